@@ -1,0 +1,54 @@
+// Output: the line pipeline, the date line formatter and the columns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/format.h"
+#include "settings/settings.h"
+
+// Line output pipeline: prefix, annotation, paging, filter and sinks.
+constexpr size_t kLineBuffer = 300;
+constexpr size_t kFilterPattern = 79;
+extern char filter_pattern[kFilterPattern];
+extern int16_t filter_sense;
+extern int16_t stop_after_match;
+
+void outf_args(const char* format, const FmtArg* args, size_t count);
+template <class... A>
+void outf(const char* format, A... a) {
+  if constexpr (sizeof...(A) == 0) {
+    outf_args(format, nullptr, 0);
+  } else {
+    const FmtArg args[] = {fmt_arg(a)...};
+    outf_args(format, args, sizeof...(A));
+  }
+}
+int outc(int byte);
+bool output_pending();
+
+// Date line formatter and almanac annotations.
+constexpr size_t kField = 52;  // an annotation field: 51 bytes and NUL
+void format_date_line(int16_t index, const char* title, DayNumber day, int32_t year, int16_t month,
+                      int16_t mday, int16_t extra, int32_t annotation_year, uint32_t flags);
+void append_cycle_name(char* buffer, size_t cap, const NameSlot* table, int32_t index, int16_t n);
+void append_stem_branch(char* buffer, size_t cap, int32_t value, int16_t k);
+
+// Solar, day-number and Unix-style columns.
+extern int32_t calendar_step;
+void solar_column(int index, DayNumber day, int16_t mode);
+void day_number_column(DayNumber day);
+void unix_column(DayNumber day);
+
+// Day-count and difference columns.
+void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day);
+void difference_column(DayNumber day);
+
+// Paging and pauses.
+extern uint8_t page_unit;  // 'Y', 'M', 'D' or 0
+extern int32_t pages_left;
+extern int32_t page_key;
+extern int32_t pause_seconds;
+extern int16_t current_month;
+void page_check(const char* line);
+int16_t wait_key();

@@ -1,0 +1,41 @@
+// The one printf-style formatter of the program.
+//
+// Formats are user data (settings edited by users), so every conversion is
+// checked against the argument actually passed: a missing argument or one of
+// the wrong kind is rendered as the conversion text itself, and nothing past
+// the argument list or the output buffer is ever touched. Supported:
+// %s %c %d %i %u %x %X %o %ld (and other l/h/ll length letters), flags
+// '-', '+', ' ', '#', '0', width and precision (digits or '*'), and %%.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+struct FmtArg {
+  enum Kind : uint8_t { kInt, kStr } kind;
+  int64_t i;
+  const char* s;
+};
+
+inline FmtArg fmt_arg(const char* s) { return FmtArg{FmtArg::kStr, 0, s ? s : ""}; }
+inline FmtArg fmt_arg(char* s) { return fmt_arg(static_cast<const char*>(s)); }
+template <class T>
+  requires std::is_integral_v<T> || std::is_enum_v<T>
+inline FmtArg fmt_arg(T v) {
+  return FmtArg{FmtArg::kInt, static_cast<int64_t>(v), nullptr};
+}
+
+// Formats into out (capacity cap, always NUL-terminated when cap > 0) and
+// returns the length written; text beyond cap - 1 bytes is cut.
+size_t format_args(char* out, size_t cap, const char* format, const FmtArg* args, size_t count);
+
+template <class... A>
+size_t format_text(char* out, size_t cap, const char* format, A... a) {
+  if constexpr (sizeof...(A) == 0) {
+    return format_args(out, cap, format, nullptr, 0);
+  } else {
+    const FmtArg args[] = {fmt_arg(a)...};
+    return format_args(out, cap, format, args, sizeof...(A));
+  }
+}
