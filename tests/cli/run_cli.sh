@@ -1,2 +1,50 @@
-#!/bin/sh
-exit 0
+#!/usr/bin/env bash
+# Runs the real binary on every case file and compares standard output,
+# exit status and (optionally) standard error.
+#
+# A case file holds header lines, a line "---", then the exact expected
+# standard output:
+#   args: WORDS          shell words of the command line (quoted as in sh)
+#   env: NAME=VALUE      an environment variable (may repeat)
+#   status: N            expected exit status (default 0)
+#   stderr: TEXT         text that standard error must contain
+#   stdout: any          do not compare standard output
+set -u
+bin=${1:?usage: run_cli.sh BINARY}
+cd "$(dirname "$0")"
+passed=0 failed=0
+for case in cases/*.case; do
+  args="" status=0 err="" compare=1 envs=()
+  while IFS= read -r line; do
+    [ "$line" = "---" ] && break
+    case $line in
+      args:*) args=${line#args: } ;;
+      env:*) envs+=("${line#env: }") ;;
+      status:*) status=${line#status: } ;;
+      stderr:*) err=${line#stderr: } ;;
+      stdout:*) compare=0 ;;
+    esac
+  done < "$case"
+  expected=$(sed '1,/^---$/d' "$case"; echo x)
+  eval "set -- $args"
+  actual=$(env -i PATH="$PATH" LANG=C.UTF-8 "${envs[@]}" "$bin" "$@" 2>/tmp/zarnlt-cli-err.$$; echo "x$?")
+  got_status=${actual##*x}
+  actual_out=${actual%x*}x
+  why=""
+  [ "$got_status" = "$status" ] || why="status $got_status, expected $status"
+  if [ $compare = 1 ] && [ "$actual_out" != "$expected" ]; then
+    why="$why; stdout differs:"$'\n'"$(diff <(printf '%s' "$expected") <(printf '%s' "$actual_out"))"
+  fi
+  if [ -n "$err" ] && ! grep -qF -- "$err" /tmp/zarnlt-cli-err.$$; then
+    why="$why; stderr lacks '$err': $(cat /tmp/zarnlt-cli-err.$$)"
+  fi
+  if [ -z "$why" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL ${case}: $why"
+  fi
+done
+rm -f /tmp/zarnlt-cli-err.$$
+echo "$passed passed, $failed failed"
+[ $failed = 0 ]

@@ -1,0 +1,85 @@
+// Layout letters: each letter of a layout text prints one column for the
+// day, switches an output mode, or does nothing. Upper case shows a column
+// on every day; lower case only within the calendar's or count's range.
+#include <cctype>
+
+#include "calendar/calendar.h"
+#include "driver/driver.h"
+#include "input/input.h"
+#include "lunisolar/lunisolar.h"
+#include "output/output.h"
+
+int16_t per_line = 1;
+int16_t title_columns = 1;
+
+int in_range(DayNumber day, int letter, int32_t lower, int32_t upper) {
+  const bool upper_case = letter >= 'A' && letter <= 'Z';
+  if (upper_case && lower != kPlusInf) return 1;
+  return lower <= day && day <= upper ? 1 : 0;
+}
+
+void track_page(int32_t year, int16_t month, int16_t day_value) {
+  if (!column_tracking) return;
+  current_month = month;
+  switch (page_unit) {
+    case 'Y': page_key = year; break;
+    case 'M': page_key = month; break;
+    case 'D': page_key = day_value; break;
+    default: break;
+  }
+}
+
+namespace {
+
+void solar_letter(int letter, DayNumber day) {
+  const int upper = toupper(letter);
+  const int index = upper - 'F';
+  const bool upper_case = letter == upper;
+  if ((upper_case && settings.calendars[index].valid_from() != kPlusInf) ||
+      calendar_valid(upper, day)) {
+    solar_column(index, day, per_line);
+  }
+}
+
+}  // namespace
+
+int16_t render_letter(const char* position, DayNumber day) {
+  rendered_day = day;
+  const int letter = static_cast<unsigned char>(*position);
+  const int upper = (letter >= 'a' && letter <= 'z') ? letter - ('a' - 'A') : letter;
+  switch (upper) {
+    case '(': per_line = 0; break;
+    case ')':
+      outc('\n');
+      per_line = 1;
+      break;
+    case '[': title_columns = 0; break;
+    case ']': title_columns = 1; break;
+    case '@': daisho_line(); break;
+    case 'B':
+      if (in_range(day, letter, settings.bv, settings.Bv)) day_count_text(nullptr, 0, settings.bv, day);
+      break;
+    case 'D':
+      day_number_column(day);
+      if (letter == 'D' || time_of_day.hour != 0 || time_of_day.minute != 0 || time_of_day.second != 0)
+        outf(settings.dfmt[7], time_of_day.hour, time_of_day.minute, time_of_day.second);
+      if (per_line) outc('\n');
+      break;
+    case 'F': case 'G': case 'H': case 'I': case 'J':
+      solar_letter(letter, day);
+      break;
+    case 'M':
+      if (in_range(day, letter, settings.mepoch[0], settings.mepoch[1])) maya_column(day);
+      break;
+    case 'N': case 'W':
+      if (in_range(day, letter, settings.wv, settings.Wv)) era_column(letter, day);
+      break;
+    case 'R': difference_column(day); break;
+    case 'U': unix_column(day); break;
+    case 'A': case 'C': case 'E': case 'K': case 'L': case 'O': case 'P': case 'Q':
+    case 'S': case 'T': case 'V': case 'X': case 'Y': case 'Z':
+      break;
+    default: return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,262 @@
+// Start-up and the day loop: the program's spine.
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+#include "calendar/calendar.h"
+#include "driver/driver.h"
+#include "driver/fatal.h"
+#include "driver/text.h"
+#include "input/input.h"
+#include "output/output.h"
+#include "platform/platform.h"
+
+char program_name[kNameSlot] = "zarnlt";
+
+uint8_t repeat_unit = 'D';
+int32_t repeat_count = 0;
+int32_t repeat_divisor = 1;
+int32_t repeat_limit = 1;
+int16_t column_tracking = 1;
+
+namespace {
+
+const char kNoPeriod[] =
+    "\203\214\203\103\203\101\203\105\203\147\222\206\202\311'.'\202\252\202\240\202\350\202\334\202\271\202\361\n"
+    /* レイアウト中に'.'がありません\n */;
+const char kMissing[] = "\216\167\222\350\202\252\225\163\221\253\202\305\202\267: %s\n" /* 指定が不足です: %s\n */;
+
+// One day's text: a header, the whole layout and a footer.
+constexpr size_t kDayLine = 16 + 78 + 16 + 1;
+
+int32_t wrap_add(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+void set_program_name(const char* arg0) {
+  char base[kNameSlot];
+  program_base_name(arg0 ? arg0 : "", base, sizeof base);
+  if (base[0] != '\0') copy_cut(program_name, sizeof program_name, base);
+  for (char* p = program_name; *p; ++p) *p = static_cast<char>(tolower(static_cast<unsigned char>(*p)));
+}
+
+// The words of the environment variable named after the program, applied
+// in order up to the first one that is not an option.
+void apply_environment() {
+  char name[kNameSlot];
+  copy_cut(name, sizeof name, program_name);
+  for (char* p = name; *p; ++p) *p = static_cast<char>(toupper(static_cast<unsigned char>(*p)));
+  const char* value = platform_getenv(name);
+  if (value == nullptr) return;
+  std::vector<char> copy(value, value + strlen(value) + 1);
+  char* p = copy.data();
+  while (true) {
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
+    if (*p == '\0') return;
+    char* word = p;
+    while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') ++p;
+    const bool last = *p == '\0';
+    *p = '\0';
+    if (!apply_word(word)) return;
+    if (last) return;
+    ++p;
+  }
+}
+
+bool starts_with_lower(const char* word, const char* prefix) {
+  for (; *prefix; ++prefix, ++word) {
+    if (tolower(static_cast<unsigned char>(*word)) != *prefix) return false;
+  }
+  return true;
+}
+
+// Whether a trailing command-line word is a per-day word; an option word
+// is applied here once and emptied.
+bool is_per_day_word(char* word) {
+  if (word[0] != '/' && sjis_strchr(word, '/') != nullptr) return true;
+  static const char* const kPrefixes[] = {"next", "last", "p:", "o:", "d:", "p=", "o=", "d="};
+  for (const char* prefix : kPrefixes) {
+    if (starts_with_lower(word, prefix)) return true;
+  }
+  if (apply_word(word)) {
+    word[0] = '\0';
+    return true;
+  }
+  const int c1 = toupper(static_cast<unsigned char>(word[0]));
+  return c1 != '\0' && strchr("SLRPABC", c1) != nullptr &&
+         (word[1] == '\0' || is_digit_or_sign(static_cast<unsigned char>(word[1])));
+}
+
+// Counts the columns of a layout for the framing rule.
+int count_columns(const char* layout) {
+  int count = 0;
+  for (const char* p = layout; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == 0x1B) {
+      --count;
+    } else if (c == '(') {
+      const char* close = strchr(p, ')');
+      if (close == nullptr) break;
+      ++count;
+      p = close;
+    } else if (c == '+') {
+      const char* period = strchr(p, '.');
+      if (period == nullptr) fatal(kNoPeriod);
+      p = period;
+    } else if (c == '\\') {
+      if (p[1] == '\0') break;
+      ++p;
+      ++count;
+    } else if (is_letter(c)) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+void emit(char c, const char*& cursor) {
+  int16_t n;
+  if (is_digit(static_cast<unsigned char>(*cursor))) {
+    n = static_cast<int16_t>(parse_long(cursor));
+  } else {
+    n = per_line ? static_cast<int16_t>(settings.rv) : 1;
+  }
+  for (int16_t k = 0; k < n; ++k) outc(static_cast<unsigned char>(c));
+  if (per_line) outc('\n');
+  while (is_digit(static_cast<unsigned char>(*cursor))) ++cursor;
+}
+
+void print_banner() {
+  outf("%s.exe  version 1.0\n", program_name);
+  outf("\t\t\t\t\t%s %s\n", __DATE__, __TIME__);
+}
+
+int32_t step_days = 30;
+
+// Walks one day's text: directives, literal characters and layout letters.
+void walk(const char* text, DayNumber day) {
+  const char* p = text;
+  while (*p) {
+    const char c = *p;
+    if (c == 0x1B) {
+      const char* q = p;
+      while (*q && !(q != p && is_letter(static_cast<unsigned char>(*q)))) outc(static_cast<unsigned char>(*q++));
+      if (*q == '\0') return;
+      outc(static_cast<unsigned char>(*q));
+      p = q + 1;
+      continue;
+    }
+    if (c == '!' || c == '?') {
+      if (c == '?') print_banner();
+      column_tracking = !column_tracking;
+      ++p;
+      continue;
+    }
+    if (c == '+') {
+      const char* period = strchr(p, '.');
+      if (period == nullptr) fatal(kNoPeriod);
+      char word[80];
+      const size_t len = static_cast<size_t>(period - p);
+      copy_cut(word, len + 1 < sizeof word ? len + 1 : sizeof word, p);
+      apply_word(word);
+      p = period + 1;
+      continue;
+    }
+    if (c == '\\') {
+      if (p[1] == '\0') return;
+      p += 2;
+      emit(p[-1], p);
+      continue;
+    }
+    if (c == ':') {
+      ++p;
+      emit('=', p);
+      continue;
+    }
+    if (render_letter(p, day)) {
+      if (column_tracking) step_days = calendar_step;
+      ++p;
+      while (is_digit(static_cast<unsigned char>(*p))) ++p;
+      continue;
+    }
+    ++p;
+    emit(c, p);
+  }
+}
+
+}  // namespace
+
+int run_program(int argc, char** raw_argv) {
+  install_break_handler();
+  platform_init();
+  char** argv = platform_arguments(argc, raw_argv);
+  set_program_name(argc > 0 ? argv[0] : "");
+  apply_environment();
+  prepare_arguments(argc, argv);
+
+  int first = 1;
+  while (first < argc && apply_word(argv[first])) ++first;
+
+  int per_day_start = argc;
+  while (per_day_start > first && is_per_day_word(argv[per_day_start - 1])) --per_day_start;
+  const int date_words = per_day_start - first;
+
+  std::vector<char*> per_day(argv + per_day_start, argv + argc);
+  if (date_words >= 1 && (strcmp(argv[first], "B") == 0 || strcmp(argv[first], "b") == 0)) {
+    per_day.insert(per_day.begin(), argv[per_day_start - 1]);
+    ++year_mode;
+  }
+
+  // The date words as a list whose entry 0 is not read.
+  std::vector<char*> date(argv + first - 1, argv + per_day_start);
+  DayNumber base_day = resolve_conditions(parse_date(static_cast<int16_t>(date.size()), date.data()));
+  if (time_of_day.hour == 255) time_of_day.hour = 0;
+
+  const bool one_column = count_columns(settings.layout) <= 1;
+  char layout[kTextSlot];
+  memcpy(layout, settings.layout, sizeof layout);
+  layout[kTextSlot - 1] = '\0';
+
+  bool header_seen = false;
+  char day_line[kDayLine];
+  for (int32_t i = 0; i < repeat_limit; ++i) {
+    step_days = 30;
+    column_tracking = 1;
+    DayNumber day = base_day;
+    if (repeat_unit == 'D') {
+      const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(i) * static_cast<uint32_t>(repeat_count));
+      day = wrap_add(day, floor_divmod(product, repeat_divisor).quot);
+    }
+    for (char* w : per_day) {
+      if (apply_word(w)) continue;
+      day = resolve_conditions(day);
+      const int c1 = toupper(static_cast<unsigned char>(w[0]));
+      if (c1 == '\0') continue;
+      if (strchr("ABCLPS", c1) != nullptr) fatal(kMissing, w);
+      if (c1 == 'R') {
+        day = easter(static_cast<unsigned char>(w[0]), day);
+      } else {
+        day = western_to_day(day, year_form_month, year_form_day);
+      }
+    }
+    day = resolve_conditions(day);
+
+    const bool framed_by_period = settings.Rv != kPlusInf;
+    day_line[0] = '\0';
+    if (!one_column || (framed_by_period && floor_divmod(i, settings.Rv).rem == 0)) {
+      if (settings.formf[2][0] == '\0' && header_seen) wait_key();
+      append_slot(day_line, sizeof day_line, settings.header);
+    }
+    header_seen = true;
+    append_slot(day_line, sizeof day_line, layout);
+    if (!one_column ||
+        (framed_by_period && (i == repeat_limit - 1 || floor_divmod(wrap_add(i, 1), settings.Rv).rem == 0))) {
+      append_slot(day_line, sizeof day_line, settings.footer);
+    }
+    walk(day_line, day);
+    if (repeat_unit != 'D') base_day = wrap_add(base_day, step_days);
+    key_waiting();
+  }
+  if (output_pending()) outc('\n');
+  return 0;
+}

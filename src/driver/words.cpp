@@ -1,0 +1,269 @@
+// apply_word: the one interpreter of option words. The first byte of a word
+// (and for some forms a character inside it) decides what the word does:
+// line prefix, resource files, layout replacement or edit, layout mark,
+// filter, repeat, cyclic condition, variable assignment, next and last.
+// A word it does not take is a date word.
+#include <cctype>
+#include <cstring>
+
+#include "calendar/calendar.h"
+#include "driver/driver.h"
+#include "driver/fatal.h"
+#include "driver/text.h"
+#include "input/input.h"
+#include "output/output.h"
+#include "settings/settings_table.h"
+
+namespace {
+
+constexpr size_t kWordBuffer = 80;
+
+bool is_decimal(int c) { return c >= '0' && c <= '9'; }
+
+// '~' and ''' words: the prefix of every output line grows by the word.
+void prefix_word(const char* word) {
+  append_slot(settings.line, kTextSlot, word + 1);
+  const char* rest = word;
+  while (*rest == '~' || *rest == '\'') ++rest;
+  if (strcmp(rest, "!") == 0) append_slot(settings.line, kTextSlot, program_name);
+  append_slot(settings.line, kTextSlot, " ");
+}
+
+// Layout edit: "\" upper-cases the layout, "\text" appends, "e\text" puts
+// the text before the last e of the layout (replacing it when the text is
+// empty or starts with e in either case).
+void edit_layout(const char* word) {
+  char* layout = settings.layout;
+  if (strcmp(word, "\\") == 0) {
+    for (char* p = layout; *p; ++p) {
+      if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - ('a' - 'A'));
+    }
+    return;
+  }
+  if (word[0] == '\\') {
+    append_slot(layout, kTextSlot, word + 1);
+    return;
+  }
+  const char e = word[0] == ':' ? '=' : word[0];
+  const char* text = word + 2;
+  const char* at = strrchr(layout, e);
+  if (at == nullptr || e == '\0') return;
+  const bool drop = text[0] == '\0' || toupper(static_cast<unsigned char>(text[0])) ==
+                                           toupper(static_cast<unsigned char>(e));
+  char edited[kTextSlot] = {};
+  append_bytes(edited, kTextSlot, layout, static_cast<size_t>(at - layout));
+  append_slot(edited, kTextSlot, text);
+  append_slot(edited, kTextSlot, drop ? at + 1 : at);
+  store_slot(layout, kTextSlot, edited);
+}
+
+// Layout mark: the first match of the pattern is put between '!' marks so
+// that only the marked columns set the repeat step and the page key.
+void mark_layout(const char* pattern) {
+  char* layout = settings.layout;
+  const char* at = find_pattern(layout, pattern);
+  if (at == nullptr) return;
+  char marked[kTextSlot] = {};
+  if (layout[0] != '!') append_slot(marked, kTextSlot, "!");
+  append_bytes(marked, kTextSlot, layout, static_cast<size_t>(at - layout));
+  append_slot(marked, kTextSlot, "!");
+  append_slot(marked, kTextSlot, pattern);
+  append_slot(marked, kTextSlot, "!");
+  const size_t len = strlen(pattern);
+  append_slot(marked, kTextSlot, at + len);
+  store_slot(layout, kTextSlot, marked);
+}
+
+void filter_word(const char* word) {
+  const char f = word[0];
+  const char* p = word + 1;
+  if (*p == f) {
+    stop_after_match = 0;
+    ++p;
+  } else {
+    stop_after_match = 1;
+  }
+  if (*p == '~') {
+    filter_sense = 0;
+    ++p;
+  } else {
+    filter_sense = 1;
+  }
+  store_slot(filter_pattern, kFilterPattern, p);
+}
+
+// The first of the listed bytes (in list order) that occurs in text.
+char first_listed(const char* text, const char* list) {
+  for (const char* c = list; *c; ++c) {
+    if (strchr(text, *c) != nullptr) return *c;
+  }
+  return 0;
+}
+
+int32_t leading_decimal(const char* text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  uint32_t v = 0;
+  while (is_decimal(*text)) v = v * 10 + static_cast<uint32_t>(*text++ - '0');
+  return static_cast<int32_t>(negative ? 0u - v : v);
+}
+
+// Repeat word: *[count][unit][/divisor][(pages[unit])][)pause]
+void repeat_word(char* b) {
+  if (char* close = strchr(b, ')')) pause_seconds = parse_long(close + 1);
+  if (char* slash = strchr(b, '/')) {
+    repeat_divisor = parse_long(slash + 1);
+    if (repeat_divisor == 0) repeat_divisor = 1;
+  }
+  repeat_limit = kPlusInf;
+  if (char* open = strchr(b, '(')) {
+    *open = '\0';
+    int32_t n = parse_long(open + 1);
+    if (n == 0) n = 1;
+    if (n < 0) n = kPlusInf;
+    pages_left = n;
+    const char unit = first_listed(open + 1, "YMDymd");
+    page_unit = static_cast<uint8_t>(toupper(static_cast<unsigned char>(unit)));
+    if (unit == 0) repeat_limit = n;
+  }
+  const char unit = first_listed(b, "YMPABCDympabcd");
+  repeat_unit = unit == 0 ? 'D' : static_cast<uint8_t>(toupper(static_cast<unsigned char>(unit)));
+  repeat_count = leading_decimal(b);
+  if (repeat_count == 0) repeat_count = b[0] == '-' ? -1 : 1;
+}
+
+// Condition word: a numeric a/m merges at once; anything else is queued as
+// "name/other," for the condition resolver.
+void condition_word(const char* word, char* slash) {
+  *slash = '\0';
+  const char* left = word;
+  const char* right = slash + 1;
+  const size_t left_len = strlen(left);
+  const bool left_numeric = is_digit_or_sign(static_cast<unsigned char>(word[0])) && left_len > 0 &&
+                            is_digit_or_sign(static_cast<unsigned char>(left[left_len - 1]));
+  if (left_numeric && (right[0] == '\0' || is_digit_or_sign(static_cast<unsigned char>(right[0])))) {
+    int32_t residue = 0;
+    int32_t modulus = 0;
+    if (!merge_congruence(condition_residue, condition_modulus, parse_long(left), parse_long(right),
+                          residue, modulus))
+      fatal("\211\360\202\252\202\240\202\350\202\334\202\271\202\361\n" /* 解がありません\n */);
+    condition_residue = residue;
+    condition_modulus = modulus;
+    return;
+  }
+  append_condition(left_numeric ? right : left);
+  append_condition("/");
+  append_condition(left_numeric ? left : right);
+  append_condition(",");
+}
+
+// name=value or name:value sets a one-element numeric setting.
+void assignment(const char* word, char* sep) {
+  *sep = '\0';
+  char* value = sep + 1;
+  const SettingEntry* row = find_variable(word);
+  if (row == nullptr) {
+    warn("%s \202\315\226\242\222\350\213\140\225\317\220\224\202\305\202\267\n" /* %s は未定義変数です\n */,
+         word);
+    return;
+  }
+  const unsigned char c1 = static_cast<unsigned char>(word[0]);
+  int32_t v;
+  const unsigned char v0 = static_cast<unsigned char>(value[0]);
+  if (v0 == '\0') {
+    v = (c1 >= 'A' && c1 <= 'Z') ? kPlusInf : kNone;
+  } else if (v0 == ' ' || v0 == '\t' || !is_digit_or_sign(v0)) {
+    char* text[1] = {value};
+    v = parse_date(0, text);
+  } else {
+    v = parse_long(value);
+  }
+  write_number(*row, 0, v);
+}
+
+bool starts_with_lower(const char* word, const char* prefix) {
+  for (; *prefix; ++prefix, ++word) {
+    if (tolower(static_cast<unsigned char>(*word)) != *prefix) return false;
+  }
+  return true;
+}
+
+void next_or_last(const char* word) {
+  int32_t n = 1;
+  if (const char* plus = strchr(word, '+')) {
+    while (*plus == '+') {
+      ++n;
+      ++plus;
+    }
+    if (*plus != '\0') n += parse_long(plus) - 1;
+  }
+  if (starts_with_lower(word, "last")) {
+    settings.pv -= n;
+  } else {
+    settings.pv += n + next_offset - 1;
+    next_offset = 1;
+  }
+}
+
+// The word forms from the resource word on; word is a writable copy.
+int16_t apply_form(char* word) {
+  const unsigned char c1 = static_cast<unsigned char>(word[0]);
+  const unsigned char c2 = c1 ? static_cast<unsigned char>(word[1]) : 0;
+  if (c1 == '\0') return 0;
+  if (c1 == '+' && !is_decimal(c2)) {
+    // Resource files are not read yet: the word is taken and loads nothing.
+    return 1;
+  }
+  if (c1 == '/' || (c1 == '-' && !is_decimal(c2))) {
+    store_slot(settings.layout, kTextSlot, word + 1);
+    return 1;
+  }
+  if (c1 == '\\' || (!is_sjis_lead(c1) && c2 == '\\')) {
+    edit_layout(word);
+    return 1;
+  }
+  if (c1 == '!' && c2 != '\0') {
+    mark_layout(word + 1);
+    return 1;
+  }
+  if (c1 == '=' || c1 == ':') {
+    filter_word(word);
+    return 1;
+  }
+  if (c1 == '*') {
+    repeat_word(word + 1);
+    return 1;
+  }
+  if (char* slash = sjis_strchr(word, '/')) {
+    condition_word(word, slash);
+    return 1;
+  }
+  char* sep = sjis_strchr(word, ':');
+  if (sep == nullptr) sep = sjis_strchr(word, '=');
+  if (sep != nullptr) {
+    if (is_digit_or_sign(c1)) return 0;
+    assignment(word, sep);
+    return 1;
+  }
+  if (starts_with_lower(word, "last") || starts_with_lower(word, "next")) {
+    next_or_last(word);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int16_t apply_word(const char* word) {
+  char copy[kWordBuffer];
+  copy_cut(copy, sizeof copy, word);
+  if (copy[0] == '~' || copy[0] == '\'') {
+    prefix_word(copy);
+    if (copy[0] == '~') return 1;
+    char* rest = copy;
+    while (*rest == '~' || *rest == '\'') ++rest;
+    return apply_form(rest);
+  }
+  return apply_form(copy);
+}

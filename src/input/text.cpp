@@ -1,0 +1,120 @@
+// Text helpers: number words and Shift-JIS aware searching.
+#include <cstring>
+
+#include "input/input.h"
+#include "input/numbers.h"
+
+namespace {
+
+bool is_hex_digit(uint8_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+int hex_value(uint8_t c) {
+  if (c <= '9') return c - '0';
+  if (c >= 'a') return c - 'a' + 10;
+  return c - 'A' + 10;
+}
+
+// First match of the first plen bytes of pattern in text. With wildcard set,
+// a '?' in the pattern matches any one byte. Start positions step over whole
+// characters, so a match never begins at a trail byte.
+const char* search(const char* text, const char* pattern, size_t plen, bool wildcard) {
+  if (plen == 0) return text;
+  size_t tlen = strlen(text);
+  if (tlen < plen) return nullptr;
+  size_t p = 0;
+  while (p + plen <= tlen) {
+    size_t i = 0;
+    while (i < plen && ((wildcard && pattern[i] == '?') || pattern[i] == text[p + i])) ++i;
+    if (i == plen) return text + p;
+    p += is_sjis_lead(static_cast<uint8_t>(text[p])) ? 2 : 1;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int32_t parse_decimal(const char* text) {
+  const uint8_t* s = reinterpret_cast<const uint8_t*>(text);
+  while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
+  bool negative = false;
+  if (*s == '+' || *s == '-') negative = *s++ == '-';
+  uint32_t v = 0;
+  while (*s >= '0' && *s <= '9') v = v * 10u + static_cast<uint32_t>(*s++ - '0');
+  if (negative) v = 0u - v;
+  return static_cast<int32_t>(v);
+}
+
+int32_t parse_long(const char* text) {
+  const uint8_t* s = reinterpret_cast<const uint8_t*>(text);
+  if (s[0] == '\0') return 0;
+  // A sign not followed by a number stands for an infinity.
+  if (!is_hex_digit(s[1])) {
+    if (s[0] == '+') return kPlusInf;
+    if (s[0] == '-') return kNone;
+  }
+  if (s[0] != '0') return parse_decimal(text);
+  uint32_t v = 0;
+  while (is_hex_digit(*s)) v = v * 16u + static_cast<uint32_t>(hex_value(*s++));
+  return static_cast<int32_t>(v);
+}
+
+int32_t parse_radix_year(const char* text, const SolarCalendar& rec) {
+  uint32_t radix = static_cast<uint32_t>(static_cast<int32_t>(rec.year_radix()));
+  uint32_t v = static_cast<uint32_t>(parse_long(text));
+  // A leading '-' is the sign of the first part; later ones join parts.
+  if (text[0] == '\0') return static_cast<int32_t>(v);
+  for (const char* p = strchr(text + 1, '-'); p != nullptr; p = strchr(p + 1, '-')) {
+    v = v * radix + static_cast<uint32_t>(parse_long(p + 1));
+  }
+  return static_cast<int32_t>(v);
+}
+
+const char* find_pattern(const char* text, const char* pattern) {
+  return search(text, pattern, strlen(pattern), true);
+}
+
+int match_pattern(const char* line, const char* pattern) {
+  // The pieces between '*' are searched in place, one after the other.
+  const char* cursor = line;
+  const char* piece = pattern;
+  for (;;) {
+    const char* star = sjis_strchr(piece, '*');
+    size_t len = star != nullptr ? static_cast<size_t>(star - piece) : strlen(piece);
+    if (len > 0) {
+      const char* at = search(cursor, piece, len, true);
+      if (at == nullptr) return 0;
+      cursor = at + len;
+    }
+    if (star == nullptr) return 1;
+    piece = star + 1;
+  }
+}
+
+size_t pad_to(char* buffer, size_t last) {
+  size_t n = strlen(buffer);
+  if (n > last) return n;
+  for (size_t i = n; i <= last; ++i) buffer[i] = ' ';
+  buffer[last + 1] = '\0';
+  return n;
+}
+
+const char* sjis_strchr(const char* text, uint16_t code) {
+  const uint8_t* s = reinterpret_cast<const uint8_t*>(text);
+  while (*s != '\0') {
+    if (is_sjis_lead(*s)) {
+      if (s[1] == '\0') return nullptr;
+      if (static_cast<uint16_t>(s[0] << 8 | s[1]) == code) return reinterpret_cast<const char*>(s);
+      s += 2;
+    } else {
+      if (*s == code) return reinterpret_cast<const char*>(s);
+      ++s;
+    }
+  }
+  return nullptr;
+}
+
+const char* sjis_strstr(const char* text, const char* sub) {
+  return search(text, sub, strlen(sub), false);
+}

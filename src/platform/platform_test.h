@@ -1,0 +1,12 @@
+// Hooks for tests of the platform layer (and for callers that must choose
+// the encoding themselves); the program proper needs only platform.h.
+#pragma once
+
+// Uses the given locale codeset from now on instead of the one found by
+// platform_init (same rules: Shift-JIS names pass bytes through, the plain
+// C codeset means UTF-8). Returns false when no conversion could be opened.
+bool platform_set_codeset(const char* codeset);
+
+// Sends standard output and standard error to other descriptors (1 and 2
+// at start). Pending output is not flushed first.
+void platform_set_fds(int out_fd, int err_fd);

@@ -1,0 +1,156 @@
+#include "platform/format.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Compared {
+  const char* format;
+  std::string expected;
+  std::string got;
+};
+
+// Formats the same arguments with the C library and with format_text.
+template <class... A>
+Compared compare(const char* format, A... a) {
+  char want[256];
+  char have[256];
+  snprintf(want, sizeof want, format, a...);
+  format_text(have, sizeof have, format, a...);
+  return {format, want, have};
+}
+
+TEST(FormatArgs, WellFormedFormatsMatchPrintf) {
+  const Compared rows[] = {
+      compare("%-16s|", "abc"),
+      compare("%6ld", 2451545L),
+      compare("%6ld", -12L),
+      compare("%3.3s", "Sunday"),
+      compare("%3.3s", "a"),
+      compare("%02d", 7),
+      compare("%02d", -7),
+      compare("%+5d", 42),
+      compare("%+d", 0),
+      compare("% d", 42),
+      compare("%-7s|", "Imix"),
+      compare("%2.2s", "\202\240\202\242" /* あい */),
+      compare("%10ld", 2451545L),
+      compare("%-10ld|", -2451545L),
+      compare("100%% %d", 1),
+      compare("%x %X", 255, 48879),
+      compare("%x", -1),
+      compare("%u", -1),
+      compare("%o %#o %#o", 8, 8, 0),
+      compare("%#x %#X %#x", 255, 255, 0),
+      compare("%.0d|%.0x|%#.0o", 0, 0, 0),
+      compare("%.3d %.3d", 7, -7),
+      compare("%8.3d|%-8.3d|", -7, 7),
+      compare("%08.3d", 5),
+      compare("%d", INT32_MIN),
+      compare("%d", INT32_MAX),
+      compare("%ld", static_cast<long>(INT64_MIN)),
+      compare("%lld", static_cast<long long>(INT64_MAX)),
+      compare("%hd %hhd %li %lu", 3, 4, 5L, 6UL),
+      compare("%i", -99),
+      compare("%c%c%3c|%-3c|", 'A', 'b', 'z', 'y'),
+      compare("%0.12s", "ABCDEFGHIJKLMNOP"),
+      compare("%0.3s|%0.2s", "Jan", "1"),
+      compare("%*d|%-*d|%*d", 5, 1, 4, 2, -4, 3),
+      compare("%.*s|%.*s", 2, "abcdef", -1, "xyz"),
+      compare("%3d:%02d:%02d", 9, 5, 0),
+      compare("%3.3s %3.3s %2d %2d:%02d:%02d %s %4ld ", "Sat", "Jan", 1, 0, 0, 0, "JST", 2000L),
+      compare("%s%s%6ld %3.3s%3d %s%s%s%s", "a", "b", 1L, "Thu", 12, "", "x", "", "z"),
+      compare("%5s|%-5s|%.0s|", "", "", "gone"),
+  };
+  for (const Compared& r : rows) EXPECT_EQ(r.got, r.expected) << "format " << r.format;
+}
+
+struct Literal {
+  const char* format;
+  std::vector<FmtArg> args;
+  const char* expected;
+};
+
+std::string run(const char* format, const std::vector<FmtArg>& args, size_t cap = 256) {
+  std::vector<char> out(cap + 8, '#');
+  size_t n = format_args(out.data(), cap, format, args.empty() ? nullptr : args.data(), args.size());
+  EXPECT_EQ(out[n], '\0');
+  EXPECT_LT(n, cap);
+  return std::string(out.data(), n);
+}
+
+// Missing or mismatched arguments: the conversion is printed as written and
+// a mismatched argument is used up, so later conversions stay in step.
+TEST(FormatArgs, MismatchedAndMissingArgumentsRenderLiterally) {
+  const Literal rows[] = {
+      {"%d", {}, "%d"},
+      {"a%5.2sb", {}, "a%5.2sb"},
+      {"%d", {fmt_arg("x")}, "%d"},
+      {"%s", {fmt_arg(5)}, "%s"},
+      {"%c", {fmt_arg("x")}, "%c"},
+      {"%d %s", {fmt_arg("x"), fmt_arg("y")}, "%d y"},
+      {"%s %d", {fmt_arg(1), fmt_arg(2)}, "%s 2"},
+      {"%s %s", {fmt_arg("one")}, "one %s"},
+      {"%ld|%-6ld|", {fmt_arg("a"), fmt_arg(3)}, "%ld|3     |"},
+      {"%*d", {fmt_arg("w"), fmt_arg(7)}, "%*d"},
+      {"%*d|%d", {fmt_arg("w"), fmt_arg(7)}, "%*d|7"},
+      {"%.*s", {fmt_arg(2)}, "%.*s"},
+      {"%d%d%d", {fmt_arg(1)}, "1%d%d"},
+  };
+  for (const Literal& r : rows) EXPECT_EQ(run(r.format, r.args), r.expected) << "format " << r.format;
+}
+
+TEST(FormatArgs, UnknownAndUnfinishedConversions) {
+  const Literal rows[] = {
+      {"50%", {}, "50%"},
+      {"%", {}, "%"},
+      {"%q%d", {fmt_arg(4)}, "%q4"},
+      {"%f|%s", {fmt_arg("t")}, "%f|t"},
+      {"%-5", {fmt_arg(1)}, "%-5"},
+      {"%5.", {}, "%5."},
+      {"%l", {}, "%l"},
+      {"%%d", {fmt_arg(1)}, "%d"},
+      {"%zd", {fmt_arg(1)}, "%zd"},
+  };
+  for (const Literal& r : rows) EXPECT_EQ(run(r.format, r.args), r.expected) << "format " << r.format;
+}
+
+TEST(FormatArgs, UnsignedConversionsUseLow32Bits) {
+  const Literal rows[] = {
+      {"%u", {fmt_arg(int64_t{0x100000005})}, "5"},
+      {"%lx", {fmt_arg(int64_t{-1})}, "ffffffff"},
+      {"%o", {fmt_arg(int64_t{INT64_MIN})}, "0"},
+      {"%d", {fmt_arg(int64_t{0x100000005})}, "4294967301"},
+      {"%c", {fmt_arg(0x141)}, "A"},
+  };
+  for (const Literal& r : rows) EXPECT_EQ(run(r.format, r.args), r.expected) << "format " << r.format;
+}
+
+TEST(FormatArgs, OutputIsCutAtCapacity) {
+  EXPECT_EQ(run("abcdef", {}, 4), "abc");
+  EXPECT_EQ(run("%10d", {fmt_arg(5)}, 6), "     ");
+  EXPECT_EQ(run("%-10d|", {fmt_arg(123)}, 3), "12");
+  EXPECT_EQ(run("%s%s", {fmt_arg("abc"), fmt_arg("def")}, 5), "abcd");
+  EXPECT_EQ(run("%.9d", {fmt_arg(1)}, 4), "000");
+  EXPECT_EQ(run("%d", {fmt_arg(INT64_MIN)}, 4), "-92");
+  EXPECT_EQ(run("x", {}, 1), "");
+
+  char untouched = '#';
+  EXPECT_EQ(format_args(&untouched, 0, "abc", nullptr, 0), 0u);
+  EXPECT_EQ(untouched, '#');
+}
+
+TEST(FormatArgs, HugeWidthsAndPrecisionsStayBounded) {
+  EXPECT_EQ(run("%99999999999999999999d", {fmt_arg(1)}, 8), "       ");
+  EXPECT_EQ(run("%*d", {fmt_arg(INT64_MIN), fmt_arg(1)}, 8), "1      ");
+  EXPECT_EQ(run("%.*s|", {fmt_arg(INT64_MAX), fmt_arg("ab")}), "ab|");
+  EXPECT_EQ(run("%.*d", {fmt_arg(INT64_MIN), fmt_arg(0)}), "0");
+}
+
+}  // namespace
