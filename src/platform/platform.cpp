@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "platform/platform_test.h"
 
@@ -185,15 +186,29 @@ Conv to_sjis_text(const char* text, char* out, size_t cap) {
   return Conv::kOk;
 }
 
+// Copies of words live for the rest of the run; they are chained so that
+// they stay reachable (and leak checkers see them as such).
+struct Kept {
+  Kept* prev;
+};
+Kept* kept = nullptr;
+
+char* new_copy(size_t n) { return new char[sizeof(Kept) + n] + sizeof(Kept); }
+void drop_copy(char* p) { delete[] (p - sizeof(Kept)); }
+char* keep_copy(char* p) {
+  kept = new (p - sizeof(Kept)) Kept{kept};
+  return p;
+}
+
 // A heap copy of a locale word in Shift-JIS; ends the program when a
 // character has no Shift-JIS form.
 char* sjis_copy(const char* word) {
   size_t cap = 2 * strlen(word) + 8;
   for (;;) {
-    char* copy = new char[cap];
+    char* copy = new_copy(cap);
     Conv c = to_sjis_text(word, copy, cap);
-    if (c == Conv::kOk) return copy;
-    delete[] copy;
+    if (c == Conv::kOk) return keep_copy(copy);
+    drop_copy(copy);
     if (c == Conv::kUnconvertible) {
       // "シフトJISで表せない文字があります: "
       static const char msg[] =
@@ -253,7 +268,7 @@ void platform_init() {
 char** platform_arguments(int argc, char** argv) {
   ensure_init();
   if (argc < 0) argc = 0;
-  char** words = new char*[static_cast<size_t>(argc) + 1];
+  char** words = reinterpret_cast<char**>(keep_copy(new_copy((static_cast<size_t>(argc) + 1) * sizeof(char*))));
   for (int k = 0; k < argc; ++k) words[k] = sjis_copy(argv[k] ? argv[k] : "");
   words[argc] = nullptr;
   return words;

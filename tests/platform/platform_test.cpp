@@ -1,0 +1,282 @@
+#include "platform/platform.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/platform_test.h"
+
+namespace {
+
+// "ユリウス通日（土）" in UTF-8 and in Shift-JIS.
+const char kUtf8Text[] =
+    "\343\203\246\343\203\252\343\202\246\343\202\271\351\200\232\346\227\245\357\274\210\345\234\237\357\274\211";
+const char kSjisText[] = "\203\206\203\212\203E\203X\222\312\223\372\201i\223y\201j";
+
+// Sends standard output and standard error into a temporary file for the
+// life of the object and gives back what was written.
+class Capture {
+ public:
+  Capture() : file_(tmpfile()) { platform_set_fds(fileno(file_), fileno(file_)); }
+  ~Capture() {
+    platform_set_fds(1, 2);
+    fclose(file_);
+  }
+  int fd() const { return fileno(file_); }
+  std::string text() {
+    out_flush();
+    std::string all;
+    char buf[4096];
+    off_t at = 0;
+    ssize_t n;
+    while ((n = pread(fd(), buf, sizeof buf, at)) > 0) {
+      all.append(buf, static_cast<size_t>(n));
+      at += n;
+    }
+    return all;
+  }
+
+ private:
+  FILE* file_;
+};
+
+std::string through_output(const std::string& sjis) {
+  Capture cap;
+  out_write(sjis.data(), sjis.size());
+  return cap.text();
+}
+
+class PlatformUtf8 : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(platform_set_codeset("UTF-8")); }
+};
+
+TEST_F(PlatformUtf8, TextRoundTripsThroughShiftJis) {
+  char sjis[64];
+  ASSERT_TRUE(locale_to_sjis(kUtf8Text, sjis, sizeof sjis));
+  EXPECT_STREQ(sjis, kSjisText);
+  EXPECT_EQ(through_output(sjis), kUtf8Text);
+  // The plain C codeset is taken as UTF-8.
+  ASSERT_TRUE(platform_set_codeset("ANSI_X3.4-1968"));
+  EXPECT_EQ(through_output(kSjisText), kUtf8Text);
+}
+
+TEST_F(PlatformUtf8, LocaleTextWithoutShiftJisFormIsRefused) {
+  struct Row {
+    const char* in;
+    size_t cap;
+    bool ok;
+  };
+  const Row rows[] = {
+      {"date \360\237\230\200" /* 😀 */, 64, false},
+      {"bad \377 byte", 64, false},
+      {"cut \343\203", 64, false},  // a character cut short
+      {"abcd", 5, true},
+      {"abcd", 4, false},
+      {"\343\203\246" /* ユ */, 3, true},
+      {"\343\203\246" /* ユ */, 2, false},
+      {"", 1, true},
+  };
+  for (const Row& r : rows) {
+    char out[64];
+    memset(out, '#', sizeof out);
+    EXPECT_EQ(locale_to_sjis(r.in, out, r.cap), r.ok) << r.in << " cap " << r.cap;
+    EXPECT_NE(memchr(out, '\0', r.cap), nullptr) << r.in;
+  }
+}
+
+TEST_F(PlatformUtf8, InvalidShiftJisIsShownAsQuestionMark) {
+  struct Row {
+    std::string sjis;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {"ab\225", "ab?"},                                  // lead byte cut off at the end
+      {"\225\nx", "?\nx"},                                // lead byte before a newline
+      {std::string("\225\0z", 3), std::string("?\0z", 3)},  // lead byte before NUL
+      {"\200\240\375\376\377", "?????"},                   // bytes that are never characters
+      {"\225\134", "\350\241\250" /* 表: trail byte '\' */},
+      {"\261", "\357\275\261" /* ｱ, single-byte katakana */},
+      {"\205\100-", "?-"},                                // unassigned double-byte code
+      {"\203\206\225", "\343\203\246?" /* ユ then a cut lead byte */},
+  };
+  for (const Row& r : rows) EXPECT_EQ(through_output(r.sjis), r.shown);
+}
+
+TEST_F(PlatformUtf8, LongOutputCrossesTheBufferIntact) {
+  std::string sjis, utf8;
+  for (int k = 0; k < 9000; ++k) {
+    sjis += kSjisText;
+    sjis += '\n';
+    utf8 += kUtf8Text;
+    utf8 += '\n';
+  }
+  Capture cap;
+  // Pieces of odd sizes so that double-byte characters are split only by
+  // the caller's own cuts at whole characters.
+  for (size_t at = 0; at < sjis.size(); at += 19) out_write(sjis.data() + at, std::min<size_t>(19, sjis.size() - at));
+  EXPECT_EQ(cap.text(), utf8);
+}
+
+TEST_F(PlatformUtf8, StandardErrorFollowsBufferedOutput) {
+  Capture cap;
+  out_write("first ", 6);
+  err_write(kSjisText, strlen(kSjisText));
+  const FmtArg args[] = {fmt_arg("x"), fmt_arg(42)};
+  err_print_args(" %s=%03d\n", args, 2);
+  EXPECT_EQ(cap.text(), std::string("first ") + kUtf8Text + " x=042\n");
+}
+
+TEST_F(PlatformUtf8, ArgumentsAndEnvironmentAreConverted) {
+  char w0[] = "/usr/bin/zarnlt";
+  char w1[sizeof kUtf8Text];
+  memcpy(w1, kUtf8Text, sizeof kUtf8Text);
+  char* argv[] = {w0, w1, nullptr};
+  char** words = platform_arguments(2, argv);
+  EXPECT_STREQ(words[0], w0);
+  EXPECT_STREQ(words[1], kSjisText);
+  EXPECT_EQ(words[2], nullptr);
+
+  setenv("ZARNLT_PLATFORM_TEST", kUtf8Text, 1);
+  const char* v = platform_getenv("ZARNLT_PLATFORM_TEST");
+  ASSERT_NE(v, nullptr);
+  EXPECT_STREQ(v, kSjisText);
+  unsetenv("ZARNLT_PLATFORM_TEST");
+  EXPECT_EQ(platform_getenv("ZARNLT_PLATFORM_TEST"), nullptr);
+}
+
+TEST_F(PlatformUtf8, CommandLineIsConvertedForTheShell) {
+  char path[] = "/tmp/zarnlt_cmd_XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  std::string cmd = std::string("printf '%s' '") + kSjisText + "' > " + path;
+  run_command(cmd.c_str());
+  FILE* f = fopen(path, "rb");
+  ASSERT_NE(f, nullptr);
+  char buf[128] = {};
+  size_t n = fread(buf, 1, sizeof buf - 1, f);
+  fclose(f);
+  EXPECT_EQ(std::string(buf, n), kUtf8Text);
+
+  // A command longer than the conversion buffer is not run at all.
+  std::string too_long = std::string("printf x > ") + path + " #" + std::string(5000, 'a');
+  run_command(too_long.c_str());
+  f = fopen(path, "rb");
+  ASSERT_NE(f, nullptr);
+  n = fread(buf, 1, sizeof buf - 1, f);
+  fclose(f);
+  EXPECT_EQ(std::string(buf, n), kUtf8Text);
+  unlink(path);
+}
+
+using PlatformDeathTest = PlatformUtf8;
+
+TEST_F(PlatformDeathTest, UnconvertibleArgumentEndsWithStatus1) {
+  char w0[] = "zarnlt";
+  char w1[] = "2000";
+  char w2[] = "x\360\237\230\200" /* 😀 */;
+  char* argv[] = {w0, w1, w2, nullptr};
+  // "シフトJISで表せない文字があります: " followed by the word as given.
+  EXPECT_EXIT(platform_arguments(3, argv), ::testing::ExitedWithCode(1),
+              "^\343\202\267\343\203\225\343\203\210JIS\343\201\247\350\241\250\343\201\233"
+              "\343\201\252\343\201\204\346\226\207\345\255\227\343\201\214\343\201\202\343\202\212"
+              "\343\201\276\343\201\231: x\360\237\230\200\n$");
+  setenv("ZARNLT_PLATFORM_TEST", "\355\240\200" /* a lone surrogate */, 1);
+  EXPECT_EXIT(platform_getenv("ZARNLT_PLATFORM_TEST"), ::testing::ExitedWithCode(1), "JIS");
+  unsetenv("ZARNLT_PLATFORM_TEST");
+}
+
+TEST_F(PlatformDeathTest, ExitAndBreakWriteBufferedOutput) {
+  {
+    Capture cap;
+    EXPECT_EXIT((out_write("bye", 3), program_exit(3)), ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(cap.text(), "bye");
+  }
+  {
+    Capture cap;
+    EXPECT_EXIT((install_break_handler(), out_write("cut", 3), raise(SIGINT)), ::testing::ExitedWithCode(2), "");
+    EXPECT_EQ(cap.text(), "cut");
+  }
+}
+
+TEST(PlatformShiftJisLocale, BytesPassUnchanged) {
+  ASSERT_TRUE(platform_set_codeset("sjis"));
+  char out[64];
+  ASSERT_TRUE(locale_to_sjis(kSjisText, out, sizeof out));
+  EXPECT_STREQ(out, kSjisText);
+  EXPECT_EQ(through_output(kSjisText), kSjisText);
+  EXPECT_EQ(through_output("\225\n"), "?\n");
+  ASSERT_TRUE(platform_set_codeset("UTF-8"));
+}
+
+TEST(PlatformBaseName, TakesFileNameWithoutExtension) {
+  struct Row {
+    const char* arg0;
+    size_t cap;
+    const char* name;
+  };
+  const Row rows[] = {
+      {"/usr/bin/zarnlt", 32, "zarnlt"},
+      {"C:\\BIN\\ZARN.EXE", 32, "ZARN"},
+      {"a.b.c", 32, "a.b"},
+      {"dir/", 32, ""},
+      {"zarnlt", 32, "zarnlt"},
+      {"./x.d/run", 32, "run"},
+      {"C:\\\225\134.EXE" /* 表.EXE: its trail byte is '\' */, 32, "\225\134"},
+      {"/bin/zarnlt", 4, "zar"},
+      {"\225\134\225\134" /* 表表 */, 4, "\225\134"},  // never half a character
+      {"", 8, ""},
+  };
+  for (const Row& r : rows) {
+    char out[32];
+    program_base_name(r.arg0, out, r.cap);
+    EXPECT_STREQ(out, r.name) << r.arg0;
+  }
+}
+
+// Replaces standard input by a pipe for the life of the object.
+class PipedStdin {
+ public:
+  explicit PipedStdin(const char* data) : saved_(dup(0)) {
+    int p[2];
+    EXPECT_EQ(pipe(p), 0);
+    EXPECT_EQ(write(p[1], data, strlen(data)), static_cast<ssize_t>(strlen(data)));
+    close(p[1]);
+    dup2(p[0], 0);
+    close(p[0]);
+  }
+  ~PipedStdin() {
+    dup2(saved_, 0);
+    close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+TEST(PlatformKeyboard, PipedInputIsNeverTakenAsAKey) {
+  PipedStdin in("yz");
+  EXPECT_FALSE(key_waiting());
+  EXPECT_EQ(read_key(), 'y');  // nothing was consumed by the test
+  EXPECT_EQ(read_key(), 'z');
+  EXPECT_EQ(read_key(), -1);
+}
+
+TEST(PlatformClock, GivesPlausibleLocalTime) {
+  ClockDate d = clock_date();
+  ClockTime t = clock_time();
+  EXPECT_GE(d.year, 2024);
+  EXPECT_TRUE(d.month >= 1 && d.month <= 12);
+  EXPECT_TRUE(d.day >= 1 && d.day <= 31);
+  EXPECT_LE(t.hour, 23);
+  EXPECT_LE(t.minute, 59);
+  EXPECT_LE(t.second, 59);
+}
+
+}  // namespace
