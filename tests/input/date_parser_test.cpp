@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "input/input.h"
+
+namespace {
+
+// Keeps the global state a parse may change and puts it back afterwards.
+class DateParser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_settings_ = settings;
+    time_of_day = {255, 0, 0};
+    current_calendar = '@';
+    rendered_day = kNone;
+    year_form_month = 0;
+    year_form_day = 0;
+    condition_text[0] = '\0';
+  }
+  void TearDown() override {
+    settings = saved_settings_;
+    time_of_day = {255, 0, 0};
+    current_calendar = '@';
+    rendered_day = kNone;
+    condition_text[0] = '\0';
+  }
+
+  // parse_date over a word list; entry 0 is a program name, as in argv.
+  static DayNumber parse(std::vector<std::string> words) {
+    words.insert(words.begin(), "zarnlt");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return parse_date(static_cast<int16_t>(words.size()), argv.data());
+  }
+  // parse_date over one text, split by the parser itself.
+  static DayNumber parse_text(const std::string& text) {
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    char* argv[] = {buffer.data(), nullptr};
+    return parse_date(0, argv);
+  }
+
+ private:
+  SettingsBlock saved_settings_{};
+};
+
+TEST_F(DateParser, ParseTimeSetsTheTimeOfDay) {
+  EXPECT_EQ(parse_time("12:30"), 1);
+  EXPECT_EQ(time_of_day.hour, 12);
+  EXPECT_EQ(time_of_day.minute, 30);
+  EXPECT_EQ(time_of_day.second, 0);
+
+  EXPECT_EQ(parse_time("7:05:09"), 1);
+  EXPECT_EQ(time_of_day.hour, 7);
+  EXPECT_EQ(time_of_day.minute, 5);
+  EXPECT_EQ(time_of_day.second, 9);
+
+  // No second part: the second keeps its value. Bytes wrap unchecked.
+  EXPECT_EQ(parse_time("300:1"), 1);
+  EXPECT_EQ(time_of_day.hour, 300 % 256);
+  EXPECT_EQ(time_of_day.minute, 1);
+  EXPECT_EQ(time_of_day.second, 9);
+}
+
+TEST_F(DateParser, ParseTimeRejectsOtherWords) {
+  for (const char* word : {"12", ":30", "a1:2", "", "+1:00", "2000"}) {
+    EXPECT_EQ(parse_time(word), 0) << word;
+  }
+  EXPECT_EQ(time_of_day.hour, 255);
+}
+
+TEST_F(DateParser, MonthLookup) {
+  struct Case {
+    uint8_t letter_in;
+    const char* word;
+    int16_t month;
+    uint8_t letter_out;
+  };
+  const Case cases[] = {
+      {'@', "Ja", 1, 'G'},
+      {'@', "Ju", 6, 'G'},  // June comes before July
+      {'@', "December", 12, 'G'},
+      {'@', "\223~" /* 冬 */, 1, 'H'},
+      {'@', "\217H" /* 秋 */, 4, 'H'},
+      {'@', "Vendemiaire", 1, 'F'},
+      {'@', "Ramadan", 9, 'I'},
+      {'@', "-Fe", -2, 'G'},
+      {'@', "-3", -3, '@'},
+      {'@', "7", 7, '@'},
+      {'@', "J", 0, '@'},         // one byte is never a name
+      {'@', "ja", 0, '@'},        // case-sensitive
+      {'@', "Januaryx", 0, '@'},  // longer than the name
+      {'@', "65537", 1, '@'},     // low 16 bits
+      {'J', "Ja", 1, 'J'},
+      {'j', "Ja", 1, 'j'},
+      {'H', "Ja", 0, 'H'},        // only H is searched
+      {'M', "Ja", 1, 'M'},        // not F-J: all are searched, the letter kept
+  };
+  for (const Case& c : cases) {
+    uint8_t letter = c.letter_in;
+    EXPECT_EQ(month_lookup(letter, c.word), c.month) << c.word;
+    EXPECT_EQ(letter, c.letter_out) << c.word;
+  }
+}
+
+TEST_F(DateParser, ForcedCalendarsWithoutCalendarArithmetic) {
+  EXPECT_EQ(parse({"D"}), 2400001);
+  EXPECT_EQ(current_calendar, 'D');
+  EXPECT_EQ(parse({"d"}), 0);
+  EXPECT_EQ(parse({"D", "2451545", "99"}), 2451545);
+  settings.yv = 7;
+  EXPECT_EQ(parse({"d", "0100"}), 256);  // no year offset for day numbers
+}
+
+TEST_F(DateParser, YearForm) {
+  EXPECT_EQ(parse({"B", "2000", "3", "15"}), 2000);
+  EXPECT_EQ(current_calendar, 'B');
+  EXPECT_EQ(year_form_month, 3);
+  EXPECT_EQ(year_form_day, 15);
+
+  settings.yv = 5;
+  settings.lv = 1;
+  EXPECT_EQ(parse({"b", "2000", "Ma"}), 2005);
+  EXPECT_EQ(year_form_month, 4);  // March + 1
+  EXPECT_EQ(year_form_day, 1);
+
+  EXPECT_EQ(parse({"B"}), kPlusInf);
+  EXPECT_EQ(parse({"b"}), kNone);  // no year: no offset either
+}
+
+TEST_F(DateParser, UnknownCalendarLetterIsFatal) {
+  EXPECT_EXIT(parse({"X", "2000"}), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(parse({"k"}), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(parse({"\261" /* ｱ */}), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(DateParser, AtMostNineWordsInAText) {
+  EXPECT_EXIT(parse_text("1 2 3 4 5 6 7 8 9 10"), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(parse({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}),
+              ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(DateParser, TimeWordEndsTheDate) {
+  DayNumber plain = parse({"2000", "1", "1"});
+  EXPECT_EQ(parse({"2000", "1", "1", "12:30", "5"}), plain);
+  EXPECT_EQ(time_of_day.hour, 12);
+  EXPECT_EQ(time_of_day.minute, 30);
+  EXPECT_EQ(plain, 2451545);
+}
+
+TEST_F(DateParser, CurrentDateReadsTheClockOnlyWithoutATime) {
+  parse({"12:30"});
+  EXPECT_EQ(time_of_day.hour, 12);
+  EXPECT_EQ(time_of_day.minute, 30);
+
+  time_of_day = {255, 0, 0};
+  parse({});
+  EXPECT_LT(time_of_day.hour, 24);
+}
+
+TEST_F(DateParser, TextIsSplitAtBlanksTabsAndFullWidthSpaces) {
+  EXPECT_EQ(parse_text("  2000\t 2  29 "), 2451604);
+  EXPECT_EQ(parse_text("2000\201\100" "2\201\100\201\100" "29" /* 全角空白 */), 2451604);
+  EXPECT_EQ(parse_text("2000 1 1 6:07:08"), 2451545);
+  EXPECT_EQ(time_of_day.second, 8);
+  EXPECT_EQ(parse_text("9 12 11 5 18"), 1970761);
+}
+
+TEST_F(DateParser, Examples) {
+  struct Case {
+    std::vector<std::string> words;
+    DayNumber day;
+    uint8_t calendar;
+  };
+  const Case cases[] = {
+      {{"2000"}, 2451545, 'G'},
+      {{"2000", "2", "29"}, 2451604, 'G'},
+      {{"1582", "10", "4"}, 2299160, 'J'},
+      {{"g"}, 2299161, 'G'},
+      {{"J"}, 2299160, 'J'},
+      {{"j"}, 1704987, 'J'},
+      {{"G", "2000", "1", "1"}, 2451545, 'G'},
+      {{"G", "2000"}, 2451545, 'G'},
+      {{"G5", "2000"}, 2451545, 'G'},  // only the first byte is the letter
+      {{"G", "-", "1", "1"}, 2299161, 'G'},
+      {{"G", "2000", "Fe", "29"}, 2451604, 'G'},
+      {{"D", "2451545"}, 2451545, 'D'},
+      {{"M"}, 2456283, 'M'},
+      {{"m"}, 584283, 'M'},
+      {{"m", "9", "12", "11", "5", "18"}, 1970761, 'M'},
+      {{"9", "12", "11", "5", "18"}, 1970761, 'M'},
+      {{"R", "2000"}, 2451658, 'G'},  // the inner expression sets the calendar
+      {{"2000", "1", "1", "7"}, 2451545, 'H'},
+      {{"2000", "\223~" /* 冬 */, "1", "7"}, 2451545, 'H'},
+      {{"2000", "January", "15"}, 2451559, 'G'},
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const std::string& w : c.words) label += w + " ";
+    EXPECT_EQ(parse(c.words), c.day) << label;
+    EXPECT_EQ(current_calendar, c.calendar) << label;
+  }
+}
+
+TEST_F(DateParser, OffsetsApplyToYearsAndMonths) {
+  settings.yv = 1;
+  EXPECT_EQ(parse({"1999"}), 2451545);
+  EXPECT_EQ(parse({"G", "1999", "1", "1"}), 2451545);
+  EXPECT_EQ(parse({"m", "9", "12", "11", "5", "18"}), 1970761);  // not to Maya numbers
+  settings.yv = 0;
+  settings.lv = 1;
+  EXPECT_EQ(parse({"1999", "12", "1"}), 2451545);
+  EXPECT_EQ(parse({"1999", "December", "1"}), 2451545);
+}
+
+TEST_F(DateParser, DayOffsetMovesTheWeekOfTheWeekForm) {
+  settings.dv = 7;
+  EXPECT_EQ(parse({"2000", "1", "1", "7"}), 2451552);
+}
+
+TEST_F(DateParser, MonthNameFormUsesTheRenderedYear) {
+  rendered_day = 2451545;
+  EXPECT_EQ(parse({"January", "15"}), 2451559);
+  EXPECT_EQ(current_calendar, 'G');
+  EXPECT_EQ(parse({"Ja"}), 2451545);
+}
+
+TEST_F(DateParser, LeadingOptionWordsAreApplied) {
+  EXPECT_EQ(parse({"y=1", "1999"}), 2451545);
+  EXPECT_EQ(int32_t{settings.yv}, 1);
+}
+
+TEST_F(DateParser, EraForm) {
+  // An era lookup that finds nothing ends the process, so the checks run in
+  // a child that reports through its exit status.
+  const std::string heisei = "\225\275\220\254" /* 平成 */;
+  EXPECT_EXIT(
+      {
+        bool ok = parse({heisei}) == 2447535 && current_calendar == 'W';
+        // A name in the day position becomes a condition; the day is the 1st.
+        ok = ok && parse({heisei, "2", "1", "Sun"}) == 2447893 && strcmp(condition_text, "Sun/") == 0;
+        exit(ok ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(DateParser, SeasonsHaveNoStartDay) {
+  EXPECT_EXIT(parse({"H", "-", "1", "1"}), ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
