@@ -1,0 +1,65 @@
+// Cost of the work done for every day and every line: calendar conversion,
+// the date line with its annotations, and the output pipeline. Standard
+// output is sent to /dev/null so that only the program's own work counts.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "calendar/calendar.h"
+#include "driver/driver.h"
+#include "output/output.h"
+#include "platform/platform.h"
+
+namespace {
+
+struct QuietOutput {
+  QuietOutput() {
+    platform_init();
+    const int fd = open("/dev/null", O_WRONLY);
+    dup2(fd, 1);
+    close(fd);
+  }
+};
+const QuietOutput quiet;
+
+void BM_DayToSolar(benchmark::State& state) {
+  DayNumber day = 2451545;
+  int32_t year;
+  int16_t month, mday, weekday;
+  for (auto _ : state) {
+    day_to_solar(day++, settings.calendars[kCalG], year, month, mday, weekday);
+    benchmark::DoNotOptimize(year);
+  }
+}
+BENCHMARK(BM_DayToSolar);
+
+void BM_SolarToDay(benchmark::State& state) {
+  int16_t mday = 1;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(solar_to_day(settings.calendars[kCalG], 2000, 3, mday, 1));
+    mday = static_cast<int16_t>(mday % 28 + 1);
+  }
+}
+BENCHMARK(BM_SolarToDay);
+
+void BM_PipelineLine(benchmark::State& state) {
+  for (auto _ : state) outf("%s%6ld %3.3s%3d\n", "line", 2000L, "  1", 1);
+  out_flush();
+}
+BENCHMARK(BM_PipelineLine);
+
+// Every column of the built-in layout for one day.
+void BM_RenderDay(benchmark::State& state) {
+  DayNumber day = 2451545;
+  const char* layout = settings.layout;
+  for (auto _ : state) {
+    for (const char* p = layout; *p; ++p) {
+      if (!render_letter(p, day)) outc('\n');
+    }
+    ++day;
+  }
+  out_flush();
+}
+BENCHMARK(BM_RenderDay);
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Option words: each form changes exactly the state it names.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "driver/driver.h"
+#include "input/input.h"
+#include "output/output.h"
+#include "settings/settings_table.h"
+
+namespace {
+
+class WordsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    memcpy(&saved_, &settings, sizeof settings);
+    repeat_unit = 'D';
+    repeat_count = 0;
+    repeat_divisor = 1;
+    repeat_limit = 1;
+    pause_seconds = 0;
+    page_unit = 0;
+    pages_left = 0;
+    condition_text[0] = '\0';
+    condition_residue = 0;
+    condition_modulus = 0;
+    next_offset = 0;
+  }
+  void TearDown() override {
+    memcpy(&settings, &saved_, sizeof settings);
+    filter_pattern[0] = '\0';
+    filter_sense = 1;
+    stop_after_match = 0;
+    repeat_unit = 'D';
+    repeat_count = 0;
+    repeat_divisor = 1;
+    repeat_limit = 1;
+    condition_text[0] = '\0';
+    condition_residue = 0;
+    condition_modulus = 0;
+    next_offset = 0;
+  }
+  SettingsBlock saved_;
+};
+
+TEST_F(WordsTest, LayoutReplacementAndEdits) {
+  struct Case {
+    const char* word;
+    const char* layout;
+  } cases[] = {
+      {"/gj", "gj"},         {"-", ""},                  {"g\\", "db-wjifm"},
+      {"g\\G", "db-wGjifm"}, {"g\\x", "db-wxgjifm"},     {"\\", "DB-WGJIFM"},
+      {"\\u", "db-wgjifmu"}, {"!g", "!db-w!g!jifm"},     {"!z", "db-wgjifm"},
+      {"z\\x", "db-wgjifm"}, {"!?j", "!db-w!?j!ifm"},
+  };
+  for (const Case& c : cases) {
+    store_slot(settings.layout, kTextSlot, "db-wgjifm");
+    EXPECT_EQ(apply_word(c.word), 1) << c.word;
+    EXPECT_STREQ(settings.layout, c.layout) << c.word;
+  }
+  store_slot(settings.layout, kTextSlot, "d=g=j");
+  apply_word(":\\");
+  EXPECT_STREQ(settings.layout, "d=gj");
+}
+
+TEST_F(WordsTest, DateWordsAreNotTaken) {
+  for (const char* word : {"-5", "+5", "12:30", "2000", "", "G", "R5", "January"}) {
+    EXPECT_EQ(apply_word(word), 0) << word;
+  }
+}
+
+TEST_F(WordsTest, FilterWords) {
+  struct Case {
+    const char* word;
+    const char* pattern;
+    int sense;
+    int stop;
+  } cases[] = {
+      {"=", "", 1, 1},        {"==", "", 1, 0},         {"=Sun", "Sun", 1, 1},
+      {"==Sun", "Sun", 1, 0}, {"==~Sun", "Sun", 0, 0},  {"=~", "", 0, 1},
+      {"::Jan", "Jan", 1, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(apply_word(c.word), 1);
+    EXPECT_STREQ(filter_pattern, c.pattern) << c.word;
+    EXPECT_EQ(filter_sense, c.sense) << c.word;
+    EXPECT_EQ(stop_after_match, c.stop) << c.word;
+  }
+}
+
+TEST_F(WordsTest, RepeatWords) {
+  struct Case {
+    const char* word;
+    char unit;
+    int32_t count, divisor, limit;
+    char page;
+    int32_t pages, pause;
+  } cases[] = {
+      {"*", 'D', 1, 1, kPlusInf, 0, 0, 0},
+      {"*7", 'D', 7, 1, kPlusInf, 0, 0, 0},
+      {"*-1", 'D', -1, 1, kPlusInf, 0, 0, 0},
+      {"*-", 'D', -1, 1, kPlusInf, 0, 0, 0},
+      {"*M", 'M', 1, 1, kPlusInf, 0, 0, 0},
+      {"*2Y", 'Y', 2, 1, kPlusInf, 0, 0, 0},
+      {"*(10)", 'D', 1, 1, 10, 0, 10, 0},
+      {"*(3M)", 'D', 1, 1, kPlusInf, 'M', 3, 0},
+      {"*(0Y)", 'D', 1, 1, kPlusInf, 'Y', 1, 0},
+      {"*(-1Y)", 'D', 1, 1, kPlusInf, 'Y', kPlusInf, 0},
+      {"*)5", 'D', 1, 1, kPlusInf, 0, 0, 5},
+      {"*3/2(5)", 'D', 3, 2, 5, 0, 5, 0},
+      {"*3/0", 'D', 3, 1, kPlusInf, 0, 0, 0},
+      {"*P", 'P', 1, 1, kPlusInf, 0, 0, 0},
+      {"*M(3)", 'M', 1, 1, 3, 0, 3, 0},
+  };
+  for (const Case& c : cases) {
+    repeat_divisor = 1;
+    pause_seconds = 0;
+    page_unit = 0;
+    pages_left = 0;
+    EXPECT_EQ(apply_word(c.word), 1);
+    EXPECT_EQ(repeat_unit, c.unit) << c.word;
+    EXPECT_EQ(repeat_count, c.count) << c.word;
+    EXPECT_EQ(repeat_divisor, c.divisor) << c.word;
+    EXPECT_EQ(repeat_limit, c.limit) << c.word;
+    EXPECT_EQ(page_unit, c.page) << c.word;
+    EXPECT_EQ(pages_left, c.pages) << c.word;
+    EXPECT_EQ(pause_seconds, c.pause) << c.word;
+  }
+}
+
+TEST_F(WordsTest, PrefixWordsGrowTheLinePrefix) {
+  apply_word("~>");
+  EXPECT_STREQ(settings.line, "> ");
+  apply_word("~!");
+  EXPECT_STREQ(settings.line, "> !zarnlt ");
+  settings.line[0] = '\0';
+  // ''' goes on with the rest: '=Sun is a prefix and a filter.
+  EXPECT_EQ(apply_word("'=Sun"), 1);
+  EXPECT_STREQ(settings.line, "=Sun ");
+  EXPECT_STREQ(filter_pattern, "Sun");
+  settings.line[0] = '\0';
+  EXPECT_EQ(apply_word("'2001"), 0);
+  EXPECT_STREQ(settings.line, "2001 ");
+}
+
+TEST_F(WordsTest, PrefixIsCutAtItsSlot) {
+  const std::string long_word = "~" + std::string(200, 'x');
+  for (int i = 0; i < 3; ++i) apply_word(long_word.c_str());
+  EXPECT_EQ(strlen(settings.line), kTextSlot - 1);
+  EXPECT_EQ(settings.line[kTextSlot - 1], '\0');
+}
+
+TEST_F(WordsTest, ConditionWords) {
+  EXPECT_EQ(apply_word("Sun/2"), 1);
+  EXPECT_EQ(apply_word("2/Mon"), 1);
+  EXPECT_STREQ(condition_text, "Sun/2,Mon/2,");
+  EXPECT_EQ(apply_word("3/7"), 1);
+  EXPECT_EQ(condition_residue, 3);
+  EXPECT_EQ(condition_modulus, 7);
+  EXPECT_EQ(apply_word("x=1/2"), 1);  // a '/' makes it a condition, not an assignment
+  EXPECT_EQ(settings.calendars[kCalI].valid_from(), 1948440);
+}
+
+TEST_F(WordsTest, ContradictingCongruenceIsFatal) {
+  apply_word("2/4");
+  EXPECT_EXIT(apply_word("1/6"), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(WordsTest, Assignments) {
+  EXPECT_EQ(apply_word("y=1"), 1);
+  EXPECT_EQ(int32_t{settings.yv}, 1);
+  EXPECT_EQ(apply_word("year=5"), 1);
+  EXPECT_EQ(int32_t{settings.yv}, 5);
+  EXPECT_EQ(apply_word("dd=3"), 1);
+  EXPECT_EQ(int32_t{settings.dv}, 3);
+  EXPECT_EQ(apply_word("B="), 1);
+  EXPECT_EQ(int32_t{settings.Bv}, kPlusInf);
+  EXPECT_EQ(apply_word("b="), 1);
+  EXPECT_EQ(int32_t{settings.bv}, kNone);
+  EXPECT_EQ(apply_word("R=+"), 1);
+  EXPECT_EQ(int32_t{settings.Rv}, kPlusInf);
+  EXPECT_EQ(apply_word("R:7"), 1);
+  EXPECT_EQ(int32_t{settings.Rv}, 7);
+  EXPECT_EQ(apply_word("uf=8"), 1);
+  EXPECT_EQ(settings.calendars[kCalF].annotation_flags(), 0x08000008u);
+  EXPECT_EQ(apply_word("uF=8"), 1);
+  EXPECT_EQ(settings.calendars[kCalF].annotation_flags(), 8u);
+  EXPECT_EQ(apply_word("u=0x10"), 1);  // '0x10' reads as hexadecimal 0
+  EXPECT_EQ(int32_t{settings.uv}, 0);
+  EXPECT_EQ(apply_word("r=010"), 1);
+  EXPECT_EQ(int32_t{settings.rv}, 16);
+}
+
+TEST_F(WordsTest, UndefinedVariableIsReportedAndTaken) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(apply_word("s=1"), 1);
+  EXPECT_EQ(apply_word("S1=3"), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("s "), std::string::npos);
+  EXPECT_NE(err.find("S1 "), std::string::npos);
+}
+
+TEST_F(WordsTest, NextAndLast) {
+  settings.pv = 1;
+  apply_word("next+3");
+  EXPECT_EQ(int32_t{settings.pv}, 4);
+  EXPECT_EQ(next_offset, 1);
+  apply_word("next");
+  EXPECT_EQ(int32_t{settings.pv}, 5);
+  apply_word("LAST");
+  EXPECT_EQ(int32_t{settings.pv}, 4);
+  apply_word("last++");
+  EXPECT_EQ(int32_t{settings.pv}, 1);
+}
+
+TEST_F(WordsTest, OverlongWordsAreCut) {
+  const std::string word = "/" + std::string(500, 'g');
+  EXPECT_EQ(apply_word(word.c_str()), 1);
+  EXPECT_EQ(strlen(settings.layout), kTextSlot - 1);
+  const std::string edit = "\\" + std::string(500, 'j');
+  EXPECT_EQ(apply_word(edit.c_str()), 1);
+  EXPECT_EQ(strlen(settings.layout), kTextSlot - 1);
+}
+
+}  // namespace
