@@ -220,8 +220,9 @@ TEST_F(DateParser, OffsetsApplyToYearsAndMonths) {
 }
 
 TEST_F(DateParser, DayOffsetMovesTheWeekOfTheWeekForm) {
+  // The offset is added to the week: week 1 + 7 is seven weeks later.
   settings.dv = 7;
-  EXPECT_EQ(parse({"2000", "1", "1", "7"}), 2451552);
+  EXPECT_EQ(parse({"2000", "1", "1", "7"}), 2451545 + 49);
 }
 
 TEST_F(DateParser, MonthNameFormUsesTheRenderedYear) {

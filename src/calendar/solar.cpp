@@ -1,0 +1,190 @@
+// Conversion between day numbers and dates of a parametric solar calendar.
+// Internally a date is (counting year, counting month from 0, units into the
+// month); the counting year starts with displayed month month_offset + 1.
+#include <cstring>
+
+#include "calendar/calendar.h"
+#include "calendar/wrap.h"
+#include "driver/driver.h"
+#include "driver/fatal.h"
+#include "input/input.h"
+
+namespace {
+
+constexpr int kMonthEntries = 13;  // month_length entries 0 to 12
+constexpr int kCycleEntries = 4;   // cycle_units / cycle_years entries 0 to 3
+
+using cal::add;
+using cal::mul;
+using cal::sub;
+
+[[noreturn]] void not_usable() {
+  fatal("\225\275\213\103\221\276\227\172\227\357\210\310\212\117\202\315\216\147\202\246\202\334\202\271\202\361\n" /* 平気太陽暦以外は使えません\n */);
+}
+
+// Nested cycles in use; the entry after them is the insertion slot, so at
+// most three cycles fit the four entries.
+int cycle_levels(const SolarCalendar& rec) {
+  const int levels = rec.levels();
+  if (levels < 0) return 0;
+  return levels < kCycleEntries ? levels : kCycleEntries - 1;
+}
+
+// The title up to its first blank.
+void short_title(const SolarCalendar& rec, char (&out)[kNameSlot]) {
+  const char* title = rec.names[0];
+  size_t n = 0;
+  while (n < kNameSlot - 1 && title[n] != '\0' && title[n] != ' ') {
+    out[n] = title[n];
+    ++n;
+  }
+  out[n] = '\0';
+}
+
+}  // namespace
+
+int32_t day_start_shift(const SolarCalendar& rec) {
+  const int hour = time_of_day.hour == 255 ? 0 : time_of_day.hour;
+  const int8_t diff = static_cast<int8_t>(static_cast<uint8_t>(hour - rec.day_start_hour()));
+  return floor_divmod(diff, 24).quot;
+}
+
+bool year_bound(const SolarCalendar& rec, int32_t year, DayNumber& out) {
+  char title[kNameSlot];
+  if (year == kPlusInf) {
+    if (rec.last_day() != kPlusInf) {
+      out = rec.last_day();
+      return true;
+    }
+    short_title(rec, title);
+    fatal("%s\202\311\217\111\227\271\223\372\202\315\202\240\202\350\202\334\202\271\202\361\n" /* %sに終了日はありません\n */, title);
+  }
+  if (year == kNone) {
+    if (rec.first_day() != kNone) {
+      out = rec.first_day();
+      return true;
+    }
+    short_title(rec, title);
+    fatal("%s\202\311\212\112\216\156\223\372\202\315\202\240\202\350\202\334\202\271\202\361\n" /* %sに開始日はありません\n */, title);
+  }
+  return false;
+}
+
+const SolarCalendar& month_table_record(int32_t year, const SolarCalendar& rec) {
+  if (rec.unit_word() < 0 || rec.months_per_year() != 12 || rec.alt_modulus() == 0) return rec;
+  if (floor_divmod(year, rec.alt_modulus()).rem != rec.alt_residue()) return calendar_at(kCalI);
+  return rec;
+}
+
+int before_new_year(const SolarCalendar& rec, int16_t month, int16_t mday) {
+  const int m = month < 0 ? -month : month;  // a negative month is a leap month
+  const int dd = mday < -rec.day_offset() ? 15 - mday : mday;
+  const int ny_month = rec.new_year_month();
+  if (ny_month > m) return 1;
+  return ny_month == m && rec.new_year_day() > dd ? 1 : 0;
+}
+
+DayNumber solar_to_day(const SolarCalendar& rec, int32_t year, int16_t month, int16_t day,
+                       int16_t weekday) {
+  int32_t u = rec.unit();
+  const SolarCalendar& alt = month_table_record(year, rec);
+  DayNumber bound = 0;
+  if (year_bound(rec, year, bound)) return bound;
+  const int16_t d = static_cast<int16_t>(day - day_start_shift(rec));
+
+  const QuotRem qm = floor_divmod(sub(sub(month, 1), rec.month_offset()), rec.months_per_year());
+  const int32_t counting_month = qm.rem;
+  int32_t y = rec.year_multiplier() != 0 ? add(mul(year, rec.year_multiplier()), qm.quot) : add(year, qm.quot);
+  if (u < 0) not_usable();
+
+  int32_t n = d - 1;
+  const int levels = cycle_levels(rec);
+  for (int i = levels - 1; i >= 0; --i) {
+    const int32_t units = rec.cycle_units(i);
+    const int32_t years = rec.cycle_years(i);
+    const int32_t phase = rec.cycle_phase(i);
+    const QuotRem qr = floor_divmod(y, years);
+    y = qr.quot;
+    n = add(n, sub(cal::trunc_div(mul(units, add(qr.rem, phase)), years), cal::trunc_div(mul(units, phase), years)));
+  }
+  n = add(n, mul(y, rec.cycle_units(0)));
+  // Months past the table's last entry have no length of their own.
+  for (int32_t j = 0; j < counting_month && j < kMonthEntries; ++j) n = add(n, alt.month_length(j));
+
+  if (u == 0) {
+    if (add(n, rec.epoch()) < settings.ten[0]) n = add(n, 1);
+    u = 1;
+  }
+  const int32_t period = rec.cycle_units(levels);
+  if (period > 0) n = add(n, mul(floor_divmod(n, period).quot, rec.cycle_years(levels)));
+  return sub(add(add(mul(u, n), weekday), rec.epoch()), 1);
+}
+
+int32_t day_to_solar(DayNumber day, const SolarCalendar& rec, int32_t& year, int16_t& month,
+                     int16_t& mday, int16_t& weekday) {
+  int32_t u = rec.unit();
+  int32_t d = day;
+  if (u == 0) {
+    if (d < settings.ten[0]) d = sub(d, 1);
+    u = 1;
+  }
+  d = add(d, add(day_start_shift(rec), rec.day_offset()));
+  if (u < 0) not_usable();
+
+  const QuotRem nw = floor_divmod(sub(d, rec.epoch()), u);
+  int32_t n = nw.quot;
+  weekday = static_cast<int16_t>(nw.rem + 1);
+
+  const int levels = cycle_levels(rec);
+  const int32_t period = rec.cycle_units(levels);
+  if (period > 0) {
+    const int32_t inserted = rec.cycle_years(levels);
+    n = sub(n, mul(floor_divmod(n, add(period, inserted)).quot, inserted));
+  }
+  const QuotRem outer = floor_divmod(n, rec.cycle_units(0));
+  int32_t y = outer.quot;
+  int32_t r = outer.rem;
+  for (int i = 0; i < levels; ++i) {
+    const int32_t units = rec.cycle_units(i);
+    const int32_t years = rec.cycle_years(i);
+    const int32_t phase = rec.cycle_phase(i);
+    r = add(r, cal::trunc_div(mul(units, phase), years));
+    const QuotRem kr = cycle_split(r, units, years);
+    r = kr.rem;
+    y = sub(add(mul(y, years), kr.quot), phase);
+  }
+
+  const int32_t per_year = rec.months_per_year();
+  const SolarCalendar& alt = month_table_record(add(y, floor_divmod(rec.month_offset(), per_year).quot), rec);
+  // Month search. Parameters whose months do not cover the year leave the
+  // rest in the last table entry rather than reading past the table.
+  int32_t m = 0;
+  int32_t rest = r;
+  for (;;) {
+    const int32_t left = sub(rest, SolarCalendar::low16(alt.month_length_word(m)));
+    if (left < 0 || m == kMonthEntries - 1) break;
+    rest = left;
+    ++m;
+  }
+  int32_t day_of_month = add(rest, 1);
+
+  const QuotRem qm = floor_divmod(add(m, rec.month_offset()), per_year);
+  int32_t mon = add(qm.rem, 1);
+  y = add(y, qm.quot);
+  if (rec.year_multiplier() != 0) {
+    const QuotRem qy = floor_divmod(y, rec.year_multiplier());
+    mon = add(mon, mul(qy.rem, per_year));
+    y = qy.quot;
+  }
+  day_of_month = sub(day_of_month, rec.day_offset());
+  year = y;
+  month = static_cast<int16_t>(mon);
+  mday = static_cast<int16_t>(day_of_month);
+
+  // The repeat step: days to the same date repeat_count years or months on.
+  const int16_t count = static_cast<int16_t>(static_cast<uint32_t>(repeat_count) & 0xFFFF);
+  const int16_t d_year = repeat_unit == 'Y' ? count : 0;
+  const int16_t d_month = repeat_unit == 'M' ? count : 0;
+  if (d_year == 0 && d_month == 0) return 30;
+  return sub(solar_to_day(rec, add(y, d_year), static_cast<int16_t>(month + d_month), mday, weekday), day);
+}
