@@ -9,12 +9,13 @@
 #   status: N            expected exit status (default 0)
 #   stderr: TEXT         text that standard error must contain
 #   stdout: any          do not compare standard output
+#   same: WORDS          expect the output of the binary run with WORDS
 set -u
-bin=${1:?usage: run_cli.sh BINARY}
+bin=$(realpath "${1:?usage: run_cli.sh BINARY}")
 cd "$(dirname "$0")"
 passed=0 failed=0
 for case in cases/*.case; do
-  args="" status=0 err="" compare=1 envs=()
+  args="" status=0 err="" compare=1 envs=() same=""
   while IFS= read -r line; do
     [ "$line" = "---" ] && break
     case $line in
@@ -23,9 +24,14 @@ for case in cases/*.case; do
       status:*) status=${line#status: } ;;
       stderr:*) err=${line#stderr: } ;;
       stdout:*) compare=0 ;;
+      same:*) same=${line#same: } ;;
     esac
   done < "$case"
   expected=$(sed '1,/^---$/d' "$case"; echo x)
+  if [ -n "$same" ]; then
+    eval "set -- $same"
+    expected=$(env -i PATH="$PATH" LANG=C.UTF-8 "$bin" "$@" 2>/dev/null; echo x)
+  fi
   eval "set -- $args"
   actual=$(env -i PATH="$PATH" LANG=C.UTF-8 "${envs[@]}" "$bin" "$@" 2>/tmp/zarnlt-cli-err.$$; echo "x$?")
   got_status=${actual##*x}
