@@ -1,0 +1,110 @@
+// The solar calendar column (letters F to J), the day-number column (D) and
+// the Unix-style date stamp (U).
+#include <cstdlib>
+
+#include "calendar/calendar.h"
+#include "driver/driver.h"
+#include "input/input.h"
+#include "output/output.h"
+#include "platform/platform.h"
+
+int32_t calendar_step = 30;
+
+namespace {
+
+int32_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+// Year shown in two parts, cycle and year within it, for a positive radix v:
+// the cycle is scaled to the next power of ten not below v.
+int32_t radix_year(int32_t year, int32_t v) {
+  int64_t p = 10;
+  while (v > p) p *= 10;
+  const QuotRem qr = floor_divmod(year, v);
+  const int32_t s = wrap32(int64_t{qr.quot} * p);
+  return s >= 0 ? wrap32(int64_t{s} + qr.rem) : wrap32(int64_t{s} - qr.rem);
+}
+
+// The time zone text, converted once and again only when the variable is
+// set anew (getenv itself neither allocates nor converts).
+const char* time_zone() {
+  static bool known = false;
+  static const char* raw = nullptr;
+  static const char* zone = "JST";
+  const char* now = getenv("TZ");
+  if (!known || now != raw) {
+    known = true;
+    raw = now;
+    const char* converted = now != nullptr ? platform_getenv("TZ") : nullptr;
+    zone = converted != nullptr ? converted : "JST";
+  }
+  return zone;
+}
+
+}  // namespace
+
+void solar_column(int index, DayNumber day, int16_t mode) {
+  if (index < 0 || index >= kSolarCount) return;
+  const int16_t saved = per_line;
+  per_line = mode;
+  const SolarCalendar& rec = settings.calendars[index];
+  int32_t year;
+  int16_t month, mday, weekday;
+  calendar_step = day_to_solar(day, rec, year, month, mday, weekday);
+  year = wrap32(int64_t{year} - before_new_year(rec, month, mday));
+
+  char short_title[kField];
+  format_text(short_title, sizeof short_title, settings.dfmt[12], static_cast<char>('F' + index));
+
+  const int32_t radix = rec.year_radix();
+  const int32_t shown = radix > 0 ? radix_year(year, radix) : year;
+
+  // A calendar counted in days with the two corrections of `ten` is one day
+  // ahead from the second correction on.
+  int64_t annotated = day;
+  if (rec.unit() == 0 && day >= settings.ten[1]) annotated += 1;
+  annotated += day_start_shift(rec);
+
+  format_date_line(static_cast<int16_t>(index), per_line ? rec.names[0] : short_title,
+                   wrap32(annotated), shown, month, mday, weekday, year, rec.annotation_flags());
+  per_line = saved;
+}
+
+void day_number_column(DayNumber day) {
+  const int32_t branch = floor_divmod(wrap32(int64_t{day} + 1), 12).rem;
+  const int32_t stem = floor_divmod(wrap32(int64_t{day} - 1), 10).rem;
+  const int32_t w = floor_divmod(wrap32(int64_t{day} + 1), 7).rem;
+  outf(per_line ? settings.dfmt[0] : settings.dfmt[1], day, settings.you[w + 1], settings.kan[stem],
+       settings.shi[branch]);
+}
+
+void unix_column(DayNumber day) {
+  // The first western calendar of the list valid on the day. When none is,
+  // the last letter tried that names a calendar is used, and G when no
+  // letter of the list names one.
+  const SolarCalendar* rec = nullptr;
+  const SolarCalendar* last = nullptr;
+  for (size_t k = 0; k < kNameSlot && settings.west[k] != '\0'; ++k) {
+    const SolarCalendar* r = calendar_record(static_cast<unsigned char>(settings.west[k]));
+    if (r == nullptr) continue;
+    last = r;
+    if (r->valid_from() <= day && day <= r->valid_to()) {
+      rec = r;
+      break;
+    }
+  }
+  if (rec == nullptr) rec = last != nullptr ? last : &settings.calendars[kCalG];
+
+  int32_t year;
+  int16_t month, mday, weekday;
+  calendar_step = day_to_solar(day, *rec, year, month, mday, weekday);
+  year = wrap32(int64_t{year} - before_new_year(*rec, month, mday));
+  track_page(year, month, mday);
+
+  const int32_t w = floor_divmod(wrap32(int64_t{day} + day_start_shift(*rec) + 1), 7).rem;
+  const char* month_text = month >= 0 && month < 15 ? rec->names[month] : "";
+  // An hour never set counts as midnight.
+  const int hour = time_of_day.hour == 255 ? 0 : time_of_day.hour;
+  outf(settings.ufmt[0], settings.dow + 4 * w, month_text, mday, hour, time_of_day.minute,
+       time_of_day.second, time_zone(), year);
+  if (per_line) outc('\n');
+}

@@ -1,0 +1,240 @@
+// The date line of a calendar column: title, year, month symbol, day of the
+// month and up to four almanac annotation fields (year, month, day and
+// comment), chosen by the calendar's annotation flags.
+#include <cstdlib>
+#include <cstring>
+
+#include "calendar/calendar.h"
+#include "driver/driver.h"
+#include "input/input.h"
+#include "output/output.h"
+#include "output/output_stages.h"
+
+namespace {
+
+constexpr int16_t kLunisolarIndex = 5;
+
+// Annotation flag bits.
+constexpr uint32_t kComment = 1u << 0;
+constexpr uint32_t kDayCycle = 1u << 1;
+constexpr uint32_t kMonthName = 1u << 2;
+constexpr uint32_t kYearCycle = 1u << 3;
+constexpr uint32_t kWeekday = 1u << 7;
+constexpr uint32_t kMonthStar = 1u << 8;
+constexpr uint32_t kYearStar = 1u << 9;
+constexpr uint32_t kYearStarVariant = 1u << 10;
+constexpr uint32_t kDayMansion = 1u << 12;
+constexpr uint32_t kMonthMansion = 1u << 13;
+constexpr uint32_t kYearMansion = 1u << 14;
+constexpr uint32_t kDayMansion27 = 1u << 15;
+constexpr uint32_t kYearDayCount = 1u << 18;
+constexpr uint32_t kWeekdayFamily = 1u << 19;
+
+enum Field { kYearField, kMonthField, kDayField, kCommentField };
+
+// Order of the four fields, by bits 4 to 6 of the flags.
+constexpr uint8_t kFieldOrder[8][4] = {
+    {kYearField, kMonthField, kDayField, kCommentField},
+    {kYearField, kDayField, kMonthField, kCommentField},
+    {kMonthField, kDayField, kYearField, kCommentField},
+    {kDayField, kMonthField, kYearField, kCommentField},
+    {kCommentField, kYearField, kMonthField, kDayField},
+    {kCommentField, kYearField, kDayField, kMonthField},
+    {kCommentField, kMonthField, kDayField, kYearField},
+    {kCommentField, kDayField, kMonthField, kYearField},
+};
+
+// 27-mansion number of the first day of month m (1 to 12) in row r (0 to
+// 3), at index r * 12 + m; index 0 is never used.
+// clang-format off
+constexpr int8_t kMansionStart[49] = {
+    0,
+    11, 13, 15, 17, 19, 21, 24, 0,  2,  4,  7,  9,
+    14, 16, 18, 23, 22, 24, 0,  3,  5,  7,  8,  12,
+    14, 16, 18, 20, 22, 24, 0,  3,  5,  7,  10, 12,
+    12, 14, 16, 18, 19, 21, 24, 0,  2,  5,  8,  10,
+};
+// clang-format on
+
+// Cycle indexes are formed in 64 bits and taken modulo 2^32, as the 32-bit
+// arithmetic of the almanac formulas wraps.
+int32_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+// The three-byte month symbol at entry k of a symbol string of size bytes;
+// empty when the entry lies outside the string.
+void month_symbol(char* out, const char* symbols, size_t size, int32_t k) {
+  out[0] = '\0';
+  if (k < 0 || static_cast<size_t>(k) * 3 + 3 > size - 1) return;
+  copy_text(out, 4, symbols + 3 * k, 3);
+}
+
+// Month name of month m in the month-name table of the calendar index, or
+// nullptr when the table has no slot for it.
+const char* month_name(int16_t index, int m) {
+  if (index == kLunisolarIndex) return m >= 1 && m <= 12 ? settings.wam[m - 1] : nullptr;
+  return m >= 0 && m < 15 ? settings.calendars[index].names[m] : nullptr;
+}
+
+}  // namespace
+
+void append_cycle_name(char* buffer, size_t cap, const NameSlot* table, int32_t index, int16_t n) {
+  int32_t slot;
+  if (n == 1) {
+    slot = static_cast<int16_t>(static_cast<uint32_t>(index) & 0xFFFF);
+  } else {
+    slot = floor_divmod(index, n).rem;
+  }
+  // A negative direct slot names nothing: only the blank is appended.
+  if (slot >= 0) append_text(buffer, cap, table[slot]);
+  append_text(buffer, cap, " ");
+}
+
+void append_stem_branch(char* buffer, size_t cap, int32_t value, int16_t k) {
+  append_text(buffer, cap, settings.kan[floor_divmod(wrap32(int64_t{value} - k), 10).rem]);
+  append_cycle_name(buffer, cap, settings.shi, wrap32(int64_t{value} + k), 12);
+}
+
+void format_date_line(int16_t index, const char* title, DayNumber day, int32_t year, int16_t month,
+                      int16_t mday, int16_t extra, int32_t annotation_year, uint32_t flags) {
+  if (index < 0 || index > kLunisolarIndex) return;
+  const int64_t J = day;
+  const int64_t A = annotation_year;
+  int m = month;
+  int d = mday;
+  const int x = extra;
+  const uint32_t N = (flags >> 20) & 0xF;
+  const uint32_t Y0 = flags >> 24;
+
+  // Title: group '.' name ',' comment.
+  char t1[kField];
+  char t2[kField];
+  char comment[kField];
+  t2[0] = comment[0] = '\0';
+  const char* dot = sjis_strchr(title, '.');
+  if (dot == nullptr) {
+    copy_text(t1, sizeof t1, title, strlen(title));
+  } else {
+    copy_text(t1, sizeof t1, title, static_cast<size_t>(dot - title));
+    const char* name = dot + 1;
+    const char* comma = sjis_strchr(name, ',');
+    if (comma == nullptr) {
+      copy_text(t2, sizeof t2, name, strlen(name));
+    } else {
+      copy_text(t2, sizeof t2, name, static_cast<size_t>(comma - name));
+      copy_text(comment, sizeof comment, comma + 1, strlen(comma + 1));
+    }
+  }
+
+  // Format: title columns, compact form, or the per-line rows by title shape.
+  const char* format;
+  if (!title_columns) {
+    format = settings.dfmt[5];
+  } else if (!per_line) {
+    format = settings.dfmt[6];
+    if (t2[0] != '\0') {
+      copy_text(t1, sizeof t1, t2, sizeof t2);
+      t2[0] = '\0';
+    }
+  } else if (t2[0] == '\0') {
+    format = settings.dfmt[4];
+  } else if (strlen(t1) <= 4) {
+    format = settings.dfmt[2];
+  } else {
+    format = settings.dfmt[3];
+  }
+
+  char fields[4][kField];
+  for (auto& f : fields) f[0] = '\0';
+  if ((flags & kComment) != 0) copy_text(fields[kCommentField], kField, comment, sizeof comment);
+
+  const size_t t2_len = strlen(t2);
+  if (t2_len > 0 && t2[t2_len - 1] != ')') append_text(t2, sizeof t2, " ");
+
+  // The nine star of the day turns at the half year.
+  if (N == 9 && d == 4 && x > 30) {
+    d = 0;
+    m = 3 - m;
+    if (m == 1) year = wrap32(int64_t{year} + 1);
+  }
+  const int am = std::abs(m);
+
+  char* yf = fields[kYearField];
+  if ((flags & kYearDayCount) != 0) day_count_text(yf, kField, settings.bv, annotation_year);
+  if ((flags & kYearCycle) != 0) append_stem_branch(yf, kField, wrap32(A - 4 - Y0), 0);
+  if ((flags & kYearStar) != 0) {
+    const int64_t offset = (flags & kYearStarVariant) != 0 ? 2 : 8;
+    append_cycle_name(yf, kField, settings.kusei, wrap32(-A - offset), 9);
+  }
+  if ((flags & kYearMansion) != 0)
+    append_cycle_name(yf, kField, settings.shuku, wrap32(A + 14), 28);
+
+  char* mf = fields[kMonthField];
+  if ((flags & kMonthName) != 0) {
+    if ((flags & kYearCycle) != 0) {
+      append_stem_branch(mf, kField, wrap32(12 * A + am + 13), 0);
+    } else {
+      append_text(mf, kField, m <= 0 ? settings.dfmt[9] : settings.dfmt[8]);
+      // A month without a slot in the table shows an empty name.
+      const char* name = month_name(index, am);
+      append_text(mf, kField, name != nullptr ? name : "");
+      append_text(mf, kField, " ");
+      size_t len = strlen(mf);
+      while (len < 10) mf[len++] = ' ';
+      mf[len] = '\0';
+    }
+  }
+  if ((flags & kMonthStar) != 0)
+    append_cycle_name(mf, kField, settings.kusei, wrap32(-3 * A - am - 6), 9);
+  if ((flags & kMonthMansion) != 0)
+    append_cycle_name(mf, kField, settings.shuku, wrap32(12 * A + am + 19), 28);
+
+  char* df = fields[kDayField];
+  if ((flags & kDayCycle) != 0) append_stem_branch(df, kField, day, 1);
+  // Items that read the calendar's record exist for the solar calendars
+  // only; the lunisolar line has no record and shows nothing for them.
+  const SolarCalendar* rec = index < kLunisolarIndex ? &settings.calendars[index] : nullptr;
+  if ((flags & kWeekday) != 0) {
+    if ((flags & kWeekdayFamily) == 0) {
+      append_cycle_name(df, kField, settings.you + 1, wrap32(J + 1 - N), 7);
+    } else if (N == 7 && rec != nullptr) {
+      // Fixed weekday per month: the top byte of the month's length word.
+      const int32_t r =
+          floor_divmod(wrap32(int64_t{m} - 1 - rec->month_offset()), rec->months_per_year()).rem;
+      const int8_t g =
+          r <= 12 ? static_cast<int8_t>(static_cast<uint32_t>(rec->month_length_word(r)) >> 24) : 0;
+      const int32_t slot = g == 0 ? 0 : 1 + floor_divmod(d + g + 5, 7).rem;
+      append_cycle_name(df, kField, settings.you, slot, 1);
+    } else if ((N == 9 || N == 10) && rec != nullptr) {
+      const int16_t D = static_cast<int16_t>(
+          static_cast<uint32_t>(static_cast<int64_t>(d - 1) * rec->unit_word() + x));
+      append_cycle_name(df, kField, settings.kusei, m % 2 != 0 ? D - 1 : 9 - D, 9);
+    }
+  }
+  // The start table has months 1 to 12 only; any other month shows no
+  // 27-mansion name.
+  if ((flags & kDayMansion27) != 0 && am >= 1 && am <= 12) {
+    const uint32_t row = m > 0 ? 0 : (flags >> 16) & 3;
+    int32_t t = floor_divmod(kMansionStart[row * 12 + static_cast<uint32_t>(am)] + d - 1, 27).rem;
+    if (t > 7) t += 1;  // the count of 27 skips the eighth mansion
+    append_cycle_name(df, kField, settings.shuku, t, 1);
+  }
+  if ((flags & kDayMansion) != 0) append_cycle_name(df, kField, settings.shuku, wrap32(J + 11), 28);
+
+  track_page(annotation_year, static_cast<int16_t>(m),
+             static_cast<int16_t>(static_cast<uint32_t>(d * 256 + x)));
+
+  const int count = static_cast<int8_t>(settings.uv);
+  const uint8_t* order = kFieldOrder[(flags >> 4) & 7];
+  const char* shown[4];
+  for (int i = 0; i < 4; ++i) shown[i] = i < count ? fields[order[i]] : "";
+
+  char symbol[4];
+  if (index == kLunisolarIndex || m <= 0) {
+    month_symbol(symbol, settings.wmsym, sizeof settings.wmsym, m + 12);
+  } else {
+    month_symbol(symbol, settings.calendars[index].month_labels, kFormatSlot, m - 1);
+  }
+
+  outf(format, t1, t2, year, symbol, static_cast<int16_t>(d), shown[0], shown[1], shown[2],
+       shown[3]);
+}

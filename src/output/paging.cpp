@@ -1,0 +1,33 @@
+// Paging of the output by year, month or day, and the timed pause.
+#include "output/output.h"
+#include "platform/platform.h"
+
+uint8_t page_unit = 0;
+int32_t pages_left = 0;
+int32_t page_key = kNone;
+int32_t pause_seconds = 0;
+int16_t current_month = 0;
+
+namespace {
+uint8_t last_second = 60;  // seconds of the clock last seen; 60: none yet
+}  // namespace
+
+// Page changes, headings and the page limit are not handled yet: every line
+// passes on unchanged.
+void page_check(const char*) {}
+
+int16_t wait_key() {
+  // Each round ends when the clock's seconds change, so a pause of n
+  // seconds lasts between n - 1 and n seconds; any key ends it at once.
+  int32_t i = 0;
+  while (i < pause_seconds) {
+    ClockTime now;
+    do {
+      if (key_waiting()) return static_cast<int16_t>(read_key());
+      now = clock_time();
+    } while (now.second == last_second);
+    last_second = now.second;
+    ++i;
+  }
+  return static_cast<int16_t>(i);
+}

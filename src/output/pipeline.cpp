@@ -1,0 +1,123 @@
+// The line pipeline: every line for the user is formatted into the pending
+// buffer and, once a newline completes it, gets the line prefix, the
+// comment-file annotations and the paging check, passes the filter and goes
+// to its sink (standard output, the shell for '!', the month form for '*').
+#include <cstring>
+
+#include "input/input.h"
+#include "lunisolar/lunisolar.h"
+#include "output/output.h"
+#include "output/output_stages.h"
+#include "platform/platform.h"
+
+char filter_pattern[kFilterPattern] = {};
+int16_t filter_sense = 1;
+int16_t stop_after_match = 0;
+
+namespace {
+
+// Text that no newline has completed yet, and the line being processed.
+// A line longer than the buffer is cut: once a character does not fit, the
+// rest of that line is dropped up to its newline.
+char pending_line[kLineBuffer];
+size_t pending_len = 0;
+bool pending_cut = false;
+char output_line[kLineBuffer];
+
+// One call's formatted text; the program's formats give far less.
+constexpr size_t kFormatted = 1024;
+
+// Length of the longest start of text (len bytes) that fits in cap - 1
+// bytes without splitting a double-byte character.
+size_t fitting_length(const char* text, size_t len, size_t cap) {
+  if (cap == 0) return 0;
+  if (len < cap) return len;
+  size_t n = 0;
+  while (n < len) {
+    const size_t step = is_sjis_lead(static_cast<uint8_t>(text[n])) && n + 1 < len ? 2 : 1;
+    if (n + step > cap - 1) break;
+    n += step;
+  }
+  return n;
+}
+
+// Runs the completed pending line through the stages; false when the
+// annotation stage discarded it.
+bool process_line() {
+  // Prefix and line; what does not fit in the buffer is cut.
+  const size_t n =
+      fitting_length(settings.line, strnlen(settings.line, kTextSlot - 1), kLineBuffer);
+  memcpy(output_line, settings.line, n);
+  const size_t room = fitting_length(pending_line, pending_len, kLineBuffer - n);
+  memcpy(output_line + n, pending_line, room);
+  output_line[n + room] = '\0';
+  pending_len = 0;
+  pending_cut = false;
+
+  if (!list_mode && sjis_strchr(output_line, '^') != nullptr) {
+    if (!annotate_line(output_line, kLineBuffer)) return false;
+  }
+  if (page_unit != 0) page_check(output_line);
+  if (match_pattern(output_line, filter_pattern) != filter_sense) return true;
+  if (output_line[0] == '!') {
+    run_command(output_line + 1);
+  } else if (output_line[0] == '*') {
+    month_form(output_line);
+  } else {
+    out_write(output_line, strlen(output_line));
+    out_write("\n", 1);
+  }
+  if (stop_after_match) program_exit(0);
+  return true;
+}
+
+}  // namespace
+
+void append_text(char* buffer, size_t cap, const char* text) {
+  if (cap == 0) return;
+  const size_t have = strnlen(buffer, cap - 1);
+  const size_t len = strlen(text);
+  const size_t n = fitting_length(text, len, cap - have);
+  memcpy(buffer + have, text, n);
+  buffer[have + n] = '\0';
+}
+
+void copy_text(char* buffer, size_t cap, const char* text, size_t len) {
+  if (cap == 0) return;
+  len = strnlen(text, len);
+  const size_t n = fitting_length(text, len, cap);
+  memcpy(buffer, text, n);
+  buffer[n] = '\0';
+}
+
+void outf_args(const char* format, const FmtArg* args, size_t count) {
+  char text[kFormatted];
+  const size_t n = format_args(text, sizeof text, format, args, count);
+  size_t i = 0;
+  while (i < n) {
+    if (text[i] == '\n') {
+      // A discarded line takes the rest of the text with it.
+      if (!process_line()) return;
+      ++i;
+      continue;
+    }
+    const size_t width =
+        is_sjis_lead(static_cast<uint8_t>(text[i])) && i + 1 < n && text[i + 1] != '\n' ? 2 : 1;
+    if (!pending_cut && pending_len + width < kLineBuffer) {
+      memcpy(pending_line + pending_len, text + i, width);
+      pending_len += width;
+    } else {
+      pending_cut = true;
+    }
+    i += width;
+  }
+}
+
+int outc(int byte) {
+  char format[3] = {static_cast<char>(byte), '\0', '\0'};
+  if (byte == '%') format[1] = '%';
+  outf_args(format, nullptr, 0);
+  return byte;
+}
+
+bool output_pending() { return pending_len > 0; }

@@ -1,0 +1,147 @@
+#include <fcntl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "output_capture.h"
+
+namespace output_test {
+namespace {
+
+class OutputPipeline : public OutputTest {};
+
+TEST_F(OutputPipeline, LineWithoutNewlineStaysPendingAndGetsOnePrefix) {
+  store_slot(settings.line, kTextSlot, "> ");
+  outf("%s-", "abc");
+  EXPECT_TRUE(output_pending());
+  EXPECT_EQ(capture_.take(), "");
+  outf("%d\nrest", 42);
+  EXPECT_EQ(capture_.take(), "> abc-42\n");
+  EXPECT_TRUE(output_pending());  // "rest" waits for its newline
+  outc('\n');
+  EXPECT_FALSE(output_pending());
+  EXPECT_EQ(capture_.take(), "> rest\n");
+}
+
+TEST_F(OutputPipeline, EachNewlineOfOneCallEndsALine) {
+  store_slot(settings.line, kTextSlot, "~");
+  outf("a\nb\n\nc\n");
+  EXPECT_FALSE(output_pending());
+  EXPECT_EQ(capture_.take(), "~a\n~b\n~\n~c\n");
+}
+
+TEST_F(OutputPipeline, OutcPrintsOneByteLiterally) {
+  EXPECT_EQ(outc('%'), '%');
+  EXPECT_EQ(outc('\\'), '\\');
+  outc('d');
+  outc('\n');
+  EXPECT_EQ(capture_.take(), "%\\d\n");
+}
+
+TEST_F(OutputPipeline, FilterKeepsLinesWhoseMatchEqualsTheSense) {
+  struct Case {
+    const char* pattern;
+    int16_t sense;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Sun", 1, "Sun 1\nSun 3\n"},   // ==Sun
+      {"Sun", 0, "Mon 2\n"},          // the others
+      {"", 1, "Sun 1\nMon 2\nSun 3\n"},
+      {"", 0, ""},                    // =~ : the empty pattern matches every line
+      {"S?n*3", 1, "Sun 3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    strcpy(filter_pattern, c.pattern);
+    filter_sense = c.sense;
+    outf("Sun 1\nMon 2\nSun 3\n");
+    EXPECT_EQ(capture_.take(), c.expected);
+  }
+}
+
+TEST_F(OutputPipeline, FilterSeesTheLineWithItsPrefix) {
+  store_slot(settings.line, kTextSlot, "Sun: ");
+  strcpy(filter_pattern, "Sun");
+  outf("x\n");
+  EXPECT_EQ(capture_.take(), "Sun: x\n");
+}
+
+// With stop_after_match the first passing line is the last one printed.
+TEST_F(OutputPipeline, StopAfterMatchPrintsOnlyTheFirstPassingLine) {
+  struct Case {
+    int16_t sense;
+    const char* expected;
+  };
+  const Case cases[] = {{1, "Sun 1\n"}, {0, "Mon 2\n"}};  // =Sun and =~Sun
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sense);
+    strcpy(filter_pattern, "Sun");
+    filter_sense = c.sense;
+    stop_after_match = 1;
+    EXPECT_EXIT(outf("Sun 1\nMon 2\nSun 3\nMon 4\n"), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(capture_.take(), c.expected);
+  }
+}
+
+TEST_F(OutputPipeline, BangLineRunsAsCommandAndIsNotPrinted) {
+  char path[] = "/tmp/zarnlt_out_XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  const std::string line = std::string("!echo ran >") + path + "\n";
+  outf("%s", line.c_str());
+  outf("after\n");
+  EXPECT_EQ(capture_.take(), "after\n");
+  std::ifstream in(path);
+  std::stringstream got;
+  got << in.rdbuf();
+  EXPECT_EQ(got.str(), "ran\n");
+
+  // With stop_after_match the program ends after the command has run.
+  stop_after_match = 1;
+  const std::string again = std::string("!echo again >") + path + "\nnot reached\n";
+  EXPECT_EXIT(outf("%s", again.c_str()), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(capture_.take(), "");
+  std::ifstream in2(path);
+  std::stringstream got2;
+  got2 << in2.rdbuf();
+  EXPECT_EQ(got2.str(), "again\n");
+  unlink(path);
+}
+
+TEST_F(OutputPipeline, StarLineGoesToTheMonthFormUnchanged) {
+  outf("*cell 1\n");
+  EXPECT_EQ(capture_.take(), "*cell 1\n");
+}
+
+TEST_F(OutputPipeline, ListModeKeepsTheAnnotationMarker) {
+  list_mode = 1;
+  outf("era ^ line\n");
+  EXPECT_EQ(capture_.take(), "era ^ line\n");
+}
+
+TEST_F(OutputPipeline, OverlongTextIsCutToTheBuffer) {
+  // A line longer than the buffer keeps its first 299 bytes; its newline
+  // still ends it, and the next line is whole again.
+  const std::string long_text(400, 'x');
+  outf("%s\nnext\n", long_text.c_str());
+  std::string got = capture_.take();
+  EXPECT_EQ(got, std::string(299, 'x') + "\nnext\n");
+
+  // Prefix and line together are cut to 299 bytes without splitting a
+  // double-byte character.
+  store_slot(settings.line, kTextSlot, "ab");
+  std::string kanji;
+  for (int k = 0; k < 149; ++k) kanji += sj("日");  // 298 bytes
+  outf("%s\n", kanji.c_str());
+  got = capture_.take();
+  ASSERT_EQ(got.size(), 2u + 296u + 1u);
+  EXPECT_EQ(got.substr(0, 4), "ab" + sj("日"));
+  EXPECT_EQ(got.substr(got.size() - 3), sj("日") + "\n");
+}
+
+}  // namespace
+}  // namespace output_test
