@@ -3,21 +3,19 @@
 // output is sent to /dev/null so that only the program's own work counts.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <unistd.h>
 
 #include "calendar/calendar.h"
 #include "driver/driver.h"
 #include "output/output.h"
 #include "platform/platform.h"
+#include "platform/platform_test.h"
 
 namespace {
 
 struct QuietOutput {
   QuietOutput() {
     platform_init();
-    const int fd = open("/dev/null", O_WRONLY);
-    dup2(fd, 1);
-    close(fd);
+    platform_set_fds(open("/dev/null", O_WRONLY), 2);
   }
 };
 const QuietOutput quiet;
