@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "calendar/calendar.h"
+#include "calendar/wrap.h"
 #include "driver/driver.h"
 #include "driver/fatal.h"
-#include "driver/text.h"
 #include "input/input.h"
 #include "output/output.h"
 #include "platform/platform.h"
@@ -29,14 +29,10 @@ const char kMissing[] = "\216\167\222\350\202\252\225\163\221\253\202\305\202\26
 // One day's text: a header, the whole layout and a footer.
 constexpr size_t kDayLine = 16 + 78 + 16 + 1;
 
-int32_t wrap_add(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 void set_program_name(const char* arg0) {
   char base[kNameSlot];
   program_base_name(arg0 ? arg0 : "", base, sizeof base);
-  if (base[0] != '\0') copy_cut(program_name, sizeof program_name, base);
+  if (base[0] != '\0') copy_text(program_name, sizeof program_name, base);
   for (char* p = program_name; *p; ++p) *p = static_cast<char>(tolower(static_cast<unsigned char>(*p)));
 }
 
@@ -44,7 +40,7 @@ void set_program_name(const char* arg0) {
 // in order up to the first one that is not an option.
 void apply_environment() {
   char name[kNameSlot];
-  copy_cut(name, sizeof name, program_name);
+  copy_text(name, sizeof name, program_name);
   for (char* p = name; *p; ++p) *p = static_cast<char>(toupper(static_cast<unsigned char>(*p)));
   const char* value = platform_getenv(name);
   if (value == nullptr) return;
@@ -156,8 +152,7 @@ void walk(const char* text, DayNumber day) {
       const char* period = strchr(p, '.');
       if (period == nullptr) fatal(kNoPeriod);
       char word[80];
-      const size_t len = static_cast<size_t>(period - p);
-      copy_cut(word, len + 1 < sizeof word ? len + 1 : sizeof word, p);
+      copy_text(word, sizeof word, p, static_cast<size_t>(period - p));
       apply_word(word);
       p = period + 1;
       continue;
@@ -224,8 +219,8 @@ int run_program(int argc, char** raw_argv) {
     column_tracking = 1;
     DayNumber day = base_day;
     if (repeat_unit == 'D') {
-      const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(i) * static_cast<uint32_t>(repeat_count));
-      day = wrap_add(day, floor_divmod(product, repeat_divisor).quot);
+      const int32_t product = cal::mul(i, repeat_count);
+      day = cal::add(day, floor_divmod(product, repeat_divisor).quot);
     }
     for (char* w : per_day) {
       if (apply_word(w)) continue;
@@ -245,16 +240,16 @@ int run_program(int argc, char** raw_argv) {
     day_line[0] = '\0';
     if (!one_column || (framed_by_period && floor_divmod(i, settings.Rv).rem == 0)) {
       if (settings.formf[2][0] == '\0' && header_seen) wait_key();
-      append_slot(day_line, sizeof day_line, settings.header);
+      append_text(day_line, sizeof day_line, settings.header);
     }
     header_seen = true;
-    append_slot(day_line, sizeof day_line, layout);
+    append_text(day_line, sizeof day_line, layout);
     if (!one_column ||
-        (framed_by_period && (i == repeat_limit - 1 || floor_divmod(wrap_add(i, 1), settings.Rv).rem == 0))) {
-      append_slot(day_line, sizeof day_line, settings.footer);
+        (framed_by_period && (i == repeat_limit - 1 || floor_divmod(cal::add(i, 1), settings.Rv).rem == 0))) {
+      append_text(day_line, sizeof day_line, settings.footer);
     }
     walk(day_line, day);
-    if (repeat_unit != 'D') base_day = wrap_add(base_day, step_days);
+    if (repeat_unit != 'D') base_day = cal::add(base_day, step_days);
     key_waiting();
   }
   if (output_pending()) outc('\n');

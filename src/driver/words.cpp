@@ -9,7 +9,6 @@
 #include "calendar/calendar.h"
 #include "driver/driver.h"
 #include "driver/fatal.h"
-#include "driver/text.h"
 #include "input/input.h"
 #include "output/output.h"
 #include "settings/settings_table.h"
@@ -22,11 +21,11 @@ bool is_decimal(int c) { return c >= '0' && c <= '9'; }
 
 // '~' and ''' words: the prefix of every output line grows by the word.
 void prefix_word(const char* word) {
-  append_slot(settings.line, kTextSlot, word + 1);
+  append_text(settings.line, kTextSlot, word + 1);
   const char* rest = word;
   while (*rest == '~' || *rest == '\'') ++rest;
-  if (strcmp(rest, "!") == 0) append_slot(settings.line, kTextSlot, program_name);
-  append_slot(settings.line, kTextSlot, " ");
+  if (strcmp(rest, "!") == 0) append_text(settings.line, kTextSlot, program_name);
+  append_text(settings.line, kTextSlot, " ");
 }
 
 // Layout edit: "\" upper-cases the layout, "\text" appends, "e\text" puts
@@ -41,7 +40,7 @@ void edit_layout(const char* word) {
     return;
   }
   if (word[0] == '\\') {
-    append_slot(layout, kTextSlot, word + 1);
+    append_text(layout, kTextSlot, word + 1);
     return;
   }
   const char e = word[0] == ':' ? '=' : word[0];
@@ -51,9 +50,9 @@ void edit_layout(const char* word) {
   const bool drop = text[0] == '\0' || toupper(static_cast<unsigned char>(text[0])) ==
                                            toupper(static_cast<unsigned char>(e));
   char edited[kTextSlot] = {};
-  append_bytes(edited, kTextSlot, layout, static_cast<size_t>(at - layout));
-  append_slot(edited, kTextSlot, text);
-  append_slot(edited, kTextSlot, drop ? at + 1 : at);
+  append_text(edited, kTextSlot, layout, static_cast<size_t>(at - layout));
+  append_text(edited, kTextSlot, text);
+  append_text(edited, kTextSlot, drop ? at + 1 : at);
   store_slot(layout, kTextSlot, edited);
 }
 
@@ -64,13 +63,13 @@ void mark_layout(const char* pattern) {
   const char* at = find_pattern(layout, pattern);
   if (at == nullptr) return;
   char marked[kTextSlot] = {};
-  if (layout[0] != '!') append_slot(marked, kTextSlot, "!");
-  append_bytes(marked, kTextSlot, layout, static_cast<size_t>(at - layout));
-  append_slot(marked, kTextSlot, "!");
-  append_slot(marked, kTextSlot, pattern);
-  append_slot(marked, kTextSlot, "!");
+  if (layout[0] != '!') append_text(marked, kTextSlot, "!");
+  append_text(marked, kTextSlot, layout, static_cast<size_t>(at - layout));
+  append_text(marked, kTextSlot, "!");
+  append_text(marked, kTextSlot, pattern);
+  append_text(marked, kTextSlot, "!");
   const size_t len = strlen(pattern);
-  append_slot(marked, kTextSlot, at + len);
+  append_text(marked, kTextSlot, at + len);
   store_slot(layout, kTextSlot, marked);
 }
 
@@ -257,7 +256,7 @@ int16_t apply_form(char* word) {
 
 int16_t apply_word(const char* word) {
   char copy[kWordBuffer];
-  copy_cut(copy, sizeof copy, word);
+  copy_text(copy, sizeof copy, word);
   if (copy[0] == '~' || copy[0] == '\'') {
     prefix_word(copy);
     if (copy[0] == '~') return 1;

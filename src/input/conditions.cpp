@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "calendar/calendar.h"
+#include "calendar/wrap.h"
 #include "driver/driver.h"
 #include "input/input.h"
 
@@ -16,36 +17,10 @@ int32_t condition_modulus = 0;
 int16_t next_offset = 0;
 int16_t year_mode = 0;
 
-namespace {
-
-int32_t add32(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-int32_t sub32(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-int32_t mul32(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-}  // namespace
-
-void append_condition(const char* text) {
-  size_t n = strlen(condition_text);
-  const size_t room = kConditionText - 1;
-  const uint8_t* s = reinterpret_cast<const uint8_t*>(text);
-  // Whole characters only: a double-byte character that does not fit is
-  // left out together with everything after it.
-  while (*s != '\0') {
-    size_t width = (is_sjis_lead(*s) && s[1] != '\0') ? 2 : 1;
-    if (n + width > room) break;
-    for (size_t i = 0; i < width; ++i) condition_text[n++] = static_cast<char>(*s++);
-  }
-  condition_text[n] = '\0';
-}
+void append_condition(const char* text) { append_text(condition_text, kConditionText, text); }
 
 DayNumber resolve_conditions(DayNumber day) {
-  day = add32(day, next_offset);
+  day = cal::add(day, next_offset);
   if (settings.bv == kNone) settings.bv = day;
 
   const int32_t modulus = condition_modulus;
@@ -53,17 +28,17 @@ DayNumber resolve_conditions(DayNumber day) {
   if (origin != kNone && modulus != 0) {
     // Back to the last day at or before the start on the origin's residue,
     // or on to the next one when the residue lies before the start.
-    int32_t r = floor_divmod(sub32(day, origin), modulus).rem;
-    day = sub32(day, r);
-    if (condition_residue < r) day = add32(day, modulus);
+    int32_t r = floor_divmod(cal::sub(day, origin), modulus).rem;
+    day = cal::sub(day, r);
+    if (condition_residue < r) day = cal::add(day, modulus);
   }
-  day = add32(day, mul32(sub32(settings.pv, 1), modulus));
-  day = add32(add32(day, condition_residue), settings.dv);
+  day = cal::add(day, cal::mul(cal::sub(settings.pv, 1), modulus));
+  day = cal::add(cal::add(day, condition_residue), settings.dv);
 
   if (repeat_unit == 'P') {
     // Step from one match to the next.
     repeat_unit = 'D';
-    repeat_count = mul32(repeat_count, modulus);
+    repeat_count = cal::mul(repeat_count, modulus);
     repeat_divisor = 1;
   }
 

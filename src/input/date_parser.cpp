@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "calendar/calendar.h"
+#include "calendar/wrap.h"
 #include "driver/driver.h"
 #include "driver/fatal.h"
 #include "input/input.h"
@@ -32,10 +33,6 @@ bool is_kana_letter(uint8_t c) { return c >= 0xA6 && c <= 0xDF; }
 uint8_t first_byte(const char* word) { return static_cast<uint8_t>(word[0]); }
 uint8_t to_upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - ('a' - 'A')) : c; }
 
-// Wrapping 32-bit sum for years and offsets.
-int32_t add32(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 int16_t add_month_offset(int16_t month) { return low16(month + low16(settings.lv)); }
 int16_t decimal16(const char* word) { return low16(parse_decimal(word)); }
 
@@ -60,10 +57,10 @@ DayNumber parse_numeric_date(int16_t n, char** words) {
       ClockTime t = clock_time();
       time_of_day = {t.hour, t.minute, t.second};
     }
-    return western_to_day(add32(c.year, settings.yv), add_month_offset(c.month), c.day);
+    return western_to_day(cal::add(c.year, settings.yv), add_month_offset(c.month), c.day);
   }
   if (n == 2) {
-    return western_to_day(add32(parse_long(words[1]), settings.yv), add_month_offset(1), 1);
+    return western_to_day(cal::add(parse_long(words[1]), settings.yv), add_month_offset(1), 1);
   }
   if (n <= 4) {
     uint8_t letter = '@';
@@ -71,11 +68,11 @@ DayNumber parse_numeric_date(int16_t n, char** words) {
     int16_t day = n == 4 ? decimal16(words[3]) : int16_t{1};
     if (letter != '@') {
       const SolarCalendar& rec = *calendar_record(letter);
-      int32_t year = add32(add32(parse_radix_year(words[1], rec), settings.yv), before_new_year(rec, month, day));
+      int32_t year = cal::add(cal::add(parse_radix_year(words[1], rec), settings.yv), before_new_year(rec, month, day));
       current_calendar = letter;
       return solar_to_day(rec, year, add_month_offset(month), day, 1);
     }
-    return western_to_day(add32(parse_long(words[1]), settings.yv), add_month_offset(month), day);
+    return western_to_day(cal::add(parse_long(words[1]), settings.yv), add_month_offset(month), day);
   }
   if (n == 5) {
     // Four numbers: year, month, week and weekday of a week calendar.
@@ -86,7 +83,7 @@ DayNumber parse_numeric_date(int16_t n, char** words) {
       current_calendar = letter;
       int16_t month = month_lookup(letter, words[2]);
       int16_t week = low16(decimal16(words[3]) + low16(settings.dv));
-      return solar_to_day(rec, add32(parse_long(words[1]), settings.yv), add_month_offset(month), week,
+      return solar_to_day(rec, cal::add(parse_long(words[1]), settings.yv), add_month_offset(month), week,
                           decimal16(words[4]));
     }
     fatal(kNoWeekCalendar);
@@ -115,7 +112,7 @@ DayNumber parse_lettered_date(int16_t n, char** words) {
     current_calendar = letter;
     int16_t day = n > 2 ? decimal16(words[2]) : int16_t{1};
     int16_t wd = n > 3 ? decimal16(words[3]) : int16_t{1};
-    return solar_to_day(rec, add32(year, settings.yv), add_month_offset(m1), day, wd);
+    return solar_to_day(rec, cal::add(year, settings.yv), add_month_offset(m1), day, wd);
   }
 
   uint8_t c1 = first_byte(w1);
@@ -136,7 +133,7 @@ DayNumber parse_lettered_date(int16_t n, char** words) {
     if (n <= 2) {
       year = kPlusInf;
     } else if (is_digit_or_sign(first_byte(words[2]))) {
-      year = add32(parse_long(words[2]), settings.yv);
+      year = cal::add(parse_long(words[2]), settings.yv);
     } else {
       // A sexagenary year: stem and branch names.
       int stem = 10, branch = 12;
@@ -177,8 +174,8 @@ DayNumber parse_lettered_date(int16_t n, char** words) {
       int32_t year = number;
       if (has_year) {
         year = parse_radix_year(words[2], rec);
-        if (before_new_year(rec, month, day)) year = add32(year, 1);
-        year = add32(year, settings.yv);
+        if (before_new_year(rec, month, day)) year = cal::add(year, 1);
+        year = cal::add(year, settings.yv);
       }
       return solar_to_day(rec, year, add_month_offset(month), day, weekday);
     }
@@ -187,7 +184,7 @@ DayNumber parse_lettered_date(int16_t n, char** words) {
     case 'B':
       year_form_month = add_month_offset(month);
       year_form_day = day;
-      return has_year ? add32(number, settings.yv) : number;
+      return has_year ? cal::add(number, settings.yv) : number;
     case 'M': {
       int32_t baktun = has_year ? number : (capital ? 13 : 0);
       int32_t katun = n > 3 ? month : 0;

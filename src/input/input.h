@@ -17,6 +17,15 @@ int match_pattern(const char* line, const char* pattern);
 size_t pad_to(char* buffer, size_t last);
 const char* sjis_strchr(const char* text, uint16_t code);  // nullptr: not found
 const char* sjis_strstr(const char* text, const char* sub);
+// Bounded text building: nothing is written past cap bytes (the NUL
+// included), and a cut never splits a double-byte character.
+// sjis_fit: length of the longest start of the first len bytes of text that
+// fits in max bytes.
+size_t sjis_fit(const char* text, size_t len, size_t max);
+// Copies (or appends) at most len bytes of text, never past its NUL.
+void copy_text(char* out, size_t cap, const char* text, size_t len = SIZE_MAX);
+void append_text(char* buffer, size_t cap, const char* text, size_t len = SIZE_MAX);
+
 inline char* sjis_strchr(char* text, uint16_t code) {
   return const_cast<char*>(sjis_strchr(static_cast<const char*>(text), code));
 }

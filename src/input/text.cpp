@@ -118,3 +118,28 @@ const char* sjis_strchr(const char* text, uint16_t code) {
 const char* sjis_strstr(const char* text, const char* sub) {
   return search(text, sub, strlen(sub), false);
 }
+
+size_t sjis_fit(const char* text, size_t len, size_t max) {
+  if (len <= max) return len;
+  size_t n = 0;
+  while (n < len) {
+    const size_t step = is_sjis_lead(static_cast<uint8_t>(text[n])) && n + 1 < len ? 2 : 1;
+    if (n + step > max) break;
+    n += step;
+  }
+  return n;
+}
+
+void copy_text(char* out, size_t cap, const char* text, size_t len) {
+  if (cap == 0) return;
+  len = strnlen(text, len);
+  const size_t n = sjis_fit(text, len, cap - 1);
+  memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+void append_text(char* buffer, size_t cap, const char* text, size_t len) {
+  if (cap == 0) return;
+  const size_t have = strnlen(buffer, cap - 1);
+  copy_text(buffer + have, cap - have, text, len);
+}

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "calendar/calendar.h"
+#include "calendar/wrap.h"
 #include "driver/driver.h"
 #include "input/input.h"
 #include "output/output.h"
@@ -12,16 +13,14 @@ int32_t calendar_step = 30;
 
 namespace {
 
-int32_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
 // Year shown in two parts, cycle and year within it, for a positive radix v:
 // the cycle is scaled to the next power of ten not below v.
 int32_t radix_year(int32_t year, int32_t v) {
   int64_t p = 10;
   while (v > p) p *= 10;
   const QuotRem qr = floor_divmod(year, v);
-  const int32_t s = wrap32(int64_t{qr.quot} * p);
-  return s >= 0 ? wrap32(int64_t{s} + qr.rem) : wrap32(int64_t{s} - qr.rem);
+  const int32_t s = cal::wrap(int64_t{qr.quot} * p);
+  return s >= 0 ? cal::wrap(int64_t{s} + qr.rem) : cal::wrap(int64_t{s} - qr.rem);
 }
 
 // The time zone text, converted once and again only when the variable is
@@ -50,7 +49,7 @@ void solar_column(int index, DayNumber day, int16_t mode) {
   int32_t year;
   int16_t month, mday, weekday;
   calendar_step = day_to_solar(day, rec, year, month, mday, weekday);
-  year = wrap32(int64_t{year} - before_new_year(rec, month, mday));
+  year = cal::wrap(int64_t{year} - before_new_year(rec, month, mday));
 
   char short_title[kField];
   format_text(short_title, sizeof short_title, settings.dfmt[12], static_cast<char>('F' + index));
@@ -65,14 +64,14 @@ void solar_column(int index, DayNumber day, int16_t mode) {
   annotated += day_start_shift(rec);
 
   format_date_line(static_cast<int16_t>(index), per_line ? rec.names[0] : short_title,
-                   wrap32(annotated), shown, month, mday, weekday, year, rec.annotation_flags());
+                   cal::wrap(annotated), shown, month, mday, weekday, year, rec.annotation_flags());
   per_line = saved;
 }
 
 void day_number_column(DayNumber day) {
-  const int32_t branch = floor_divmod(wrap32(int64_t{day} + 1), 12).rem;
-  const int32_t stem = floor_divmod(wrap32(int64_t{day} - 1), 10).rem;
-  const int32_t w = floor_divmod(wrap32(int64_t{day} + 1), 7).rem;
+  const int32_t branch = floor_divmod(cal::wrap(int64_t{day} + 1), 12).rem;
+  const int32_t stem = floor_divmod(cal::wrap(int64_t{day} - 1), 10).rem;
+  const int32_t w = floor_divmod(cal::wrap(int64_t{day} + 1), 7).rem;
   outf(per_line ? settings.dfmt[0] : settings.dfmt[1], day, settings.you[w + 1], settings.kan[stem],
        settings.shi[branch]);
 }
@@ -97,10 +96,10 @@ void unix_column(DayNumber day) {
   int32_t year;
   int16_t month, mday, weekday;
   calendar_step = day_to_solar(day, *rec, year, month, mday, weekday);
-  year = wrap32(int64_t{year} - before_new_year(*rec, month, mday));
+  year = cal::wrap(int64_t{year} - before_new_year(*rec, month, mday));
   track_page(year, month, mday);
 
-  const int32_t w = floor_divmod(wrap32(int64_t{day} + day_start_shift(*rec) + 1), 7).rem;
+  const int32_t w = floor_divmod(cal::wrap(int64_t{day} + day_start_shift(*rec) + 1), 7).rem;
   const char* month_text = month >= 0 && month < 15 ? rec->names[month] : "";
   // An hour never set counts as midnight.
   const int hour = time_of_day.hour == 255 ? 0 : time_of_day.hour;

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "calendar/calendar.h"
+#include "calendar/wrap.h"
 #include "driver/driver.h"
 #include "input/input.h"
 #include "output/output.h"
-#include "output/output_stages.h"
 
 namespace {
 
@@ -56,10 +56,6 @@ constexpr int8_t kMansionStart[49] = {
 };
 // clang-format on
 
-// Cycle indexes are formed in 64 bits and taken modulo 2^32, as the 32-bit
-// arithmetic of the almanac formulas wraps.
-int32_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
 // The three-byte month symbol at entry k of a symbol string of size bytes;
 // empty when the entry lies outside the string.
 void month_symbol(char* out, const char* symbols, size_t size, int32_t k) {
@@ -90,8 +86,8 @@ void append_cycle_name(char* buffer, size_t cap, const NameSlot* table, int32_t 
 }
 
 void append_stem_branch(char* buffer, size_t cap, int32_t value, int16_t k) {
-  append_text(buffer, cap, settings.kan[floor_divmod(wrap32(int64_t{value} - k), 10).rem]);
-  append_cycle_name(buffer, cap, settings.shi, wrap32(int64_t{value} + k), 12);
+  append_text(buffer, cap, settings.kan[floor_divmod(cal::wrap(int64_t{value} - k), 10).rem]);
+  append_cycle_name(buffer, cap, settings.shi, cal::wrap(int64_t{value} + k), 12);
 }
 
 void format_date_line(int16_t index, const char* title, DayNumber day, int32_t year, int16_t month,
@@ -154,24 +150,24 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
   if (N == 9 && d == 4 && x > 30) {
     d = 0;
     m = 3 - m;
-    if (m == 1) year = wrap32(int64_t{year} + 1);
+    if (m == 1) year = cal::wrap(int64_t{year} + 1);
   }
   const int am = std::abs(m);
 
   char* yf = fields[kYearField];
   if ((flags & kYearDayCount) != 0) day_count_text(yf, kField, settings.bv, annotation_year);
-  if ((flags & kYearCycle) != 0) append_stem_branch(yf, kField, wrap32(A - 4 - Y0), 0);
+  if ((flags & kYearCycle) != 0) append_stem_branch(yf, kField, cal::wrap(A - 4 - Y0), 0);
   if ((flags & kYearStar) != 0) {
     const int64_t offset = (flags & kYearStarVariant) != 0 ? 2 : 8;
-    append_cycle_name(yf, kField, settings.kusei, wrap32(-A - offset), 9);
+    append_cycle_name(yf, kField, settings.kusei, cal::wrap(-A - offset), 9);
   }
   if ((flags & kYearMansion) != 0)
-    append_cycle_name(yf, kField, settings.shuku, wrap32(A + 14), 28);
+    append_cycle_name(yf, kField, settings.shuku, cal::wrap(A + 14), 28);
 
   char* mf = fields[kMonthField];
   if ((flags & kMonthName) != 0) {
     if ((flags & kYearCycle) != 0) {
-      append_stem_branch(mf, kField, wrap32(12 * A + am + 13), 0);
+      append_stem_branch(mf, kField, cal::wrap(12 * A + am + 13), 0);
     } else {
       append_text(mf, kField, m <= 0 ? settings.dfmt[9] : settings.dfmt[8]);
       // A month without a slot in the table shows an empty name.
@@ -184,9 +180,9 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
     }
   }
   if ((flags & kMonthStar) != 0)
-    append_cycle_name(mf, kField, settings.kusei, wrap32(-3 * A - am - 6), 9);
+    append_cycle_name(mf, kField, settings.kusei, cal::wrap(-3 * A - am - 6), 9);
   if ((flags & kMonthMansion) != 0)
-    append_cycle_name(mf, kField, settings.shuku, wrap32(12 * A + am + 19), 28);
+    append_cycle_name(mf, kField, settings.shuku, cal::wrap(12 * A + am + 19), 28);
 
   char* df = fields[kDayField];
   if ((flags & kDayCycle) != 0) append_stem_branch(df, kField, day, 1);
@@ -195,11 +191,11 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
   const SolarCalendar* rec = index < kLunisolarIndex ? &settings.calendars[index] : nullptr;
   if ((flags & kWeekday) != 0) {
     if ((flags & kWeekdayFamily) == 0) {
-      append_cycle_name(df, kField, settings.you + 1, wrap32(J + 1 - N), 7);
+      append_cycle_name(df, kField, settings.you + 1, cal::wrap(J + 1 - N), 7);
     } else if (N == 7 && rec != nullptr) {
       // Fixed weekday per month: the top byte of the month's length word.
       const int32_t r =
-          floor_divmod(wrap32(int64_t{m} - 1 - rec->month_offset()), rec->months_per_year()).rem;
+          floor_divmod(cal::wrap(int64_t{m} - 1 - rec->month_offset()), rec->months_per_year()).rem;
       const int8_t g =
           r <= 12 ? static_cast<int8_t>(static_cast<uint32_t>(rec->month_length_word(r)) >> 24) : 0;
       const int32_t slot = g == 0 ? 0 : 1 + floor_divmod(d + g + 5, 7).rem;
@@ -218,7 +214,7 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
     if (t > 7) t += 1;  // the count of 27 skips the eighth mansion
     append_cycle_name(df, kField, settings.shuku, t, 1);
   }
-  if ((flags & kDayMansion) != 0) append_cycle_name(df, kField, settings.shuku, wrap32(J + 11), 28);
+  if ((flags & kDayMansion) != 0) append_cycle_name(df, kField, settings.shuku, cal::wrap(J + 11), 28);
 
   track_page(annotation_year, static_cast<int16_t>(m),
              static_cast<int16_t>(static_cast<uint32_t>(d * 256 + x)));

@@ -27,28 +27,13 @@ char output_line[kLineBuffer];
 // One call's formatted text; the program's formats give far less.
 constexpr size_t kFormatted = 1024;
 
-// Length of the longest start of text (len bytes) that fits in cap - 1
-// bytes without splitting a double-byte character.
-size_t fitting_length(const char* text, size_t len, size_t cap) {
-  if (cap == 0) return 0;
-  if (len < cap) return len;
-  size_t n = 0;
-  while (n < len) {
-    const size_t step = is_sjis_lead(static_cast<uint8_t>(text[n])) && n + 1 < len ? 2 : 1;
-    if (n + step > cap - 1) break;
-    n += step;
-  }
-  return n;
-}
-
 // Runs the completed pending line through the stages; false when the
 // annotation stage discarded it.
 bool process_line() {
   // Prefix and line; what does not fit in the buffer is cut.
-  const size_t n =
-      fitting_length(settings.line, strnlen(settings.line, kTextSlot - 1), kLineBuffer);
+  const size_t n = sjis_fit(settings.line, strnlen(settings.line, kTextSlot - 1), kLineBuffer - 1);
   memcpy(output_line, settings.line, n);
-  const size_t room = fitting_length(pending_line, pending_len, kLineBuffer - n);
+  const size_t room = sjis_fit(pending_line, pending_len, kLineBuffer - 1 - n);
   memcpy(output_line + n, pending_line, room);
   output_line[n + room] = '\0';
   pending_len = 0;
@@ -72,23 +57,6 @@ bool process_line() {
 }
 
 }  // namespace
-
-void append_text(char* buffer, size_t cap, const char* text) {
-  if (cap == 0) return;
-  const size_t have = strnlen(buffer, cap - 1);
-  const size_t len = strlen(text);
-  const size_t n = fitting_length(text, len, cap - have);
-  memcpy(buffer + have, text, n);
-  buffer[have + n] = '\0';
-}
-
-void copy_text(char* buffer, size_t cap, const char* text, size_t len) {
-  if (cap == 0) return;
-  len = strnlen(text, len);
-  const size_t n = fitting_length(text, len, cap);
-  memcpy(buffer, text, n);
-  buffer[n] = '\0';
-}
 
 void outf_args(const char* format, const FmtArg* args, size_t count) {
   char text[kFormatted];
