@@ -99,15 +99,6 @@ char first_listed(const char* text, const char* list) {
   return 0;
 }
 
-int32_t leading_decimal(const char* text) {
-  while (*text == ' ' || *text == '\t') ++text;
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
-  uint32_t v = 0;
-  while (is_decimal(*text)) v = v * 10 + static_cast<uint32_t>(*text++ - '0');
-  return static_cast<int32_t>(negative ? 0u - v : v);
-}
-
 // Repeat word: *[count][unit][/divisor][(pages[unit])][)pause]
 void repeat_word(char* b) {
   if (char* close = strchr(b, ')')) pause_seconds = parse_long(close + 1);
@@ -128,7 +119,7 @@ void repeat_word(char* b) {
   }
   const char unit = first_listed(b, "YMPABCDympabcd");
   repeat_unit = unit == 0 ? 'D' : static_cast<uint8_t>(toupper(static_cast<unsigned char>(unit)));
-  repeat_count = leading_decimal(b);
+  repeat_count = parse_decimal(b);
   if (repeat_count == 0) repeat_count = b[0] == '-' ? -1 : 1;
 }
 

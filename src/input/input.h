@@ -11,6 +11,9 @@
 // Text helpers.
 inline bool is_sjis_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 int32_t parse_long(const char* text);
+// The decimal number at the start of text: blanks, one sign, digits; no
+// digits give 0. Read in 32 bits, wrapping on overflow.
+int32_t parse_decimal(const char* text);
 int32_t parse_radix_year(const char* text, const SolarCalendar& rec);
 const char* find_pattern(const char* text, const char* pattern);  // nullptr: no match
 int match_pattern(const char* line, const char* pattern);

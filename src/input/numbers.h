@@ -1,11 +1,7 @@
-// Number reading shared by the date input files.
+// Number widths shared by the date input files.
 #pragma once
 
 #include <cstdint>
-
-// The decimal number at the start of text: blanks, one sign, digits; no
-// digits give 0. Read in 32 bits, wrapping on overflow.
-int32_t parse_decimal(const char* text);
 
 // The low 16 bits of a 32-bit value, as months, days and weekdays are kept.
 inline int16_t low16(int32_t v) { return static_cast<int16_t>(static_cast<uint32_t>(v) & 0xFFFFu); }
