@@ -25,6 +25,7 @@ int16_t wait_key() {
     do {
       if (key_waiting()) return static_cast<int16_t>(read_key());
       now = clock_time();
+      if (now.second == last_second) idle_wait(20);
     } while (now.second == last_second);
     last_second = now.second;
     ++i;

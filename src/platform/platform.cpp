@@ -350,6 +350,16 @@ bool key_waiting() {
   return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }
 
+void idle_wait(int milliseconds) {
+  if (isatty(0)) {
+    struct pollfd p = {0, POLLIN, 0};
+    poll(&p, 1, milliseconds);
+    return;
+  }
+  struct timespec ts = {milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+  nanosleep(&ts, nullptr);
+}
+
 int read_key() {
   unsigned char c;
   for (;;) {

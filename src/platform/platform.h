@@ -47,6 +47,9 @@ void install_break_handler();
 // is never looked at. read_key reads one byte (-1 at end of input).
 bool key_waiting();
 int read_key();
+// Sleeps up to the given time, waking early when a key arrives at the
+// terminal; lets a pause wait without spinning.
+void idle_wait(int milliseconds);
 
 // The system clock, local time.
 struct ClockDate {
