@@ -84,7 +84,11 @@ void write_all(int fd, const char* p, size_t n) {
     ssize_t w = write(fd, p, n);
     if (w < 0) {
       if (errno == EINTR) continue;
-      return;  // write errors (a closed pipe among them) are ignored
+      // Once the reader of standard output is gone nothing more can be
+      // shown: end quietly instead of running on (an endless repeat would
+      // never stop). Other write errors are ignored.
+      if (errno == EPIPE && fd == out_fd) _exit(0);
+      return;
     }
     p += w;
     n -= static_cast<size_t>(w);
