@@ -36,7 +36,7 @@ struct Sink {
   }
 };
 
-struct Spec {
+struct Conversion {
   bool left = false, plus = false, space = false, alt = false, zero = false;
   int64_t width = 0;
   bool width_arg = false;
@@ -66,31 +66,31 @@ int64_t read_digits(const char*& p) {
 
 // Parses the conversion that starts after a '%'. Returns false when the
 // format ends inside it; p is left after the last byte parsed.
-bool parse_spec(const char*& p, Spec& spec) {
+bool parse_conversion(const char*& p, Conversion& cv) {
   for (;; ++p) {
     switch (*p) {
-      case '-': spec.left = true; continue;
-      case '+': spec.plus = true; continue;
-      case ' ': spec.space = true; continue;
-      case '#': spec.alt = true; continue;
-      case '0': spec.zero = true; continue;
+      case '-': cv.left = true; continue;
+      case '+': cv.plus = true; continue;
+      case ' ': cv.space = true; continue;
+      case '#': cv.alt = true; continue;
+      case '0': cv.zero = true; continue;
       default: break;
     }
     break;
   }
   if (*p == '*') {
-    spec.width_arg = true;
+    cv.width_arg = true;
     ++p;
   } else {
-    spec.width = read_digits(p);
+    cv.width = read_digits(p);
   }
   if (*p == '.') {
     ++p;
     if (*p == '*') {
-      spec.precision_arg = true;
+      cv.precision_arg = true;
       ++p;
     } else {
-      spec.precision = read_digits(p);
+      cv.precision = read_digits(p);
     }
   }
   if (*p == 'h') {
@@ -101,7 +101,7 @@ bool parse_spec(const char*& p, Spec& spec) {
     if (*p == 'l') ++p;
   }
   if (*p == '\0') return false;
-  spec.conv = *p++;
+  cv.conv = *p++;
   return true;
 }
 
@@ -111,34 +111,34 @@ int64_t clamp_field(int64_t v) {
   return v;
 }
 
-void pad_field(Sink& sink, const Spec& spec, const char* body, size_t body_len) {
-  int64_t pad = spec.width - static_cast<int64_t>(body_len);
-  if (!spec.left) sink.repeat(' ', pad);
+void pad_field(Sink& sink, const Conversion& cv, const char* body, size_t body_len) {
+  int64_t pad = cv.width - static_cast<int64_t>(body_len);
+  if (!cv.left) sink.repeat(' ', pad);
   sink.put(body, body_len);
-  if (spec.left) sink.repeat(' ', pad);
+  if (cv.left) sink.repeat(' ', pad);
 }
 
-void format_integer(Sink& sink, const Spec& spec, int64_t value) {
+void format_integer(Sink& sink, const Conversion& cv, int64_t value) {
   char sign = 0;
   uint64_t magnitude;
-  if (spec.conv == 'd' || spec.conv == 'i') {
+  if (cv.conv == 'd' || cv.conv == 'i') {
     if (value < 0) {
       sign = '-';
       magnitude = 0 - static_cast<uint64_t>(value);
     } else {
       magnitude = static_cast<uint64_t>(value);
-      if (spec.plus) sign = '+';
-      else if (spec.space) sign = ' ';
+      if (cv.plus) sign = '+';
+      else if (cv.space) sign = ' ';
     }
   } else {
     magnitude = static_cast<uint32_t>(value);
   }
 
-  unsigned base = spec.conv == 'o' ? 8 : (spec.conv == 'x' || spec.conv == 'X') ? 16 : 10;
-  const char* digit_set = spec.conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+  unsigned base = cv.conv == 'o' ? 8 : (cv.conv == 'x' || cv.conv == 'X') ? 16 : 10;
+  const char* digit_set = cv.conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
   char digits[24];
   size_t n = 0;
-  if (!(magnitude == 0 && spec.precision == 0)) {
+  if (!(magnitude == 0 && cv.precision == 0)) {
     do {
       digits[n++] = digit_set[magnitude % base];
       magnitude /= base;
@@ -150,26 +150,26 @@ void format_integer(Sink& sink, const Spec& spec, int64_t value) {
   if (sign) {
     prefix = sign == '-' ? "-" : sign == '+' ? "+" : " ";
     prefix_len = 1;
-  } else if (spec.alt && base == 16 && n > 0 && !(n == 1 && digits[0] == '0')) {
-    prefix = spec.conv == 'X' ? "0X" : "0x";
+  } else if (cv.alt && base == 16 && n > 0 && !(n == 1 && digits[0] == '0')) {
+    prefix = cv.conv == 'X' ? "0X" : "0x";
     prefix_len = 2;
   }
 
   // Leading zeros from the precision; '#' with %o makes the first digit 0.
-  int64_t zeros = spec.precision > static_cast<int64_t>(n) ? spec.precision - static_cast<int64_t>(n) : 0;
-  if (spec.alt && base == 8 && zeros == 0 && (n == 0 || digits[n - 1] != '0')) zeros = 1;
+  int64_t zeros = cv.precision > static_cast<int64_t>(n) ? cv.precision - static_cast<int64_t>(n) : 0;
+  if (cv.alt && base == 8 && zeros == 0 && (n == 0 || digits[n - 1] != '0')) zeros = 1;
 
   int64_t body = static_cast<int64_t>(prefix_len) + zeros + static_cast<int64_t>(n);
-  int64_t pad = spec.width > body ? spec.width - body : 0;
-  if (spec.zero && !spec.left && spec.precision < 0) {
+  int64_t pad = cv.width > body ? cv.width - body : 0;
+  if (cv.zero && !cv.left && cv.precision < 0) {
     zeros += pad;
     pad = 0;
   }
-  if (!spec.left) sink.repeat(' ', pad);
+  if (!cv.left) sink.repeat(' ', pad);
   sink.put(prefix, prefix_len);
   sink.repeat('0', zeros);
   while (n > 0 && !sink.full()) sink.put(digits[--n]);
-  if (spec.left) sink.repeat(' ', pad);
+  if (cv.left) sink.repeat(' ', pad);
 }
 
 }  // namespace
@@ -187,18 +187,18 @@ size_t format_args(char* out, size_t cap, const char* format, const FmtArg* args
       continue;
     }
     const char* start = p++;
-    Spec spec;
-    if (!parse_spec(p, spec)) {
+    Conversion cv;
+    if (!parse_conversion(p, cv)) {
       // The format ends inside a conversion: the rest is plain text.
       sink.put(start, static_cast<size_t>(p - start));
       break;
     }
     size_t text_len = static_cast<size_t>(p - start);
-    if (!is_conversion(spec.conv)) {
+    if (!is_conversion(cv.conv)) {
       sink.put(start, text_len);
       continue;
     }
-    if (spec.conv == '%') {
+    if (cv.conv == '%') {
       sink.put('%');
       continue;
     }
@@ -218,47 +218,47 @@ size_t format_args(char* out, size_t cap, const char* format, const FmtArg* args
       }
       return a;
     };
-    if (spec.width_arg) {
+    if (cv.width_arg) {
       if (const FmtArg* a = take(FmtArg::kInt)) {
         int64_t w = clamp_field(a->i);
         if (w < 0) {
-          spec.left = true;
+          cv.left = true;
           w = -w;
         }
-        spec.width = w;
+        cv.width = w;
       }
     }
-    if (spec.precision_arg) {
+    if (cv.precision_arg) {
       if (const FmtArg* a = take(FmtArg::kInt)) {
         int64_t pr = clamp_field(a->i);
-        spec.precision = pr < 0 ? -1 : pr;
+        cv.precision = pr < 0 ? -1 : pr;
       }
     }
-    const FmtArg* value = take(spec.conv == 's' ? FmtArg::kStr : FmtArg::kInt);
+    const FmtArg* value = take(cv.conv == 's' ? FmtArg::kStr : FmtArg::kInt);
     if (!ok) {
       sink.put(start, text_len);
       continue;
     }
 
-    switch (spec.conv) {
+    switch (cv.conv) {
       case 's': {
         size_t n = 0;
         const char* s = value->s;
-        if (spec.precision >= 0) {
-          while (static_cast<int64_t>(n) < spec.precision && s[n]) ++n;
+        if (cv.precision >= 0) {
+          while (static_cast<int64_t>(n) < cv.precision && s[n]) ++n;
         } else {
           while (s[n]) ++n;
         }
-        pad_field(sink, spec, s, n);
+        pad_field(sink, cv, s, n);
         break;
       }
       case 'c': {
         char c = static_cast<char>(static_cast<uint8_t>(value->i & 0xFF));
-        pad_field(sink, spec, &c, 1);
+        pad_field(sink, cv, &c, 1);
         break;
       }
       default:
-        format_integer(sink, spec, value->i);
+        format_integer(sink, cv, value->i);
         break;
     }
   }
