@@ -20,6 +20,8 @@ int16_t wait_key() {
   // Each round ends when the clock's seconds change, so a pause of n
   // seconds lasts between n - 1 and n seconds; any key ends it at once.
   int32_t i = 0;
+  // What has been printed stays visible during the pause.
+  if (pause_seconds > 0) out_flush();
   while (i < pause_seconds) {
     ClockTime now;
     do {
