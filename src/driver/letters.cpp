@@ -1,7 +1,6 @@
 // Layout letters: each letter of a layout text prints one column for the
 // day, switches an output mode, or does nothing. Upper case shows a column
 // on every day; lower case only within the calendar's or count's range.
-#include <cctype>
 
 #include "calendar/calendar.h"
 #include "driver/driver.h"
@@ -32,7 +31,7 @@ void track_page(int32_t year, int16_t month, int16_t day_value) {
 namespace {
 
 void solar_letter(int letter, DayNumber day) {
-  const int upper = toupper(letter);
+  const int upper = ascii_upper(letter);
   const int index = upper - 'F';
   const bool upper_case = letter == upper;
   if ((upper_case && settings.calendars[index].valid_from() != kPlusInf) ||

@@ -1,5 +1,4 @@
 // Start-up and the day loop: the program's spine.
-#include <cctype>
 #include <cstring>
 #include <vector>
 
@@ -33,7 +32,7 @@ void set_program_name(const char* arg0) {
   char base[kNameSlot];
   program_base_name(arg0 ? arg0 : "", base, sizeof base);
   if (base[0] != '\0') copy_text(program_name, sizeof program_name, base);
-  for (char* p = program_name; *p; ++p) *p = static_cast<char>(tolower(static_cast<unsigned char>(*p)));
+  ascii_case(program_name, false);
 }
 
 // The words of the environment variable named after the program, applied
@@ -41,7 +40,7 @@ void set_program_name(const char* arg0) {
 void apply_environment() {
   char name[kNameSlot];
   copy_text(name, sizeof name, program_name);
-  for (char* p = name; *p; ++p) *p = static_cast<char>(toupper(static_cast<unsigned char>(*p)));
+  ascii_case(name, true);
   const char* value = platform_getenv(name);
   if (value == nullptr) return;
   std::vector<char> copy(value, value + strlen(value) + 1);
@@ -59,26 +58,19 @@ void apply_environment() {
   }
 }
 
-bool starts_with_lower(const char* word, const char* prefix) {
-  for (; *prefix; ++prefix, ++word) {
-    if (tolower(static_cast<unsigned char>(*word)) != *prefix) return false;
-  }
-  return true;
-}
-
 // Whether a trailing command-line word is a per-day word; an option word
 // is applied here once and emptied.
 bool is_per_day_word(char* word) {
   if (word[0] != '/' && sjis_strchr(word, '/') != nullptr) return true;
   static const char* const kPrefixes[] = {"next", "last", "p:", "o:", "d:", "p=", "o=", "d="};
   for (const char* prefix : kPrefixes) {
-    if (starts_with_lower(word, prefix)) return true;
+    if (starts_with_nocase(word, prefix)) return true;
   }
   if (apply_word(word)) {
     word[0] = '\0';
     return true;
   }
-  const int c1 = toupper(static_cast<unsigned char>(word[0]));
+  const int c1 = ascii_upper(static_cast<unsigned char>(word[0]));
   return c1 != '\0' && strchr("SLRPABC", c1) != nullptr &&
          (word[1] == '\0' || is_digit_or_sign(static_cast<unsigned char>(word[1])));
 }
@@ -202,9 +194,12 @@ int run_program(int argc, char** raw_argv) {
     ++year_mode;
   }
 
-  // The date words as a list whose entry 0 is not read.
+  // The date words as a list whose entry 0 is not read. The parser takes at
+  // most nine words; a longer list is passed with ten so that it refuses it
+  // rather than see a count cut to 16 bits.
   std::vector<char*> date(argv + first - 1, argv + per_day_start);
-  DayNumber base_day = resolve_conditions(parse_date(static_cast<int16_t>(date.size()), date.data()));
+  const size_t date_count = date.size() < 11 ? date.size() : 11;
+  DayNumber base_day = resolve_conditions(parse_date(static_cast<int16_t>(date_count), date.data()));
   if (time_of_day.hour == 255) time_of_day.hour = 0;
 
   const bool one_column = count_columns(settings.layout) <= 1;
@@ -225,7 +220,7 @@ int run_program(int argc, char** raw_argv) {
     for (char* w : per_day) {
       if (apply_word(w)) continue;
       day = resolve_conditions(day);
-      const int c1 = toupper(static_cast<unsigned char>(w[0]));
+      const int c1 = ascii_upper(static_cast<unsigned char>(w[0]));
       if (c1 == '\0') continue;
       if (strchr("ABCLPS", c1) != nullptr) fatal(kMissing, w);
       if (c1 == 'R') {

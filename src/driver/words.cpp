@@ -3,10 +3,10 @@
 // line prefix, resource files, layout replacement or edit, layout mark,
 // filter, repeat, cyclic condition, variable assignment, next and last.
 // A word it does not take is a date word.
-#include <cctype>
 #include <cstring>
 
 #include "calendar/calendar.h"
+#include "calendar/wrap.h"
 #include "driver/driver.h"
 #include "driver/fatal.h"
 #include "input/input.h"
@@ -47,8 +47,8 @@ void edit_layout(const char* word) {
   const char* text = word + 2;
   const char* at = strrchr(layout, e);
   if (at == nullptr || e == '\0') return;
-  const bool drop = text[0] == '\0' || toupper(static_cast<unsigned char>(text[0])) ==
-                                           toupper(static_cast<unsigned char>(e));
+  const bool drop = text[0] == '\0' || ascii_upper(static_cast<unsigned char>(text[0])) ==
+                                           ascii_upper(static_cast<unsigned char>(e));
   char edited[kTextSlot] = {};
   append_text(edited, kTextSlot, layout, static_cast<size_t>(at - layout));
   append_text(edited, kTextSlot, text);
@@ -114,11 +114,11 @@ void repeat_word(char* b) {
     if (n < 0) n = kPlusInf;
     pages_left = n;
     const char unit = first_listed(open + 1, "YMDymd");
-    page_unit = static_cast<uint8_t>(toupper(static_cast<unsigned char>(unit)));
+    page_unit = static_cast<uint8_t>(ascii_upper(static_cast<unsigned char>(unit)));
     if (unit == 0) repeat_limit = n;
   }
   const char unit = first_listed(b, "YMPABCDympabcd");
-  repeat_unit = unit == 0 ? 'D' : static_cast<uint8_t>(toupper(static_cast<unsigned char>(unit)));
+  repeat_unit = unit == 0 ? 'D' : static_cast<uint8_t>(ascii_upper(static_cast<unsigned char>(unit)));
   repeat_count = parse_decimal(b);
   if (repeat_count == 0) repeat_count = b[0] == '-' ? -1 : 1;
 }
@@ -172,13 +172,6 @@ void assignment(const char* word, char* sep) {
   write_number(*row, 0, v);
 }
 
-bool starts_with_lower(const char* word, const char* prefix) {
-  for (; *prefix; ++prefix, ++word) {
-    if (tolower(static_cast<unsigned char>(*word)) != *prefix) return false;
-  }
-  return true;
-}
-
 void next_or_last(const char* word) {
   int32_t n = 1;
   if (const char* plus = strchr(word, '+')) {
@@ -186,12 +179,12 @@ void next_or_last(const char* word) {
       ++n;
       ++plus;
     }
-    if (*plus != '\0') n += parse_long(plus) - 1;
+    if (*plus != '\0') n = cal::add(n, cal::sub(parse_long(plus), 1));
   }
-  if (starts_with_lower(word, "last")) {
-    settings.pv -= n;
+  if (starts_with_nocase(word, "last")) {
+    settings.pv = cal::sub(settings.pv, n);
   } else {
-    settings.pv += n + next_offset - 1;
+    settings.pv = cal::sub(cal::add(cal::add(settings.pv, n), next_offset), 1);
     next_offset = 1;
   }
 }
@@ -236,7 +229,7 @@ int16_t apply_form(char* word) {
     assignment(word, sep);
     return 1;
   }
-  if (starts_with_lower(word, "last") || starts_with_lower(word, "next")) {
+  if (starts_with_nocase(word, "last") || starts_with_nocase(word, "next")) {
     next_or_last(word);
     return 1;
   }

@@ -31,7 +31,6 @@ constexpr char kCalendarLetters[] = "FGHIJ";
 bool is_era_mark(uint8_t c) { return c != '\0' && strchr(kEraMarks, c) != nullptr; }
 bool is_kana_letter(uint8_t c) { return c >= 0xA6 && c <= 0xDF; }
 uint8_t first_byte(const char* word) { return static_cast<uint8_t>(word[0]); }
-uint8_t to_upper(uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<uint8_t>(c - ('a' - 'A')) : c; }
 
 int16_t add_month_offset(int16_t month) { return low16(month + low16(settings.lv)); }
 int16_t decimal16(const char* word) { return low16(parse_decimal(word)); }
@@ -150,7 +149,7 @@ DayNumber parse_lettered_date(int16_t n, char** words) {
   }
 
   // A calendar letter; only its first byte counts.
-  uint8_t upper = to_upper(c1);
+  uint8_t upper = static_cast<uint8_t>(ascii_upper(c1));
   bool capital = c1 == upper;
   bool has_year = n > 2;
   int32_t number = has_year ? parse_long(words[2]) : (capital ? kPlusInf : kNone);
@@ -223,7 +222,7 @@ int16_t month_lookup(uint8_t& letter, const char* word) {
   size_t len = strlen(word);
   if (len >= 2 && !is_digit_or_sign(first_byte(word))) {
     int first = 0, last = kSolarCount - 1;
-    uint8_t upper = to_upper(letter);
+    uint8_t upper = static_cast<uint8_t>(ascii_upper(letter));
     if (upper >= 'F' && upper <= 'J') first = last = upper - 'F';
     for (int c = first; c <= last; ++c) {
       const SolarCalendar& rec = calendar_at(c);

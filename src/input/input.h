@@ -20,6 +20,13 @@ int match_pattern(const char* line, const char* pattern);
 size_t pad_to(char* buffer, size_t last);
 const char* sjis_strchr(const char* text, uint16_t code);  // nullptr: not found
 const char* sjis_strstr(const char* text, const char* sub);
+// ASCII case: other bytes, and the bytes of double-byte characters, stay.
+inline int ascii_upper(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
+inline int ascii_lower(int c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
+void ascii_case(char* text, bool upper);
+// True when text begins with the lower-case prefix, ignoring ASCII case.
+bool starts_with_nocase(const char* text, const char* prefix);
+
 // Bounded text building: nothing is written past cap bytes (the NUL
 // included), and a cut never splits a double-byte character.
 // sjis_fit: length of the longest start of the first len bytes of text that

@@ -119,6 +119,24 @@ const char* sjis_strstr(const char* text, const char* sub) {
   return search(text, sub, strlen(sub), false);
 }
 
+void ascii_case(char* text, bool upper) {
+  for (char* p = text; *p; ++p) {
+    if (is_sjis_lead(static_cast<uint8_t>(*p))) {
+      if (p[1] == '\0') break;
+      ++p;
+      continue;
+    }
+    *p = static_cast<char>(upper ? ascii_upper(static_cast<uint8_t>(*p)) : ascii_lower(static_cast<uint8_t>(*p)));
+  }
+}
+
+bool starts_with_nocase(const char* text, const char* prefix) {
+  for (; *prefix; ++prefix, ++text) {
+    if (ascii_lower(static_cast<uint8_t>(*text)) != *prefix) return false;
+  }
+  return true;
+}
+
 size_t sjis_fit(const char* text, size_t len, size_t max) {
   if (len <= max) return len;
   size_t n = 0;

@@ -212,6 +212,13 @@ TEST_F(WordsTest, NextAndLast) {
   EXPECT_EQ(int32_t{settings.pv}, 4);
   apply_word("last++");
   EXPECT_EQ(int32_t{settings.pv}, 1);
+  // Counts at the ends of the 32-bit range wrap instead of overflowing.
+  next_offset = 0;
+  EXPECT_EQ(apply_word("next+-"), 1);  // "-" reads as 0x80000000
+  EXPECT_EQ(int32_t{settings.pv}, -2147483647);
+  settings.pv = INT32_MIN;
+  apply_word("last");
+  EXPECT_EQ(int32_t{settings.pv}, INT32_MAX);
 }
 
 TEST_F(WordsTest, OverlongWordsAreCut) {
