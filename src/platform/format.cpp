@@ -42,6 +42,7 @@ struct Conversion {
   bool width_arg = false;
   int64_t precision = -1;  // -1: none
   bool precision_arg = false;
+  int narrow = 0;  // 'h': 16 bits, 'hh': 8 bits, 0: as passed
   char conv = 0;
 };
 
@@ -95,7 +96,11 @@ bool parse_conversion(const char*& p, Conversion& cv) {
   }
   if (*p == 'h') {
     ++p;
-    if (*p == 'h') ++p;
+    cv.narrow = 16;
+    if (*p == 'h') {
+      ++p;
+      cv.narrow = 8;
+    }
   } else if (*p == 'l') {
     ++p;
     if (*p == 'l') ++p;
@@ -119,6 +124,10 @@ void pad_field(Sink& sink, const Conversion& cv, const char* body, size_t body_l
 }
 
 void format_integer(Sink& sink, const Conversion& cv, int64_t value) {
+  // 'h' and 'hh' take the value as a short or a char first, as printf does.
+  const bool is_signed = cv.conv == 'd' || cv.conv == 'i';
+  if (cv.narrow == 16) value = is_signed ? int64_t{static_cast<int16_t>(value)} : int64_t{static_cast<uint16_t>(value)};
+  if (cv.narrow == 8) value = is_signed ? int64_t{static_cast<int8_t>(value)} : int64_t{static_cast<uint8_t>(value)};
   char sign = 0;
   uint64_t magnitude;
   if (cv.conv == 'd' || cv.conv == 'i') {

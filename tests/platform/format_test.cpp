@@ -57,6 +57,8 @@ TEST(FormatArgs, WellFormedFormatsMatchPrintf) {
       compare("%ld", static_cast<long>(INT64_MIN)),
       compare("%lld", static_cast<long long>(INT64_MAX)),
       compare("%hd %hhd %li %lu", 3, 4, 5L, 6UL),
+      compare("%hd %hd %hhd %hhd", 70000, INT32_MAX, 300, -129),
+      compare("%hu %hx %hhu %#hho", -70000, -1, 511, 300),
       compare("%i", -99),
       compare("%c%c%3c|%-3c|", 'A', 'b', 'z', 'y'),
       compare("%0.12s", "ABCDEFGHIJKLMNOP"),
