@@ -104,6 +104,8 @@ bool parse_conversion(const char*& p, Conversion& cv) {
   } else if (*p == 'l') {
     ++p;
     if (*p == 'l') ++p;
+  } else if (*p == 'z' || *p == 'j' || *p == 't' || *p == 'L') {
+    ++p;  // other length letters: the value is taken as passed
   }
   if (*p == '\0') return false;
   cv.conv = *p++;

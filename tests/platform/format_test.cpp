@@ -59,6 +59,7 @@ TEST(FormatArgs, WellFormedFormatsMatchPrintf) {
       compare("%hd %hhd %li %lu", 3, 4, 5L, 6UL),
       compare("%hd %hd %hhd %hhd", 70000, INT32_MAX, 300, -129),
       compare("%hu %hx %hhu %#hho", -70000, -1, 511, 300),
+      compare("%zd %jd %td", static_cast<size_t>(12), static_cast<intmax_t>(-3), static_cast<ptrdiff_t>(4)),
       compare("%i", -99),
       compare("%c%c%3c|%-3c|", 'A', 'b', 'z', 'y'),
       compare("%0.12s", "ABCDEFGHIJKLMNOP"),
@@ -118,7 +119,7 @@ TEST(FormatArgs, UnknownAndUnfinishedConversions) {
       {"%5.", {}, "%5."},
       {"%l", {}, "%l"},
       {"%%d", {fmt_arg(1)}, "%d"},
-      {"%zd", {fmt_arg(1)}, "%zd"},
+      {"%zq%d", {fmt_arg(1)}, "%zq1"},
   };
   for (const Literal& r : rows) EXPECT_EQ(run(r.format, r.args), r.expected) << "format " << r.format;
 }
