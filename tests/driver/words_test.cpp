@@ -15,20 +15,14 @@ class WordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     memcpy(&saved_, &settings, sizeof settings);
-    repeat_unit = 'D';
-    repeat_count = 0;
-    repeat_divisor = 1;
-    repeat_limit = 1;
-    pause_seconds = 0;
-    page_unit = 0;
-    pages_left = 0;
-    condition_text[0] = '\0';
-    condition_residue = 0;
-    condition_modulus = 0;
-    next_offset = 0;
+    reset_state();
   }
   void TearDown() override {
     memcpy(&settings, &saved_, sizeof settings);
+    reset_state();
+  }
+  // The state that the words change, at its start-up values.
+  static void reset_state() {
     filter_pattern[0] = '\0';
     filter_sense = 1;
     stop_after_match = 0;
@@ -36,6 +30,9 @@ class WordsTest : public ::testing::Test {
     repeat_count = 0;
     repeat_divisor = 1;
     repeat_limit = 1;
+    pause_seconds = 0;
+    page_unit = 0;
+    pages_left = 0;
     condition_text[0] = '\0';
     condition_residue = 0;
     condition_modulus = 0;

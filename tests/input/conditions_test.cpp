@@ -11,14 +11,13 @@ class Conditions : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_settings_ = settings;
-    condition_text[0] = '\0';
-    condition_residue = 0;
-    condition_modulus = 0;
-    next_offset = 0;
-    year_mode = 0;
+    clear_state();
   }
   void TearDown() override {
     settings = saved_settings_;
+    clear_state();
+  }
+  static void clear_state() {
     condition_text[0] = '\0';
     condition_residue = 0;
     condition_modulus = 0;
