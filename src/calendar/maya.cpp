@@ -14,17 +14,6 @@ using cal::add;
 using cal::mul;
 using cal::sub;
 
-// A copy of a slot that is NUL-terminated whatever the slot holds.
-template <size_t N>
-struct SlotText {
-  char text[N];
-  explicit SlotText(const char (&slot)[N]) {
-    const size_t n = strnlen(slot, N - 1);
-    memcpy(text, slot, n);
-    text[n] = '\0';
-  }
-};
-
 // Numeral k of mnsym: the two characters at position 2k (fewer if the
 // setting is shorter).
 struct Numeral {
@@ -36,7 +25,7 @@ struct Numeral {
   }
 };
 
-void print_format(int entry) { outf(SlotText<kFormatSlot>(settings.mfmt[entry]).text); }
+void print_format(int entry) { outf(settings.mfmt[entry]); }
 
 // Prints the long count from the top digit down; depth 1 is the kin.
 void long_count(int32_t a, int depth, int32_t sum, uint32_t digits, bool long_form) {
@@ -49,11 +38,10 @@ void long_count(int32_t a, int depth, int32_t sum, uint32_t digits, bool long_fo
   } else if (sum == 0) {
     digit = 13;  // 13.0.0.0.0 and the correlation day itself
   }
-  const SlotText<kFormatSlot> format(settings.mfmt[radix == 13 && !long_form ? 3 : 2]);
   if (radix == 13 && !long_form) {
-    outf(format.text, a, Numeral(digit).text);
+    outf(settings.mfmt[3], a, Numeral(digit).text);
   } else {
-    outf(format.text, Numeral(digit).text);
+    outf(settings.mfmt[2], Numeral(digit).text);
   }
 }
 
@@ -98,10 +86,10 @@ void maya_column(DayNumber day) {
   if (static_cast<int8_t>(time_of_day.hour) < setting_byte(settings.mepoch[7], 0)) a = sub(a, 1);
   const int32_t name = floor_divmod(add(a, settings.mepoch[4]), 20).rem;
   const int32_t number = floor_divmod(add(a, settings.mepoch[3]), 13).rem;
-  outf(SlotText<kFormatSlot>(settings.mfmt[long_form ? 4 : 5]).text, Numeral(number + 1).text,
-       SlotText<kNameSlot>(settings.tzo[name]).text);
+  outf(settings.mfmt[long_form ? 4 : 5], Numeral(number + 1).text,
+       settings.tzo[name]);
   const int32_t lord = floor_divmod(add(a, settings.mepoch[5]), 9).rem;
-  outf(SlotText<kFormatSlot>(settings.mfmt[long_form ? 6 : 7]).text, lord + 1);
-  outf(SlotText<kFormatSlot>(settings.mfmt[long_form ? 8 : 9]).text, Numeral(haab % 20).text,
-       SlotText<kNameSlot>(settings.haa[haab / 20]).text);
+  outf(settings.mfmt[long_form ? 6 : 7], lord + 1);
+  outf(settings.mfmt[long_form ? 8 : 9], Numeral(haab % 20).text,
+       settings.haa[haab / 20]);
 }
