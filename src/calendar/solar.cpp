@@ -19,7 +19,7 @@ using cal::mul;
 using cal::sub;
 
 [[noreturn]] void not_usable() {
-  fatal("\225\275\213\103\221\276\227\172\227\357\210\310\212\117\202\315\216\147\202\246\202\334\202\271\202\361\n" /* 平気太陽暦以外は使えません\n */);
+  fatal("平気太陽暦以外は使えません\n");
 }
 
 // Nested cycles in use; the entry after them is the insertion slot, so at
@@ -57,7 +57,7 @@ bool year_bound(const SolarCalendar& rec, int32_t year, DayNumber& out) {
       return true;
     }
     short_title(rec, title);
-    fatal("%s\202\311\217\111\227\271\223\372\202\315\202\240\202\350\202\334\202\271\202\361\n" /* %sに終了日はありません\n */, title);
+    fatal("%sに終了日はありません\n", title);
   }
   if (year == kNone) {
     if (rec.first_day() != kNone) {
@@ -65,7 +65,7 @@ bool year_bound(const SolarCalendar& rec, int32_t year, DayNumber& out) {
       return true;
     }
     short_title(rec, title);
-    fatal("%s\202\311\212\112\216\156\223\372\202\315\202\240\202\350\202\334\202\271\202\361\n" /* %sに開始日はありません\n */, title);
+    fatal("%sに開始日はありません\n", title);
   }
   return false;
 }

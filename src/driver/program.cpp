@@ -21,9 +21,8 @@ int16_t column_tracking = 1;
 namespace {
 
 const char kNoPeriod[] =
-    "\203\214\203\103\203\101\203\105\203\147\222\206\202\311'.'\202\252\202\240\202\350\202\334\202\271\202\361\n"
-    /* レイアウト中に'.'がありません\n */;
-const char kMissing[] = "\216\167\222\350\202\252\225\163\221\253\202\305\202\267: %s\n" /* 指定が不足です: %s\n */;
+    "レイアウト中に'.'がありません\n";
+const char kMissing[] = "指定が不足です: %s\n";
 
 // One day's text: a header, the whole layout and a footer.
 constexpr size_t kDayLine = 16 + 78 + 16 + 1;

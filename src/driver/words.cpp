@@ -137,7 +137,7 @@ void condition_word(const char* word, char* slash) {
     int32_t modulus = 0;
     if (!merge_congruence(condition_residue, condition_modulus, parse_long(left), parse_long(right),
                           residue, modulus))
-      fatal("\211\360\202\252\202\240\202\350\202\334\202\271\202\361\n" /* 解がありません\n */);
+      fatal("解がありません\n");
     condition_residue = residue;
     condition_modulus = modulus;
     return;
@@ -154,7 +154,7 @@ void assignment(const char* word, char* sep) {
   char* value = sep + 1;
   const SettingEntry* row = find_variable(word);
   if (row == nullptr) {
-    warn("%s \202\315\226\242\222\350\213\140\225\317\220\224\202\305\202\267\n" /* %s は未定義変数です\n */,
+    warn("%s は未定義変数です\n",
          word);
     return;
   }

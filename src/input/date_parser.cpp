@@ -20,13 +20,13 @@ namespace {
 
 constexpr int kMaxWords = 9;
 constexpr const char* kBadExpression =
-    "\227\357\216w\222\350\202\252\225s\220\263\202\305\202\267\n" /* 暦指定が不正です\n */;
+    "暦指定が不正です\n";
 constexpr const char* kNoWeekCalendar =
-    "\223K\220\330\202\310\221\276\227z\227\357\202\252\221I\221\360\202\305\202\253\202\334"
-    "\202\271\202\361\n" /* 適切な太陽暦が選択できません\n */;
+    "適切な太陽暦が選択できません\n";
 // First bytes that make a word an era pattern.
 constexpr const char* kEraMarks = "^.(),*$@?!_";
 constexpr char kCalendarLetters[] = "FGHIJ";
+constexpr const char* kFullWidthSpace = "　";
 
 bool is_era_mark(uint8_t c) { return c != '\0' && strchr(kEraMarks, c) != nullptr; }
 bool is_kana_letter(uint8_t c) { return c >= 0xA6 && c <= 0xDF; }
@@ -242,8 +242,8 @@ DayNumber parse_date(int16_t n, char** words) {
   if (n == 0) {
     // One text: a full-width space counts as two blanks.
     char* text = words[0];
-    for (char* p = const_cast<char*>(sjis_strstr(text, "\201\100" /* 全角空白 */)); p != nullptr;
-         p = const_cast<char*>(sjis_strstr(p, "\201\100"))) {
+    for (char* p = const_cast<char*>(sjis_strstr(text, kFullWidthSpace)); p != nullptr;
+         p = const_cast<char*>(sjis_strstr(p, kFullWidthSpace))) {
       p[0] = ' ';
       p[1] = ' ';
     }

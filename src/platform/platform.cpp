@@ -214,10 +214,7 @@ char* sjis_copy(const char* word) {
     if (c == Conv::kOk) return keep_copy(copy);
     drop_copy(copy);
     if (c == Conv::kUnconvertible) {
-      // "シフトJISで表せない文字があります: "
-      static const char msg[] =
-          "\203\126\203\164\203\147JIS\202\305\225\134\202\271\202\310\202\242"
-          "\225\266\216\232\202\252\202\240\202\350\202\334\202\267: ";
+      static const char msg[] = "シフトJISで表せない文字があります: ";
       err_write(msg, sizeof msg - 1);
       // The word as given: it has no Shift-JIS form to convert back from.
       write_all(err_fd, word, strlen(word));
