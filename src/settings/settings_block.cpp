@@ -1,6 +1,6 @@
-// Built-in values of every setting. Non-ASCII texts are Shift-JIS byte
-// literals (octal escapes, the text itself in a comment beside them);
-// tools/sjis_escape.py produces them from SJ-markers written while editing.
+// Built-in values of every setting. Texts are written in UTF-8 here and
+// stored in Shift-JIS: the build compiles this file with a CP932 execution
+// character set.
 #include "settings/settings.h"
 
 #include <cstdint>
