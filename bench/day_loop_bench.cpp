@@ -22,11 +22,9 @@ const QuietOutput quiet;
 
 void BM_DayToSolar(benchmark::State& state) {
   DayNumber day = 2451545;
-  int32_t year;
-  int16_t month, mday, weekday;
   for (auto _ : state) {
-    day_to_solar(day++, settings.calendars[kCalG], year, month, mday, weekday);
-    benchmark::DoNotOptimize(year);
+    const SolarDate date = day_to_solar(day++, settings.calendars[kCalG], kNoHour);
+    benchmark::DoNotOptimize(date);
   }
 }
 BENCHMARK(BM_DayToSolar);
@@ -34,7 +32,7 @@ BENCHMARK(BM_DayToSolar);
 void BM_SolarToDay(benchmark::State& state) {
   int16_t mday = 1;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(solar_to_day(settings.calendars[kCalG], 2000, 3, mday, 1));
+    benchmark::DoNotOptimize(solar_to_day(settings.calendars[kCalG], 2000, 3, mday, 1, kNoHour));
     mday = static_cast<int16_t>(mday % 28 + 1);
   }
 }
@@ -52,7 +50,7 @@ void BM_RenderDay(benchmark::State& state) {
   const char* layout = settings.layout;
   for (auto _ : state) {
     for (const char* p = layout; *p; ++p) {
-      if (!render_letter(p, day)) outc('\n');
+      if (!render_letter(p, day, {'D', 0})) outc('\n');
     }
     ++day;
   }

@@ -2,7 +2,7 @@
 // algorithm and the merging of two congruences.
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
-#include "driver/fatal.h"
+#include "platform/fatal.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Calendar arithmetic: floor division and congruences, the parametric solar
 // calendar conversions, the Gregorian/Julian choice, Easter and the Maya
 // long count. All arithmetic is signed 32-bit and wraps where it overflows.
+// These functions are pure: what they need from the run (the hour of the
+// day, the repeat step) comes in as arguments, and they print nothing.
 #pragma once
 
 #include <cstdint>
@@ -20,29 +22,55 @@ int32_t ext_euclid(int32_t p, int32_t q, int32_t& x, int32_t& y);
 int merge_congruence(int32_t r1, int32_t m1, int32_t r2, int32_t m2, int32_t& residue,
                      int32_t& modulus);
 
+// The hour of the day a date is read or shown at: 0 to 23, or 255 when no
+// time was given (counted as midnight).
+using Hour = uint8_t;
+constexpr Hour kNoHour = 255;
+
+// A repeat step: unit 'D', 'Y', 'M', 'A', 'B', 'C' or 'P' and the units per
+// step. Years and months are stepped by the low 16 bits of count.
+struct RepeatStep {
+  uint8_t unit;
+  int32_t count;
+};
+
+struct SolarDate {
+  int32_t year;
+  int16_t month;
+  int16_t mday;
+  int16_t weekday;
+};
+
 // Solar date conversion over a SolarCalendar record.
 DayNumber solar_to_day(const SolarCalendar& rec, int32_t year, int16_t month, int16_t day,
-                       int16_t weekday);
-// Returns the days to the same date one repeat step later, or 30.
-int32_t day_to_solar(DayNumber day, const SolarCalendar& rec, int32_t& year, int16_t& month,
-                     int16_t& mday, int16_t& weekday);
+                       int16_t weekday, Hour hour);
+SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour);
+// The days from day (whose date in rec is date) to the same date one repeat
+// step later; 30 for steps that are neither years nor months.
+int32_t solar_step(const SolarCalendar& rec, DayNumber day, const SolarDate& date, RepeatStep step,
+                   Hour hour);
 // True (with the day in out) when year is plus or minus infinity.
 bool year_bound(const SolarCalendar& rec, int32_t year, DayNumber& out);
-int32_t day_start_shift(const SolarCalendar& rec);
+// Days the date moves by when the hour lies before the calendar's day start.
+int32_t day_start_shift(const SolarCalendar& rec, Hour hour);
 const SolarCalendar& month_table_record(int32_t year, const SolarCalendar& rec);
 int before_new_year(const SolarCalendar& rec, int16_t month, int16_t mday);
 
 // Calendar choice by validity range.
 int calendar_valid(int letter, DayNumber day);
-DayNumber western_to_day(int32_t year, int16_t month, int16_t mday);
+// A plain date read through the `west` list, and the letter of the calendar
+// that read it ('W' when the variable v makes it an era date).
+struct WesternDay {
+  DayNumber day;
+  uint8_t calendar;
+};
+WesternDay western_to_day(int32_t year, int16_t month, int16_t mday, Hour hour);
 
 // Easter Sunday of the year of day: 'R' Gregorian, any other letter Julian.
-DayNumber easter(int letter, DayNumber day);
+DayNumber easter(int letter, DayNumber day, Hour hour);
 
 // Maya long count: numbers most significant first (five or more numbers).
 DayNumber maya_numbers_to_day(const int32_t* numbers, int count);
 // The lettered form: baktun, katun, tun, uinal, kin.
 DayNumber maya_lettered_to_day(int32_t baktun, int32_t katun, int32_t tun, int32_t uinal,
                                int32_t kin);
-// Prints the Maya column through the output pipeline.
-void maya_column(DayNumber day);

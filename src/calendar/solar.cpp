@@ -5,9 +5,7 @@
 
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
-#include "driver/driver.h"
-#include "driver/fatal.h"
-#include "input/input.h"
+#include "platform/fatal.h"
 
 namespace {
 
@@ -43,9 +41,9 @@ void short_title(const SolarCalendar& rec, char (&out)[kNameSlot]) {
 
 }  // namespace
 
-int32_t day_start_shift(const SolarCalendar& rec) {
-  const int hour = time_of_day.hour == 255 ? 0 : time_of_day.hour;
-  const int8_t diff = static_cast<int8_t>(static_cast<uint8_t>(hour - rec.day_start_hour()));
+int32_t day_start_shift(const SolarCalendar& rec, Hour hour) {
+  const int h = hour == kNoHour ? 0 : hour;
+  const int8_t diff = static_cast<int8_t>(static_cast<uint8_t>(h - rec.day_start_hour()));
   return floor_divmod(diff, 24).quot;
 }
 
@@ -85,12 +83,12 @@ int before_new_year(const SolarCalendar& rec, int16_t month, int16_t mday) {
 }
 
 DayNumber solar_to_day(const SolarCalendar& rec, int32_t year, int16_t month, int16_t day,
-                       int16_t weekday) {
+                       int16_t weekday, Hour hour) {
   int32_t u = rec.unit();
   const SolarCalendar& alt = month_table_record(year, rec);
   DayNumber bound = 0;
   if (year_bound(rec, year, bound)) return bound;
-  const int16_t d = static_cast<int16_t>(day - day_start_shift(rec));
+  const int16_t d = static_cast<int16_t>(day - day_start_shift(rec, hour));
 
   const QuotRem qm = floor_divmod(sub(sub(month, 1), rec.month_offset()), rec.months_per_year());
   const int32_t counting_month = qm.rem;
@@ -120,20 +118,19 @@ DayNumber solar_to_day(const SolarCalendar& rec, int32_t year, int16_t month, in
   return sub(add(add(mul(u, n), weekday), rec.epoch()), 1);
 }
 
-int32_t day_to_solar(DayNumber day, const SolarCalendar& rec, int32_t& year, int16_t& month,
-                     int16_t& mday, int16_t& weekday) {
+SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour) {
   int32_t u = rec.unit();
   int32_t d = day;
   if (u == 0) {
     if (d < settings.ten[0]) d = sub(d, 1);
     u = 1;
   }
-  d = add(d, add(day_start_shift(rec), rec.day_offset()));
+  d = add(d, add(day_start_shift(rec, hour), rec.day_offset()));
   if (u < 0) not_usable();
 
   const QuotRem nw = floor_divmod(sub(d, rec.epoch()), u);
   int32_t n = nw.quot;
-  weekday = static_cast<int16_t>(nw.rem + 1);
+  const int16_t weekday = static_cast<int16_t>(nw.rem + 1);
 
   const int levels = cycle_levels(rec);
   const int32_t period = rec.cycle_units(levels);
@@ -177,14 +174,16 @@ int32_t day_to_solar(DayNumber day, const SolarCalendar& rec, int32_t& year, int
     y = qy.quot;
   }
   day_of_month = sub(day_of_month, rec.day_offset());
-  year = y;
-  month = static_cast<int16_t>(mon);
-  mday = static_cast<int16_t>(day_of_month);
+  return {y, static_cast<int16_t>(mon), static_cast<int16_t>(day_of_month), weekday};
+}
 
-  // The repeat step: days to the same date repeat_count years or months on.
-  const int16_t count = static_cast<int16_t>(static_cast<uint32_t>(repeat_count) & 0xFFFF);
-  const int16_t d_year = repeat_unit == 'Y' ? count : 0;
-  const int16_t d_month = repeat_unit == 'M' ? count : 0;
+int32_t solar_step(const SolarCalendar& rec, DayNumber day, const SolarDate& date, RepeatStep step,
+                   Hour hour) {
+  const int16_t count = static_cast<int16_t>(static_cast<uint32_t>(step.count) & 0xFFFF);
+  const int16_t d_year = step.unit == 'Y' ? count : 0;
+  const int16_t d_month = step.unit == 'M' ? count : 0;
   if (d_year == 0 && d_month == 0) return 30;
-  return sub(solar_to_day(rec, add(y, d_year), static_cast<int16_t>(month + d_month), mday, weekday), day);
+  return sub(solar_to_day(rec, add(date.year, d_year), static_cast<int16_t>(date.month + d_month), date.mday,
+                          date.weekday, hour),
+             day);
 }

@@ -3,8 +3,8 @@
 
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
-#include "input/input.h"
-#include "lunisolar/lunisolar.h"
+#include "lunisolar/era_lookup.h"
+#include "platform/text.h"
 
 int calendar_valid(int letter, DayNumber day) {
   const SolarCalendar* rec = calendar_record(letter);
@@ -16,42 +16,39 @@ int calendar_valid(int letter, DayNumber day) {
 // holds the resulting day is taken, else the last one tried. Letters that
 // name no solar calendar are skipped; when none is left the date is read as
 // Gregorian.
-DayNumber western_to_day(int32_t year, int16_t month, int16_t mday) {
+WesternDay western_to_day(int32_t year, int16_t month, int16_t mday, Hour hour) {
   if (settings.vv != kNone) {
-    current_calendar = 'W';
     char no_name[1] = {'\0'};
-    return era_lookup(no_name, year, month, mday);
+    return {era_lookup(no_name, year, month, mday), 'W'};
   }
   const size_t count = strnlen(settings.west, kNameSlot - 1);
   bool tried = false;
-  DayNumber result = 0;
+  WesternDay result = {0, 'G'};
   for (size_t i = 0; i < count; ++i) {
     const int letter = static_cast<unsigned char>(settings.west[i]);
     const SolarCalendar* rec = calendar_record(letter);
     if (rec == nullptr) continue;
-    current_calendar = static_cast<uint8_t>(letter >= 'a' ? letter - ('a' - 'A') : letter);
-    result = solar_to_day(*rec, cal::add(year, before_new_year(*rec, month, mday)), month, mday, 1);
+    result.calendar = static_cast<uint8_t>(ascii_upper(letter));
+    result.day = solar_to_day(*rec, cal::add(year, before_new_year(*rec, month, mday)), month, mday, 1, hour);
     tried = true;
-    if (calendar_valid(letter, result)) return result;
+    if (calendar_valid(letter, result.day)) return result;
   }
   if (tried) return result;
   const SolarCalendar& gregorian = calendar_at(kCalG);
-  current_calendar = 'G';
-  return solar_to_day(gregorian, cal::add(year, before_new_year(gregorian, month, mday)), month, mday, 1);
+  return {solar_to_day(gregorian, cal::add(year, before_new_year(gregorian, month, mday)), month, mday, 1, hour),
+          'G'};
 }
 
 // Ecclesiastical computus with its constants in the bytes of dRv and DRv:
 // golden number, epact, paschal full moon counted back from a day of April,
 // then the following target weekday.
-DayNumber easter(int letter, DayNumber day) {
+DayNumber easter(int letter, DayNumber day, Hour hour) {
   using cal::add;
   using cal::mul;
   using cal::sub;
   const bool gregorian = letter == 'R';
   const SolarCalendar& k = calendar_at(gregorian ? kCalG : kCalJ);
-  int32_t year = 0;
-  int16_t month = 0, mday = 0, weekday = 0;
-  day_to_solar(day, k, year, month, mday, weekday);
+  const int32_t year = day_to_solar(day, k, hour).year;
 
   int32_t s = 3;
   if (gregorian) {
@@ -75,7 +72,7 @@ DayNumber easter(int letter, DayNumber day) {
     e += (g - 1) / rule;
     if (e > threshold) e -= 30;
   }
-  const DayNumber full_moon = sub(solar_to_day(k, year, 4, static_cast<int16_t>(april_day), 1), e);
+  const DayNumber full_moon = sub(solar_to_day(k, year, 4, static_cast<int16_t>(april_day), 1, hour), e);
   if (target >= 7) return full_moon;
   const int32_t r = floor_divmod(sub(full_moon, target), 7).rem;
   return sub(add(full_moon, week_step), r);

@@ -5,6 +5,7 @@
 
 #include "driver/driver.h"
 #include "input/input.h"
+#include "platform/text.h"
 
 namespace {
 

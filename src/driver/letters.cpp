@@ -5,11 +5,8 @@
 #include "calendar/calendar.h"
 #include "driver/driver.h"
 #include "input/input.h"
-#include "lunisolar/lunisolar.h"
 #include "output/output.h"
-
-int16_t per_line = 1;
-int16_t title_columns = 1;
+#include "platform/text.h"
 
 int in_range(DayNumber day, int letter, int32_t lower, int32_t upper) {
   const bool upper_case = letter >= 'A' && letter <= 'Z';
@@ -17,32 +14,21 @@ int in_range(DayNumber day, int letter, int32_t lower, int32_t upper) {
   return lower <= day && day <= upper ? 1 : 0;
 }
 
-void track_page(int32_t year, int16_t month, int16_t day_value) {
-  if (!column_tracking) return;
-  current_month = month;
-  switch (page_unit) {
-    case 'Y': page_key = year; break;
-    case 'M': page_key = month; break;
-    case 'D': page_key = day_value; break;
-    default: break;
-  }
-}
-
 namespace {
 
-void solar_letter(int letter, DayNumber day) {
+void solar_letter(int letter, DayNumber day, RepeatStep step) {
   const int upper = ascii_upper(letter);
   const int index = upper - 'F';
   const bool upper_case = letter == upper;
   if ((upper_case && settings.calendars[index].valid_from() != kPlusInf) ||
       calendar_valid(upper, day)) {
-    solar_column(index, day, per_line);
+    solar_column(index, day, per_line, step);
   }
 }
 
 }  // namespace
 
-int16_t render_letter(const char* position, DayNumber day) {
+int16_t render_letter(const char* position, DayNumber day, RepeatStep step) {
   rendered_day = day;
   const int letter = static_cast<unsigned char>(*position);
   const int upper = (letter >= 'a' && letter <= 'z') ? letter - ('a' - 'A') : letter;
@@ -54,7 +40,7 @@ int16_t render_letter(const char* position, DayNumber day) {
       break;
     case '[': title_columns = 0; break;
     case ']': title_columns = 1; break;
-    case '@': daisho_line(); break;
+    case '@': daisho_line(day); break;
     case 'B':
       if (in_range(day, letter, settings.bv, settings.Bv)) day_count_text(nullptr, 0, settings.bv, day);
       break;
@@ -65,16 +51,16 @@ int16_t render_letter(const char* position, DayNumber day) {
       if (per_line) outc('\n');
       break;
     case 'F': case 'G': case 'H': case 'I': case 'J':
-      solar_letter(letter, day);
+      solar_letter(letter, day, step);
       break;
     case 'M':
       if (in_range(day, letter, settings.mepoch[0], settings.mepoch[1])) maya_column(day);
       break;
     case 'N': case 'W':
-      if (in_range(day, letter, settings.wv, settings.Wv)) era_column(letter, day);
+      if (in_range(day, letter, settings.wv, settings.Wv)) era_column(letter, day, step);
       break;
     case 'R': difference_column(day); break;
-    case 'U': unix_column(day); break;
+    case 'U': unix_column(day, step); break;
     case 'A': case 'C': case 'E': case 'K': case 'L': case 'O': case 'P': case 'Q':
     case 'S': case 'T': case 'V': case 'X': case 'Y': case 'Z':
       break;

@@ -5,10 +5,11 @@
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
 #include "driver/driver.h"
-#include "driver/fatal.h"
 #include "input/input.h"
 #include "output/output.h"
+#include "platform/fatal.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 
 char program_name[kNameSlot] = "zarnlt";
 
@@ -16,7 +17,6 @@ uint8_t repeat_unit = 'D';
 int32_t repeat_count = 0;
 int32_t repeat_divisor = 1;
 int32_t repeat_limit = 1;
-int16_t column_tracking = 1;
 
 namespace {
 
@@ -159,7 +159,7 @@ void walk(const char* text, DayNumber day) {
       emit('=', p);
       continue;
     }
-    if (render_letter(p, day)) {
+    if (render_letter(p, day, {repeat_unit, repeat_count})) {
       if (column_tracking) step_days = calendar_step;
       ++p;
       while (is_digit(static_cast<unsigned char>(*p))) ++p;
@@ -168,6 +168,18 @@ void walk(const char* text, DayNumber day) {
     ++p;
     emit(c, p);
   }
+}
+
+// Resolves the pending conditions; a repeat by periods then steps from one
+// match to the next, by days.
+DayNumber resolve(DayNumber day) {
+  day = resolve_conditions(day);
+  if (repeat_unit == 'P') {
+    repeat_unit = 'D';
+    repeat_count = cal::mul(repeat_count, resolved_modulus);
+    repeat_divisor = 1;
+  }
+  return day;
 }
 
 }  // namespace
@@ -198,7 +210,7 @@ int run_program(int argc, char** raw_argv) {
   // rather than see a count cut to 16 bits.
   std::vector<char*> date(argv + first - 1, argv + per_day_start);
   const size_t date_count = date.size() < 11 ? date.size() : 11;
-  DayNumber base_day = resolve_conditions(parse_date(static_cast<int16_t>(date_count), date.data()));
+  DayNumber base_day = resolve(parse_date(static_cast<int16_t>(date_count), date.data(), apply_word));
   if (time_of_day.hour == 255) time_of_day.hour = 0;
 
   const bool one_column = count_columns(settings.layout) <= 1;
@@ -218,17 +230,17 @@ int run_program(int argc, char** raw_argv) {
     }
     for (char* w : per_day) {
       if (apply_word(w)) continue;
-      day = resolve_conditions(day);
+      day = resolve(day);
       const int c1 = ascii_upper(static_cast<unsigned char>(w[0]));
       if (c1 == '\0') continue;
       if (strchr("ABCLPS", c1) != nullptr) fatal(kMissing, w);
       if (c1 == 'R') {
-        day = easter(static_cast<unsigned char>(w[0]), day);
+        day = easter(static_cast<unsigned char>(w[0]), day, time_of_day.hour);
       } else {
-        day = western_to_day(day, year_form_month, year_form_day);
+        day = western_date(day, year_form_month, year_form_day);
       }
     }
-    day = resolve_conditions(day);
+    day = resolve(day);
 
     const bool framed_by_period = settings.Rv != kPlusInf;
     day_line[0] = '\0';

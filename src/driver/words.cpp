@@ -8,9 +8,10 @@
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
 #include "driver/driver.h"
-#include "driver/fatal.h"
+#include "platform/fatal.h"
 #include "input/input.h"
 #include "output/output.h"
+#include "platform/text.h"
 #include "settings/settings_table.h"
 
 namespace {
@@ -165,7 +166,7 @@ void assignment(const char* word, char* sep) {
     v = (c1 >= 'A' && c1 <= 'Z') ? kPlusInf : kNone;
   } else if (v0 == ' ' || v0 == '\t' || !is_digit_or_sign(v0)) {
     char* text[1] = {value};
-    v = parse_date(0, text);
+    v = parse_date(0, text, apply_word);
   } else {
     v = parse_long(value);
   }

@@ -8,7 +8,6 @@
 
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
-#include "driver/driver.h"
 #include "input/input.h"
 
 char condition_text[kConditionText] = {};
@@ -16,6 +15,7 @@ int32_t condition_residue = 0;
 int32_t condition_modulus = 0;
 int16_t next_offset = 0;
 int16_t year_mode = 0;
+int32_t resolved_modulus = 0;
 
 void append_condition(const char* text) { append_text(condition_text, kConditionText, text); }
 
@@ -35,12 +35,7 @@ DayNumber resolve_conditions(DayNumber day) {
   day = cal::add(day, cal::mul(cal::sub(settings.pv, 1), modulus));
   day = cal::add(cal::add(day, condition_residue), settings.dv);
 
-  if (repeat_unit == 'P') {
-    // Step from one match to the next.
-    repeat_unit = 'D';
-    repeat_count = cal::mul(repeat_count, modulus);
-    repeat_divisor = 1;
-  }
+  resolved_modulus = modulus;
 
   settings.dv = 0;
   condition_residue = 0;

@@ -3,12 +3,11 @@
 
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
-#include "driver/driver.h"
-#include "driver/fatal.h"
 #include "input/input.h"
-#include "input/numbers.h"
 #include "lunisolar/lunisolar.h"
+#include "platform/fatal.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 
 TimeOfDay time_of_day = {255, 0, 0};
 uint8_t current_calendar = '@';
@@ -46,7 +45,7 @@ bool prefix_of_slot(const char* word, size_t len, const char* slot) {
 
 DayNumber today_gregorian() {
   ClockDate c = clock_date();
-  return solar_to_day(calendar_at(kCalG), c.year, c.month, c.day, 1);
+  return solar_to_day(calendar_at(kCalG), c.year, c.month, c.day, 1, time_of_day.hour);
 }
 
 DayNumber parse_numeric_date(int16_t n, char** words) {
@@ -56,10 +55,10 @@ DayNumber parse_numeric_date(int16_t n, char** words) {
       ClockTime t = clock_time();
       time_of_day = {t.hour, t.minute, t.second};
     }
-    return western_to_day(cal::add(c.year, settings.yv), add_month_offset(c.month), c.day);
+    return western_date(cal::add(c.year, settings.yv), add_month_offset(c.month), c.day);
   }
   if (n == 2) {
-    return western_to_day(cal::add(parse_long(words[1]), settings.yv), add_month_offset(1), 1);
+    return western_date(cal::add(parse_long(words[1]), settings.yv), add_month_offset(1), 1);
   }
   if (n <= 4) {
     uint8_t letter = '@';
@@ -69,9 +68,9 @@ DayNumber parse_numeric_date(int16_t n, char** words) {
       const SolarCalendar& rec = *calendar_record(letter);
       int32_t year = cal::add(cal::add(parse_radix_year(words[1], rec), settings.yv), before_new_year(rec, month, day));
       current_calendar = letter;
-      return solar_to_day(rec, year, add_month_offset(month), day, 1);
+      return solar_to_day(rec, year, add_month_offset(month), day, 1, time_of_day.hour);
     }
-    return western_to_day(cal::add(parse_long(words[1]), settings.yv), add_month_offset(month), day);
+    return western_date(cal::add(parse_long(words[1]), settings.yv), add_month_offset(month), day);
   }
   if (n == 5) {
     // Four numbers: year, month, week and weekday of a week calendar.
@@ -83,7 +82,7 @@ DayNumber parse_numeric_date(int16_t n, char** words) {
       int16_t month = month_lookup(letter, words[2]);
       int16_t week = low16(decimal16(words[3]) + low16(settings.dv));
       return solar_to_day(rec, cal::add(parse_long(words[1]), settings.yv), add_month_offset(month), week,
-                          decimal16(words[4]));
+                          decimal16(words[4]), time_of_day.hour);
     }
     fatal(kNoWeekCalendar);
   }
@@ -96,7 +95,7 @@ DayNumber parse_numeric_date(int16_t n, char** words) {
   return maya_numbers_to_day(numbers, count);
 }
 
-DayNumber parse_lettered_date(int16_t n, char** words) {
+DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
   const char* w1 = words[1];
   uint8_t letter = '@';
   int16_t m1 = month_lookup(letter, w1);
@@ -105,13 +104,11 @@ DayNumber parse_lettered_date(int16_t n, char** words) {
     // A month name: that month of the current year (of the rendered line).
     const SolarCalendar& rec = *calendar_record(letter);
     DayNumber base = rendered_day != kNone ? rendered_day : today_gregorian();
-    int32_t year;
-    int16_t month, mday, weekday;
-    day_to_solar(base, rec, year, month, mday, weekday);
+    const int32_t year = day_to_solar(base, rec, time_of_day.hour).year;
     current_calendar = letter;
     int16_t day = n > 2 ? decimal16(words[2]) : int16_t{1};
     int16_t wd = n > 3 ? decimal16(words[3]) : int16_t{1};
-    return solar_to_day(rec, cal::add(year, settings.yv), add_month_offset(m1), day, wd);
+    return solar_to_day(rec, cal::add(year, settings.yv), add_month_offset(m1), day, wd, time_of_day.hour);
   }
 
   uint8_t c1 = first_byte(w1);
@@ -176,7 +173,7 @@ DayNumber parse_lettered_date(int16_t n, char** words) {
         if (before_new_year(rec, month, day)) year = cal::add(year, 1);
         year = cal::add(year, settings.yv);
       }
-      return solar_to_day(rec, year, add_month_offset(month), day, weekday);
+      return solar_to_day(rec, year, add_month_offset(month), day, weekday, time_of_day.hour);
     }
     case 'D':
       return has_year ? number : (capital ? 2400001 : 0);
@@ -194,7 +191,7 @@ DayNumber parse_lettered_date(int16_t n, char** words) {
     }
     case 'R':
       // The rest is a date expression of its own: Easter of its year.
-      return easter(c1, parse_date(static_cast<int16_t>(n - 1), words + 1));
+      return easter(c1, parse_date(static_cast<int16_t>(n - 1), words + 1, apply), time_of_day.hour);
     default:
       fatal(kBadExpression);
   }
@@ -236,7 +233,24 @@ int16_t month_lookup(uint8_t& letter, const char* word) {
   return low16(static_cast<int32_t>(static_cast<uint32_t>(sign) * static_cast<uint32_t>(parse_decimal(word))));
 }
 
-DayNumber parse_date(int16_t n, char** words) {
+int32_t parse_radix_year(const char* text, const SolarCalendar& rec) {
+  uint32_t radix = static_cast<uint32_t>(static_cast<int32_t>(rec.year_radix()));
+  uint32_t v = static_cast<uint32_t>(parse_long(text));
+  // A leading '-' is the sign of the first part; later ones join parts.
+  if (text[0] == '\0') return static_cast<int32_t>(v);
+  for (const char* p = strchr(text + 1, '-'); p != nullptr; p = strchr(p + 1, '-')) {
+    v = v * radix + static_cast<uint32_t>(parse_long(p + 1));
+  }
+  return static_cast<int32_t>(v);
+}
+
+DayNumber western_date(int32_t year, int16_t month, int16_t mday) {
+  const WesternDay w = western_to_day(year, month, mday, time_of_day.hour);
+  current_calendar = w.calendar;
+  return w.day;
+}
+
+DayNumber parse_date(int16_t n, char** words, WordApplier apply) {
   current_calendar = '@';
   char* split[kMaxWords + 1];
   if (n == 0) {
@@ -263,7 +277,7 @@ DayNumber parse_date(int16_t n, char** words) {
     n = static_cast<int16_t>(count + 1);
   }
   // Leading option words are applied and dropped.
-  while (n > 1 && apply_word(words[1]) != 0) {
+  while (n > 1 && apply(words[1]) != 0) {
     ++words;
     --n;
   }
@@ -278,7 +292,7 @@ DayNumber parse_date(int16_t n, char** words) {
     const char* w1 = words[1];
     uint8_t c = first_byte(w1);
     if (c == '\0' || is_letter(c) || is_kana_letter(c) || is_sjis_lead(c) || is_era_mark(c)) {
-      return parse_lettered_date(n, words);
+      return parse_lettered_date(n, words, apply);
     }
   }
   return parse_numeric_date(n, words);

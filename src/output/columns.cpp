@@ -4,12 +4,14 @@
 
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
-#include "driver/driver.h"
 #include "input/input.h"
 #include "output/output.h"
 #include "platform/platform.h"
 
 int32_t calendar_step = 30;
+int16_t per_line = 1;
+int16_t title_columns = 1;
+int16_t column_tracking = 1;
 
 namespace {
 
@@ -41,15 +43,15 @@ const char* time_zone() {
 
 }  // namespace
 
-void solar_column(int index, DayNumber day, int16_t mode) {
+void solar_column(int index, DayNumber day, int16_t mode, RepeatStep step) {
   if (index < 0 || index >= kSolarCount) return;
   const int16_t saved = per_line;
   per_line = mode;
   const SolarCalendar& rec = settings.calendars[index];
-  int32_t year;
-  int16_t month, mday, weekday;
-  calendar_step = day_to_solar(day, rec, year, month, mday, weekday);
-  year = cal::wrap(int64_t{year} - before_new_year(rec, month, mday));
+  const SolarDate date = day_to_solar(day, rec, time_of_day.hour);
+  calendar_step = solar_step(rec, day, date, step, time_of_day.hour);
+  const int16_t month = date.month, mday = date.mday, weekday = date.weekday;
+  const int32_t year = cal::wrap(int64_t{date.year} - before_new_year(rec, month, mday));
 
   char short_title[kField];
   format_text(short_title, sizeof short_title, settings.dfmt[12], static_cast<char>('F' + index));
@@ -61,7 +63,7 @@ void solar_column(int index, DayNumber day, int16_t mode) {
   // ahead from the second correction on.
   int64_t annotated = day;
   if (rec.unit() == 0 && day >= settings.ten[1]) annotated += 1;
-  annotated += day_start_shift(rec);
+  annotated += day_start_shift(rec, time_of_day.hour);
 
   format_date_line(static_cast<int16_t>(index), per_line ? rec.names[0] : short_title,
                    cal::wrap(annotated), shown, month, mday, weekday, year, rec.annotation_flags());
@@ -76,7 +78,7 @@ void day_number_column(DayNumber day) {
        settings.shi[branch]);
 }
 
-void unix_column(DayNumber day) {
+void unix_column(DayNumber day, RepeatStep step) {
   // The first western calendar of the list valid on the day. When none is,
   // the last letter tried that names a calendar is used, and G when no
   // letter of the list names one.
@@ -93,13 +95,13 @@ void unix_column(DayNumber day) {
   }
   if (rec == nullptr) rec = last != nullptr ? last : &settings.calendars[kCalG];
 
-  int32_t year;
-  int16_t month, mday, weekday;
-  calendar_step = day_to_solar(day, *rec, year, month, mday, weekday);
-  year = cal::wrap(int64_t{year} - before_new_year(*rec, month, mday));
+  const SolarDate date = day_to_solar(day, *rec, time_of_day.hour);
+  calendar_step = solar_step(*rec, day, date, step, time_of_day.hour);
+  const int16_t month = date.month, mday = date.mday;
+  const int32_t year = cal::wrap(int64_t{date.year} - before_new_year(*rec, month, mday));
   track_page(year, month, mday);
 
-  const int32_t w = floor_divmod(cal::wrap(int64_t{day} + day_start_shift(*rec) + 1), 7).rem;
+  const int32_t w = floor_divmod(cal::wrap(int64_t{day} + day_start_shift(*rec, time_of_day.hour) + 1), 7).rem;
   const char* month_text = month >= 0 && month < 15 ? rec->names[month] : "";
   // An hour never set counts as midnight.
   const int hour = time_of_day.hour == 255 ? 0 : time_of_day.hour;

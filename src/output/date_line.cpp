@@ -6,7 +6,6 @@
 
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
-#include "driver/driver.h"
 #include "input/input.h"
 #include "output/output.h"
 

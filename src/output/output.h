@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "calendar/calendar.h"
+#include "output/print_line.h"
 #include "platform/format.h"
 #include "settings/settings.h"
 
@@ -14,18 +16,15 @@ extern char filter_pattern[kFilterPattern];
 extern int16_t filter_sense;
 extern int16_t stop_after_match;
 
-void outf_args(const char* format, const FmtArg* args, size_t count);
-template <class... A>
-void outf(const char* format, A... a) {
-  if constexpr (sizeof...(A) == 0) {
-    outf_args(format, nullptr, 0);
-  } else {
-    const FmtArg args[] = {fmt_arg(a)...};
-    outf_args(format, args, sizeof...(A));
-  }
-}
-int outc(int byte);
 bool output_pending();
+
+// Output modes the layout letters switch: one column per line (otherwise
+// compact columns on one line) and titles on the columns.
+extern int16_t per_line;
+extern int16_t title_columns;
+// While set, each column leaves its calendar step for the day loop and
+// date-line columns update the paging key.
+extern int16_t column_tracking;
 
 // Date line formatter and almanac annotations.
 constexpr size_t kField = 52;  // an annotation field: 51 bytes and NUL
@@ -34,11 +33,18 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
 void append_cycle_name(char* buffer, size_t cap, const NameSlot* table, int32_t index, int16_t n);
 void append_stem_branch(char* buffer, size_t cap, int32_t value, int16_t k);
 
-// Solar, day-number and Unix-style columns.
+// Solar, day-number, Unix-style and Maya columns. Columns that know a
+// calendar leave in calendar_step the days to the same date one repeat step
+// later (30 for other steps).
 extern int32_t calendar_step;
-void solar_column(int index, DayNumber day, int16_t mode);
+void solar_column(int index, DayNumber day, int16_t mode, RepeatStep step);
 void day_number_column(DayNumber day);
-void unix_column(DayNumber day);
+void unix_column(DayNumber day, RepeatStep step);
+void maya_column(DayNumber day);
+
+// The era columns (layout letters N and W) and the daisho line (@).
+void era_column(int letter, DayNumber day, RepeatStep step);
+void daisho_line(DayNumber day);
 
 // Day-count and difference columns.
 void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day);
@@ -51,4 +57,6 @@ extern int32_t page_key;
 extern int32_t pause_seconds;
 extern int16_t current_month;
 void page_check(const char* line);
+// Moves the paging key to a date a column shows, while column_tracking is on.
+void track_page(int32_t year, int16_t month, int16_t day_value);
 int16_t wait_key();

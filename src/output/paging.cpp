@@ -8,6 +8,17 @@ int32_t page_key = kNone;
 int32_t pause_seconds = 0;
 int16_t current_month = 0;
 
+void track_page(int32_t year, int16_t month, int16_t day_value) {
+  if (!column_tracking) return;
+  current_month = month;
+  switch (page_unit) {
+    case 'Y': page_key = year; break;
+    case 'M': page_key = month; break;
+    case 'D': page_key = day_value; break;
+    default: break;
+  }
+}
+
 namespace {
 uint8_t last_second = 60;  // seconds of the clock last seen; 60: none yet
 }  // namespace

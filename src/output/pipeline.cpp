@@ -4,15 +4,15 @@
 // to its sink (standard output, the shell for '!', the month form for '*').
 #include <cstring>
 
-#include "input/input.h"
-#include "lunisolar/lunisolar.h"
 #include "output/output.h"
 #include "output/output_stages.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 
 char filter_pattern[kFilterPattern] = {};
 int16_t filter_sense = 1;
 int16_t stop_after_match = 0;
+int16_t list_mode = 0;
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <set>
 
 #include "calendar/calendar.h"
-#include "driver/driver.h"
 #include "input/input.h"
 #include "platform/platform_test.h"
 
@@ -20,29 +19,29 @@ std::ostream& operator<<(std::ostream& os, const Date& d) {
   return os << d.year << "-" << d.month << "-" << d.mday << "/" << d.weekday;
 }
 
-// Keeps the settings and the globals the conversions read.
+// Keeps the settings, and holds the hour and repeat step the conversions
+// are given.
 class CalendarSolar : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = settings;
     time_of_day = {255, 0, 0};
-    repeat_unit = 'D';
-    repeat_count = 0;
+    repeat = {'D', 0};
   }
   void TearDown() override {
     settings = saved_;
     time_of_day = {255, 0, 0};
-    repeat_unit = 'D';
-    repeat_count = 0;
   }
+  static inline RepeatStep repeat = {'D', 0};
   static Date to_date(int index, DayNumber day, int32_t* step = nullptr) {
     Date d{};
-    const int32_t s = day_to_solar(day, calendar_at(index), d.year, d.month, d.mday, d.weekday);
-    if (step) *step = s;
+    const SolarDate sd = day_to_solar(day, calendar_at(index), time_of_day.hour);
+    d = {sd.year, sd.month, sd.mday, sd.weekday};
+    if (step) *step = solar_step(calendar_at(index), day, sd, repeat, time_of_day.hour);
     return d;
   }
   static DayNumber to_day(int index, const Date& d) {
-    return solar_to_day(calendar_at(index), d.year, d.month, d.mday, d.weekday);
+    return solar_to_day(calendar_at(index), d.year, d.month, d.mday, d.weekday, time_of_day.hour);
   }
 
  private:
@@ -174,14 +173,14 @@ TEST_F(CalendarSolar, IslamicDayBeginsAtEighteen) {
   };
   for (const Case& c : cases) {
     time_of_day = {c.hour, 0, 0};
-    EXPECT_EQ(day_start_shift(calendar_at(kCalI)), c.shift) << int{c.hour};
-    EXPECT_EQ(day_start_shift(calendar_at(kCalG)), 0) << int{c.hour};
+    EXPECT_EQ(day_start_shift(calendar_at(kCalI), time_of_day.hour), c.shift) << int{c.hour};
+    EXPECT_EQ(day_start_shift(calendar_at(kCalG), time_of_day.hour), 0) << int{c.hour};
     EXPECT_EQ(to_date(kCalI, 2451545), c.shown) << int{c.hour};
     EXPECT_EQ(to_day(kCalI, c.shown), 2451545) << int{c.hour};
   }
   // The difference wraps at 8 bits: hour 200 - (-6) is -50, two days back.
   time_of_day = {200, 0, 0};
-  EXPECT_EQ(day_start_shift(calendar_at(kCalI)), -3);
+  EXPECT_EQ(day_start_shift(calendar_at(kCalI), time_of_day.hour), -3);
 }
 
 TEST_F(CalendarSolar, RepeatStepToTheSameDateLater) {
@@ -201,16 +200,16 @@ TEST_F(CalendarSolar, RepeatStepToTheSameDateLater) {
       {'Y', 0x10000, {2000, 1, 1, 1}, 30},
   };
   for (const Case& c : cases) {
-    repeat_unit = c.unit;
-    repeat_count = c.count;
+    repeat.unit = c.unit;
+    repeat.count = c.count;
     int32_t step = 0;
     const DayNumber day = to_day(kCalG, c.from);
     EXPECT_EQ(to_date(kCalG, day, &step), c.from);
     EXPECT_EQ(step, c.step) << c.unit << c.count << " " << c.from;
   }
   // In a week calendar the step keeps the weekday.
-  repeat_unit = 'Y';
-  repeat_count = 1;
+  repeat.unit = 'Y';
+  repeat.count = 1;
   int32_t step = 0;
   to_date(kCalH, 2451545, &step);
   EXPECT_EQ(step, 371);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/apply_word.h"
 #include "input/input.h"
 
 namespace {
@@ -36,14 +37,14 @@ class DateParser : public ::testing::Test {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
-    return parse_date(static_cast<int16_t>(words.size()), argv.data());
+    return parse_date(static_cast<int16_t>(words.size()), argv.data(), apply_word);
   }
   // parse_date over one text, split by the parser itself.
   static DayNumber parse_text(const std::string& text) {
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
     char* argv[] = {buffer.data(), nullptr};
-    return parse_date(0, argv);
+    return parse_date(0, argv, apply_word);
   }
 
  private:

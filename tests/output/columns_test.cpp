@@ -5,6 +5,8 @@
 #include "output_capture.h"
 
 namespace output_test {
+
+constexpr RepeatStep kNoStep = {'D', 0};
 namespace {
 
 class OutputColumns : public OutputTest {
@@ -42,7 +44,7 @@ TEST_F(OutputColumns, UnixColumn) {
   const bool had_tz = tz != nullptr;
   setenv("TZ", "UTC", 1);
   per_line = 0;
-  EXPECT_EQ(text_of([] { unix_column(2451545); }), "Sat Jan  1  0:00:00 UTC 2000 \n<open>");
+  EXPECT_EQ(text_of([] { unix_column(2451545, kNoStep); }), "Sat Jan  1  0:00:00 UTC 2000 \n<open>");
   unsetenv("TZ");
   struct Case {
     DayNumber day;
@@ -59,20 +61,19 @@ TEST_F(OutputColumns, UnixColumn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.day);
     store_slot(settings.west, kNameSlot, c.west);
-    EXPECT_EQ(text_of([&] { unix_column(c.day); }), c.expected + std::string("\n<open>"));
+    EXPECT_EQ(text_of([&] { unix_column(c.day, kNoStep); }), c.expected + std::string("\n<open>"));
   }
   per_line = 1;
   time_of_day = {9, 5, 7};
-  EXPECT_EQ(text_of([] { unix_column(2451545); }), "Sat Jan  1  9:05:07 JST 2000 \n");
+  EXPECT_EQ(text_of([] { unix_column(2451545, kNoStep); }), "Sat Jan  1  9:05:07 JST 2000 \n");
   if (had_tz) setenv("TZ", saved_tz.c_str(), 1);
 
-  // The step is the one the conversion of the chosen calendar gives.
-  int32_t y;
-  int16_t m, d, w;
-  const int32_t step = day_to_solar(2451545, settings.calendars[kCalG], y, m, d, w);
+  // The step is the one of the chosen calendar: 1582-10-04 is Julian, and a
+  // Julian month later is 4 November (31 days; Gregorian 4 November is 21).
+  store_slot(settings.west, kNameSlot, "GJ");
   calendar_step = -7;
-  unix_column(2451545);
-  EXPECT_EQ(calendar_step, step);
+  text_of([] { unix_column(2299160, {'M', 1}); });
+  EXPECT_EQ(calendar_step, 31);
 }
 
 TEST_F(OutputColumns, SolarColumnLongAndShortForms) {
@@ -90,7 +91,7 @@ TEST_F(OutputColumns, SolarColumnLongAndShortForms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
     per_line = 1;
-    EXPECT_EQ(text_of([&] { solar_column(c.index, 2451545, c.mode); }), c.expected);
+    EXPECT_EQ(text_of([&] { solar_column(c.index, 2451545, c.mode, kNoStep); }), c.expected);
     EXPECT_EQ(per_line, 1);  // the mode lasts for the call only
   }
 }
@@ -100,25 +101,28 @@ TEST_F(OutputColumns, IslamicDayBeginsAtSixInTheEvening) {
   SolarCalendar& rec = settings.calendars[kCalI];
   rec.words[6] = static_cast<int32_t>(rec.annotation_flags() | (1u << 1));
   time_of_day = {17, 59, 0};
-  EXPECT_EQ(text_of([] { solar_column(kCalI, 2451545, 1); }), "イスラム暦        1420   9 24  Ramadan   戊午 \n");
+  EXPECT_EQ(text_of([] { solar_column(kCalI, 2451545, 1, kNoStep); }), "イスラム暦        1420   9 24  Ramadan   戊午 \n");
   time_of_day = {18, 0, 0};
-  EXPECT_EQ(text_of([] { solar_column(kCalI, 2451545, 1); }), "イスラム暦        1420   9 25  Ramadan   己未 \n");
+  EXPECT_EQ(text_of([] { solar_column(kCalI, 2451545, 1, kNoStep); }), "イスラム暦        1420   9 25  Ramadan   己未 \n");
 }
 
 TEST_F(OutputColumns, YearRadixShowsCycleAndYear) {
   SolarCalendar& rec = settings.calendars[kCalG];
   rec.words[9] = static_cast<int32_t>((60u << 16) | static_cast<uint16_t>(rec.levels()));
-  EXPECT_EQ(text_of([] { solar_column(kCalG, 2451545, 1); }), "グレゴリオ暦      3320   1  1  January   \n");
+  EXPECT_EQ(text_of([] { solar_column(kCalG, 2451545, 1, kNoStep); }), "グレゴリオ暦      3320   1  1  January   \n");
 }
 
 TEST_F(OutputColumns, SolarColumnLeavesTheStep) {
-  int32_t y;
-  int16_t m, d, w;
-  const int32_t step = day_to_solar(2451545, settings.calendars[kCalJ], y, m, d, w);
-  calendar_step = -7;
-  solar_column(kCalJ, 2451545, 1);
-  capture_.take();
-  EXPECT_EQ(calendar_step, step);
+  const struct {
+    RepeatStep step;
+    int32_t days;
+  } cases[] = {{kNoStep, 30}, {{'M', 1}, 31}, {{'Y', 1}, 366}, {{'M', -1}, -30}};
+  for (const auto& c : cases) {
+    calendar_step = -7;
+    solar_column(kCalJ, 2451545, 1, c.step);  // Julian 1999-12-19
+    capture_.take();
+    EXPECT_EQ(calendar_step, c.days) << c.step.unit << c.step.count;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Text helpers: number words and Shift-JIS aware searching.
-#include <cstring>
+#include "platform/text.h"
 
-#include "input/input.h"
-#include "input/numbers.h"
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -51,23 +51,12 @@ int32_t parse_long(const char* text) {
   if (s[0] == '\0') return 0;
   // A sign not followed by a number stands for an infinity.
   if (!is_hex_digit(s[1])) {
-    if (s[0] == '+') return kPlusInf;
-    if (s[0] == '-') return kNone;
+    if (s[0] == '+') return INT32_MAX;
+    if (s[0] == '-') return INT32_MIN;
   }
   if (s[0] != '0') return parse_decimal(text);
   uint32_t v = 0;
   while (is_hex_digit(*s)) v = v * 16u + static_cast<uint32_t>(hex_value(*s++));
-  return static_cast<int32_t>(v);
-}
-
-int32_t parse_radix_year(const char* text, const SolarCalendar& rec) {
-  uint32_t radix = static_cast<uint32_t>(static_cast<int32_t>(rec.year_radix()));
-  uint32_t v = static_cast<uint32_t>(parse_long(text));
-  // A leading '-' is the sign of the first part; later ones join parts.
-  if (text[0] == '\0') return static_cast<int32_t>(v);
-  for (const char* p = strchr(text + 1, '-'); p != nullptr; p = strchr(p + 1, '-')) {
-    v = v * radix + static_cast<uint32_t>(parse_long(p + 1));
-  }
   return static_cast<int32_t>(v);
 }
 

@@ -1,5 +1,5 @@
 // Error exit and warnings on standard error.
-#include "driver/fatal.h"
+#include "platform/fatal.h"
 
 #include "platform/platform.h"
 

@@ -1,0 +1,24 @@
+// Printing through the line pipeline, as the era lookup lists its entries.
+// This is the one call from the lunisolar subsystem up into the output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/format.h"
+
+// Formats text into the pending line; each completed line runs through the
+// pipeline (prefix, annotation, paging, filter, sink).
+void outf_args(const char* format, const FmtArg* args, size_t count);
+template <class... A>
+void outf(const char* format, A... a) {
+  if constexpr (sizeof...(A) == 0) {
+    outf_args(format, nullptr, 0);
+  } else {
+    const FmtArg args[] = {fmt_arg(a)...};
+    outf_args(format, args, sizeof...(A));
+  }
+}
+int outc(int byte);
+
+extern int16_t list_mode;  // while set, the pipeline skips annotations
