@@ -9,6 +9,7 @@
 #include "output/output.h"
 #include "platform/platform.h"
 #include "platform/platform_test.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -57,5 +58,28 @@ void BM_RenderDay(benchmark::State& state) {
   out_flush();
 }
 BENCHMARK(BM_RenderDay);
+
+// The built-in block for one day, as the day loop prints it: the header
+// line, every column of the built-in layout with its '-' line, and the
+// footer line; literal characters go out one by one, as the walk sends them.
+void BM_DefaultBlock(benchmark::State& state) {
+  DayNumber day = 2451545;
+  char block[kTextSlot + 2 * kNameSlot];
+  block[0] = '\0';
+  append_text(block, sizeof block, settings.header);
+  append_text(block, sizeof block, settings.layout);
+  append_text(block, sizeof block, settings.footer);
+  const int repeat = static_cast<int>(settings.rv);
+  for (auto _ : state) {
+    for (const char* p = block; *p; ++p) {
+      if (render_letter(p, day, {'D', 0})) continue;
+      for (int k = 0; k < repeat; ++k) outc(static_cast<unsigned char>(*p));
+      outc('\n');
+    }
+    ++day;
+  }
+  out_flush();
+}
+BENCHMARK(BM_DefaultBlock);
 
 }  // namespace

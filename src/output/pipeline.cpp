@@ -35,12 +35,17 @@ bool process_line() {
   memcpy(output_line, settings.line, n);
   const size_t room = sjis_fit(pending_line, pending_len, kLineBuffer - 1 - n);
   memcpy(output_line + n, pending_line, room);
-  output_line[n + room] = '\0';
+  size_t len = n + room;
+  output_line[len] = '\0';
   pending_len = 0;
   pending_cut = false;
 
-  if (!list_mode && sjis_strchr(output_line, '^') != nullptr) {
+  // '^' may be the trail byte of a double-byte character: a byte search
+  // only rules the marker out quickly.
+  if (!list_mode && memchr(output_line, '^', len) != nullptr &&
+      sjis_strchr(output_line, '^') != nullptr) {
     if (!annotate_line(output_line, kLineBuffer)) return false;
+    len = strlen(output_line);
   }
   if (page_unit != 0) page_check(output_line);
   if (match_pattern(output_line, filter_pattern) != filter_sense) return true;
@@ -49,11 +54,38 @@ bool process_line() {
   } else if (output_line[0] == '*') {
     month_form(output_line);
   } else {
-    out_write(output_line, strlen(output_line));
-    out_write("\n", 1);
+    // The line and its newline in one piece: the NUL at len (at most the
+    // last byte of the buffer) stands in for the newline while it is sent.
+    output_line[len] = '\n';
+    out_write(output_line, len + 1);
+    output_line[len] = '\0';
   }
   if (stop_after_match) program_exit(0);
   return true;
+}
+
+// Adds the bytes text[0, n), none of them a newline, to the pending line.
+// A character that does not fit cuts the line: it and the rest of the line
+// up to its newline are dropped. A lead byte at the end of the bytes counts
+// as a character of its own.
+void add_pending(const char* text, size_t n) {
+  if (pending_cut) return;
+  if (pending_len + n < kLineBuffer) {
+    memcpy(pending_line + pending_len, text, n);
+    pending_len += n;
+    return;
+  }
+  size_t i = 0;
+  while (i < n) {
+    const size_t width = is_sjis_lead(static_cast<uint8_t>(text[i])) && i + 1 < n ? 2 : 1;
+    if (pending_len + width >= kLineBuffer) {
+      pending_cut = true;
+      return;
+    }
+    memcpy(pending_line + pending_len, text + i, width);
+    pending_len += width;
+    i += width;
+  }
 }
 
 }  // namespace
@@ -61,30 +93,27 @@ bool process_line() {
 void outf_args(const char* format, const FmtArg* args, size_t count) {
   char text[kFormatted];
   const size_t n = format_args(text, sizeof text, format, args, count);
-  size_t i = 0;
-  while (i < n) {
-    if (text[i] == '\n') {
-      // A discarded line takes the rest of the text with it.
-      if (!process_line()) return;
-      ++i;
-      continue;
-    }
-    const size_t width =
-        is_sjis_lead(static_cast<uint8_t>(text[i])) && i + 1 < n && text[i + 1] != '\n' ? 2 : 1;
-    if (!pending_cut && pending_len + width < kLineBuffer) {
-      memcpy(pending_line + pending_len, text + i, width);
-      pending_len += width;
-    } else {
-      pending_cut = true;
-    }
-    i += width;
+  const char* p = text;
+  const char* const end = text + n;
+  while (p < end) {
+    const char* nl = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+    add_pending(p, static_cast<size_t>((nl != nullptr ? nl : end) - p));
+    if (nl == nullptr) return;
+    // A discarded line takes the rest of the text with it.
+    if (!process_line()) return;
+    p = nl + 1;
   }
 }
 
+// One byte as a format of its own: '%' stands for itself and NUL for
+// nothing, as a one-byte format gives them.
 int outc(int byte) {
-  char format[3] = {static_cast<char>(byte), '\0', '\0'};
-  if (byte == '%') format[1] = '%';
-  outf_args(format, nullptr, 0);
+  const char c = static_cast<char>(byte);
+  if (c == '\n') {
+    process_line();
+  } else if (c != '\0') {
+    add_pending(&c, 1);
+  }
   return byte;
 }
 

@@ -21,12 +21,20 @@ namespace {
 
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 
+// How Shift-JIS output reaches the locale: by the built-in UTF-8 table,
+// unchanged (the locale itself is Shift-JIS), or through iconv.
+enum class Codeset { kUtf8, kShiftJis, kOther };
+
 bool initialised = false;
-bool passthrough = false;          // the locale itself is Shift-JIS
-iconv_t to_sjis = kNoIconv;        // locale -> CP932
-iconv_t from_sjis = kNoIconv;      // CP932 -> locale
+Codeset codeset_kind = Codeset::kUtf8;
+iconv_t to_sjis = kNoIconv;        // locale -> CP932; for UTF-8 opened when first needed
+bool to_sjis_tried = false;
+iconv_t from_sjis = kNoIconv;      // CP932 -> locale, for kOther only
 int out_fd = 1;
 int err_fd = 2;
+// Whether standard input is a terminal, asked once at start-up: the key
+// poll between days must not cost a system call when it is not.
+bool stdin_tty = false;
 
 // Standard output is gathered here and written when full or flushed.
 constexpr size_t kOutCap = 64 * 1024;
@@ -61,10 +69,29 @@ bool is_plain_codeset(const char* cs) {
          equal_nocase(cs, "US-ASCII") || equal_nocase(cs, "POSIX") || equal_nocase(cs, "C");
 }
 
+bool is_utf8_codeset(const char* cs) { return equal_nocase(cs, "UTF-8") || equal_nocase(cs, "UTF8"); }
+
 void close_iconv() {
   if (to_sjis != kNoIconv) iconv_close(to_sjis);
   if (from_sjis != kNoIconv) iconv_close(from_sjis);
   to_sjis = from_sjis = kNoIconv;
+  to_sjis_tried = false;
+}
+
+// The locale-to-CP932 converter; in a UTF-8 locale it is opened only when a
+// word holds more than ASCII, so most runs never load it.
+iconv_t input_converter() {
+  if (to_sjis == kNoIconv && !to_sjis_tried && codeset_kind == Codeset::kUtf8) {
+    to_sjis_tried = true;
+    to_sjis = iconv_open("CP932", "UTF-8");
+  }
+  return to_sjis;
+}
+
+bool is_ascii(const char* text, size_t n) {
+  for (size_t k = 0; k < n; ++k)
+    if (static_cast<unsigned char>(text[k]) >= 0x80) return false;
+  return true;
 }
 
 bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -111,12 +138,69 @@ struct Sink {
     if (*len >= cap) flush();
     buf[(*len)++] = c;
   }
+  void put(const char* p, size_t n) {
+    while (n > 0) {
+      if (*len >= cap) flush();
+      const size_t room = cap - *len;
+      const size_t k = n < room ? n : room;
+      memcpy(buf + *len, p, k);
+      *len += k;
+      p += k;
+      n -= k;
+    }
+  }
 };
+
+// kSjisSingle and kSjisDouble, written at build time from iconv's CP932.
+#include "sjis_utf8_table.inc"
+
+// The UTF-8 form of the Shift-JIS character at s (cl bytes, 1 or 2), as
+// the table holds it: length in the low byte (0: none), the bytes above.
+uint32_t utf8_of(const unsigned char* s, size_t cl) {
+  if (cl == 1) return kSjisSingle[s[0]];
+  const unsigned row = s[0] <= 0x9F ? s[0] - 0x81u : s[0] - 0xE0u + 31u;
+  return kSjisDouble[row * 189u + (s[1] - 0x40u)];
+}
+
+// Shift-JIS onto sink as UTF-8 (the built-in table) or unchanged (a
+// Shift-JIS locale); bytes that are not Shift-JIS, and characters with no
+// UTF-8 form, become '?'. The same bytes as iconv gives.
+void emit_direct(Sink& sink, const unsigned char* s, size_t len, bool utf8) {
+  size_t i = 0;
+  while (i < len) {
+    if (s[i] < 0x80) {
+      size_t j = i + 1;
+      while (j < len && s[j] < 0x80) ++j;
+      sink.put(reinterpret_cast<const char*>(s + i), j - i);
+      i = j;
+      continue;
+    }
+    const size_t cl = sjis_char_len(s + i, len - i);
+    if (cl == 0) {
+      sink.put('?');
+      ++i;
+      continue;
+    }
+    if (!utf8) {
+      sink.put(reinterpret_cast<const char*>(s + i), cl);
+    } else if (const uint32_t v = utf8_of(s + i, cl); (v & 0xFF) == 0) {
+      sink.put('?');
+    } else {
+      const char bytes[3] = {static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+      sink.put(bytes, v & 0xFF);
+    }
+    i += cl;
+  }
+}
 
 // Converts Shift-JIS into the locale encoding onto sink; bytes that are not
 // Shift-JIS, or characters the locale cannot show, become '?'.
 void emit_sjis(Sink& sink, const char* sjis, size_t len) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(sjis);
+  if (codeset_kind != Codeset::kOther || from_sjis == kNoIconv) {
+    emit_direct(sink, s, len, codeset_kind != Codeset::kShiftJis);
+    return;
+  }
   size_t i = 0;
   while (i < len) {
     if (s[i] < 0x80) {
@@ -133,10 +217,6 @@ void emit_sjis(Sink& sink, const char* sjis, size_t len) {
     if (j == i) {
       sink.put('?');
       ++i;
-      continue;
-    }
-    if (passthrough || from_sjis == kNoIconv) {
-      for (; i < j; ++i) sink.put(static_cast<char>(s[i]));
       continue;
     }
     char* in = const_cast<char*>(sjis + i);
@@ -170,7 +250,7 @@ enum class Conv { kOk, kUnconvertible, kTooLong };
 Conv to_sjis_text(const char* text, char* out, size_t cap) {
   size_t n = strlen(text);
   if (cap == 0) return Conv::kTooLong;
-  if (passthrough || to_sjis == kNoIconv) {
+  if (codeset_kind == Codeset::kShiftJis || (codeset_kind == Codeset::kUtf8 && is_ascii(text, n)) || input_converter() == kNoIconv) {
     if (n >= cap) return Conv::kTooLong;
     memcpy(out, text, n + 1);
     return Conv::kOk;
@@ -235,21 +315,22 @@ void on_break(int) {
 bool platform_set_codeset(const char* codeset) {
   initialised = true;
   close_iconv();
-  passthrough = is_sjis_codeset(codeset);
-  if (passthrough) return true;
-  const char* name = is_plain_codeset(codeset) ? "UTF-8" : codeset;
-  to_sjis = iconv_open("CP932", name);
-  from_sjis = iconv_open(name, "CP932");
-  if (to_sjis == kNoIconv || from_sjis == kNoIconv) {
-    close_iconv();
-    // An encoding iconv does not know: fall back to UTF-8.
-    to_sjis = iconv_open("CP932", "UTF-8");
-    from_sjis = iconv_open("UTF-8", "CP932");
-    if (to_sjis == kNoIconv || from_sjis == kNoIconv) {
-      close_iconv();
-      return false;
-    }
+  if (is_sjis_codeset(codeset)) {
+    codeset_kind = Codeset::kShiftJis;
+    return true;
   }
+  // UTF-8 (and the plain C codeset, taken as UTF-8) needs no converter for
+  // output; the one for input is opened when a word needs it.
+  codeset_kind = Codeset::kUtf8;
+  if (is_plain_codeset(codeset) || is_utf8_codeset(codeset)) return true;
+  to_sjis = iconv_open("CP932", codeset);
+  from_sjis = iconv_open(codeset, "CP932");
+  if (to_sjis == kNoIconv || from_sjis == kNoIconv) {
+    // An encoding iconv does not know: UTF-8 instead.
+    close_iconv();
+    return true;
+  }
+  codeset_kind = Codeset::kOther;
   return true;
 }
 
@@ -259,9 +340,11 @@ void platform_set_fds(int out, int err) {
 }
 
 void platform_init() {
-  setlocale(LC_ALL, "");
+  // Only the character type is used: it names the codeset.
+  setlocale(LC_CTYPE, "");
   // A closed pipe on standard output is an ignored write error, not a signal.
   signal(SIGPIPE, SIG_IGN);
+  stdin_tty = isatty(0) != 0;
   const char* cs = nl_langinfo(CODESET);
   platform_set_codeset(cs ? cs : "");
 }
@@ -346,13 +429,13 @@ void install_break_handler() {
 }
 
 bool key_waiting() {
-  if (!isatty(0)) return false;
+  if (!stdin_tty) return false;
   struct pollfd p = {0, POLLIN, 0};
   return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }
 
 void idle_wait(int milliseconds) {
-  if (isatty(0)) {
+  if (stdin_tty) {
     struct pollfd p = {0, POLLIN, 0};
     poll(&p, 1, milliseconds);
     return;
