@@ -112,9 +112,28 @@ int outc(int byte) {
   if (c == '\n') {
     process_line();
   } else if (c != '\0') {
-    add_pending(&c, 1);
+    if (!pending_cut && pending_len + 1 < kLineBuffer) {
+      pending_line[pending_len++] = c;
+    } else {
+      pending_cut = true;
+    }
   }
   return byte;
+}
+
+void outc_repeat(int byte, int32_t count) {
+  const char c = static_cast<char>(byte);
+  if (count <= 0 || c == '\0') return;
+  if (c == '\n') {
+    for (int32_t k = 0; k < count; ++k) process_line();
+    return;
+  }
+  if (pending_cut) return;
+  const size_t room = kLineBuffer - 1 - pending_len;
+  const size_t n = static_cast<size_t>(count) < room ? static_cast<size_t>(count) : room;
+  memset(pending_line + pending_len, c, n);
+  pending_len += n;
+  if (n < static_cast<size_t>(count)) pending_cut = true;
 }
 
 bool output_pending() { return pending_len > 0; }

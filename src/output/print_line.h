@@ -20,5 +20,7 @@ void outf(const char* format, A... a) {
   }
 }
 int outc(int byte);
+// The same as count calls of outc(byte); nothing when count is 0 or less.
+void outc_repeat(int byte, int32_t count);
 
 extern int16_t list_mode;  // while set, the pipeline skips annotations

@@ -168,20 +168,49 @@ uint32_t utf8_of(const unsigned char* s, size_t cl) {
 void emit_direct(Sink& sink, const unsigned char* s, size_t len, bool utf8) {
   size_t i = 0;
   while (i < len) {
-    if (s[i] < 0x80) {
-      size_t j = i + 1;
-      while (j < len && s[j] < 0x80) ++j;
-      sink.put(reinterpret_cast<const char*>(s + i), j - i);
-      i = j;
-      continue;
+    // No byte grows to more than three: while the buffer has room for
+    // three times what is left, bytes are stored without further checks.
+    if (sink.cap - *sink.len >= 3 * (len - i)) {
+      char* o = sink.buf + *sink.len;
+      while (i < len) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+          *o++ = static_cast<char>(b);
+          ++i;
+          continue;
+        }
+        const size_t cl = sjis_char_len(s + i, len - i);
+        if (cl == 0) {
+          *o++ = '?';
+          ++i;
+          continue;
+        }
+        if (!utf8) {
+          memcpy(o, s + i, cl);
+          o += cl;
+        } else if (const uint32_t v = utf8_of(s + i, cl); (v & 0xFF) == 0) {
+          *o++ = '?';
+        } else {
+          // Three bytes are stored; the length says how many count.
+          o[0] = static_cast<char>(v >> 8);
+          o[1] = static_cast<char>(v >> 16);
+          o[2] = static_cast<char>(v >> 24);
+          o += v & 0xFF;
+        }
+        i += cl;
+      }
+      *sink.len = static_cast<size_t>(o - sink.buf);
+      return;
     }
-    const size_t cl = sjis_char_len(s + i, len - i);
+    // Near the end of the buffer: one character at a time, so that the
+    // buffer is written only when it is full.
+    const size_t cl = s[i] < 0x80 ? 1 : sjis_char_len(s + i, len - i);
     if (cl == 0) {
       sink.put('?');
       ++i;
       continue;
     }
-    if (!utf8) {
+    if (!utf8 || s[i] < 0x80) {
       sink.put(reinterpret_cast<const char*>(s + i), cl);
     } else if (const uint32_t v = utf8_of(s + i, cl); (v & 0xFF) == 0) {
       sink.put('?');
