@@ -35,18 +35,35 @@ struct Sink {
   void put(char c) {
     if (len < cap) out[len++] = c;
   }
+  // Short pieces, the usual ones, are copied by hand: a library call
+  // costs more than the copy.
   void put(const char* s, size_t n) {
     const size_t room = cap - len;
     if (n > room) n = room;
-    memcpy(out + len, s, n);
+    if (n > 16) {
+      memcpy(out + len, s, n);
+    } else {
+      for (size_t k = 0; k < n; ++k) out[len + k] = s[k];
+    }
     len += n;
   }
   void repeat(char c, int64_t n) {
     if (n <= 0) return;
     const size_t room = cap - len;
     const size_t k = static_cast<uint64_t>(n) < room ? static_cast<size_t>(n) : room;
-    memset(out + len, c, k);
+    if (k > 16) {
+      memset(out + len, c, k);
+    } else {
+      for (size_t j = 0; j < k; ++j) out[len + j] = c;
+    }
     len += k;
+  }
+  // Copies text up to its NUL and returns its length.
+  size_t put_text(const char* s) {
+    size_t n = 0;
+    while (s[n] != '\0' && len < cap) out[len++] = s[n++];
+    while (s[n] != '\0') ++n;
+    return n;
   }
 };
 
@@ -273,19 +290,50 @@ struct ArgCursor {
   size_t next;
 };
 
-// Prints one piece; base is the format text the piece refers to.
-void run_piece(Sink& sink, const char* base, const Piece& piece, ArgCursor& in) {
+void format_text_arg(Sink& sink, const Conversion& cv, const char* s) {
+  if (cv.precision < 0 && (cv.width == 0 || cv.left)) {
+    // No cut and no padding before it: one pass over the text.
+    const size_t n = sink.put_text(s);
+    if (cv.left) sink.repeat(' ', int64_t{cv.width} - static_cast<int64_t>(n));
+    return;
+  }
+  const size_t n = cv.precision >= 0 ? strnlen(s, static_cast<size_t>(cv.precision)) : strlen(s);
+  pad_field(sink, cv, s, n);
+}
+
+void format_value(Sink& sink, const Conversion& cv, const FmtArg& value) {
+  switch (cv.conv) {
+    case 's':
+      format_text_arg(sink, cv, value.s);
+      break;
+    case 'c': {
+      const char c = static_cast<char>(static_cast<uint8_t>(value.i & 0xFF));
+      pad_field(sink, cv, &c, 1);
+      break;
+    }
+    default:
+      format_integer(sink, cv, value.i);
+      break;
+  }
+}
+
+// Prints one conversion piece; base is the format text it refers to.
+void run_conversion(Sink& sink, const char* base, const Piece& piece, ArgCursor& in) {
   const char* text = base + piece.offset;
-  switch (piece.kind) {
-    case Piece::kText:
-    case Piece::kTail:
+  const FmtArg::Kind wanted = piece.cv.conv == 's' ? FmtArg::kStr : FmtArg::kInt;
+  if (!piece.cv.width_arg && !piece.cv.precision_arg) {
+    // The usual case: one argument, nothing taken from it for the field.
+    if (in.next >= in.count) {
       sink.put(text, piece.length);
       return;
-    case Piece::kPercent:
-      sink.put('%');
+    }
+    const FmtArg& a = in.args[in.next++];
+    if (a.kind != wanted || (wanted == FmtArg::kStr && a.s == nullptr)) {
+      sink.put(text, piece.length);
       return;
-    case Piece::kConversion:
-      break;
+    }
+    format_value(sink, piece.cv, a);
+    return;
   }
   Conversion cv = piece.cv;
 
@@ -320,27 +368,27 @@ void run_piece(Sink& sink, const char* base, const Piece& piece, ArgCursor& in) 
       cv.precision = pr < 0 ? -1 : pr;
     }
   }
-  const FmtArg* value = take(cv.conv == 's' ? FmtArg::kStr : FmtArg::kInt);
+  const FmtArg* value = take(wanted);
   if (!ok) {
     sink.put(text, piece.length);
     return;
   }
+  format_value(sink, cv, *value);
+}
 
-  switch (cv.conv) {
-    case 's': {
-      const char* s = value->s;
-      const size_t n = cv.precision >= 0 ? strnlen(s, static_cast<size_t>(cv.precision)) : strlen(s);
-      pad_field(sink, cv, s, n);
-      break;
-    }
-    case 'c': {
-      const char c = static_cast<char>(static_cast<uint8_t>(value->i & 0xFF));
-      pad_field(sink, cv, &c, 1);
-      break;
-    }
-    default:
-      format_integer(sink, cv, value->i);
-      break;
+// Prints one piece; base is the format text the piece refers to.
+inline void run_piece(Sink& sink, const char* base, const Piece& piece, ArgCursor& in) {
+  switch (piece.kind) {
+    case Piece::kText:
+    case Piece::kTail:
+      sink.put(base + piece.offset, piece.length);
+      return;
+    case Piece::kPercent:
+      sink.put('%');
+      return;
+    case Piece::kConversion:
+      run_conversion(sink, base, piece, in);
+      return;
   }
 }
 

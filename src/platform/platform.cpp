@@ -152,7 +152,7 @@ struct Sink {
 };
 
 // kSjisSingle and kSjisDouble, written at build time from iconv's CP932.
-#include "sjis_utf8_table.inc"
+#include "platform/sjis_utf8_table.inc"
 
 // The UTF-8 form of the Shift-JIS character at s (cl bytes, 1 or 2), as
 // the table holds it: length in the low byte (0: none), the bytes above.
@@ -173,6 +173,17 @@ void emit_direct(Sink& sink, const unsigned char* s, size_t len, bool utf8) {
     if (sink.cap - *sink.len >= 3 * (len - i)) {
       char* o = sink.buf + *sink.len;
       while (i < len) {
+        // Eight ASCII bytes at a time.
+        if (len - i >= 8) {
+          uint64_t word;
+          memcpy(&word, s + i, 8);
+          if ((word & 0x8080808080808080ull) == 0) {
+            memcpy(o, &word, 8);
+            o += 8;
+            i += 8;
+            continue;
+          }
+        }
         const unsigned char b = s[i];
         if (b < 0x80) {
           *o++ = static_cast<char>(b);
