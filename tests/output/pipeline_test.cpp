@@ -40,6 +40,35 @@ TEST_F(OutputPipeline, OutcPrintsOneByteLiterally) {
   EXPECT_EQ(capture_.take(), "%\\d\n");
 }
 
+// A run of one byte joins the line as that many single bytes would: cut at
+// the end of the buffer, a newline per count, nothing for NUL or a count
+// of 0 or less.
+TEST_F(OutputPipeline, RepeatedByteEqualsSingleBytes) {
+  struct Case {
+    int byte;
+    int32_t count;
+    size_t before;  // bytes already pending
+  };
+  const Case cases[] = {
+      {'=', 44, 0}, {'=', 299, 0}, {'=', 300, 0}, {'-', 5, 296}, {'-', 3, 296},
+      {'\n', 3, 4}, {'\0', 5, 2}, {'x', 0, 1}, {'x', -4, 1}, {'%', 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.byte << " x " << c.count << " after " << c.before);
+    const std::string start(c.before, 'a');
+    outf("%s", start.c_str());
+    for (int32_t k = 0; k < c.count; ++k) outc(c.byte);
+    outc('b');
+    outc('\n');
+    const std::string one_by_one = capture_.take();
+    outf("%s", start.c_str());
+    outc_repeat(c.byte, c.count);
+    outc('b');
+    outc('\n');
+    EXPECT_EQ(capture_.take(), one_by_one);
+  }
+}
+
 TEST_F(OutputPipeline, FilterKeepsLinesWhoseMatchEqualsTheSense) {
   struct Case {
     const char* pattern;
