@@ -67,14 +67,18 @@ struct Sink {
   }
 };
 
+// A plain record without initialisers, so that the table of kept formats
+// below is zero-filled storage and costs nothing at start-up; kNoFlags is
+// the starting value of a conversion being parsed.
 struct Conversion {
-  bool left = false, plus = false, space = false, alt = false, zero = false;
-  bool width_arg = false, precision_arg = false;
-  int8_t narrow = 0;  // 'h': 16 bits, 'hh': 8 bits, 0: as passed
-  char conv = 0;
-  int32_t width = 0;
-  int32_t precision = -1;  // -1: none
+  bool left, plus, space, alt, zero;
+  bool width_arg, precision_arg;
+  int8_t narrow;  // 'h': 16 bits, 'hh': 8 bits, 0: as passed
+  char conv;
+  int32_t width;
+  int32_t precision;  // -1: none
 };
+constexpr Conversion kNoFlags = {false, false, false, false, false, false, false, 0, 0, 0, -1};
 
 // One piece of a parsed format: literal text, a '%%', a conversion, or the
 // unfinished conversion that ends the format (copied as it stands).
@@ -154,7 +158,7 @@ bool parse_conversion(const char*& p, Conversion& cv) {
 // Parses the piece at p (not at the end of the format) and moves p past it.
 void parse_piece(const char* base, const char*& p, Piece& piece) {
   const char* start = p;
-  piece.cv = Conversion{};
+  piece.cv = kNoFlags;
   if (*p != '%') {
     while (*p && *p != '%') ++p;
     piece.kind = Piece::kText;
@@ -405,7 +409,7 @@ struct KeptFormat {
   char text[kKeptText];
   Piece piece[kKeptPieces];
 };
-KeptFormat kept[kKeptFormats];
+constinit KeptFormat kept[kKeptFormats] = {};
 
 KeptFormat& kept_slot(const char* key) {
   const uint64_t h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;

@@ -379,13 +379,49 @@ void platform_set_fds(int out, int err) {
   err_fd = err;
 }
 
+namespace {
+
+// Whether the environment alone shows that the locale's codeset is UTF-8
+// or plain ASCII (shown as UTF-8 too): the locale name in effect for the
+// character type is C or POSIX, or names a UTF-8 codeset (a name that is
+// not installed leaves the C locale, which comes to the same). Then no
+// locale needs to be loaded. False when only the C library can tell.
+bool environment_means_utf8() {
+  const char* name = nullptr;
+  static const char* const kVariables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  for (const char* var : kVariables) {
+    const char* v = getenv(var);
+    if (v != nullptr && *v != '\0') {
+      name = v;
+      break;
+    }
+  }
+  if (name == nullptr || strcmp(name, "C") == 0 || strcmp(name, "POSIX") == 0) return true;
+  if (name[0] == '/') return false;
+  const char* cs = strchr(name, '.');
+  if (cs == nullptr) return false;
+  // The codeset up to a modifier, compared without case, '-' and '_'.
+  const char* want = "utf8";
+  for (++cs; *cs != '\0' && *cs != '@'; ++cs) {
+    if (*cs == '-' || *cs == '_') continue;
+    const char c = (*cs >= 'A' && *cs <= 'Z') ? static_cast<char>(*cs - 'A' + 'a') : *cs;
+    if (*want == '\0' || c != *want) return false;
+    ++want;
+  }
+  return *want == '\0';
+}
+
+}  // namespace
+
 void platform_init() {
-  // Only the character type is used: it names the codeset.
-  setlocale(LC_CTYPE, "");
+  // Only the codeset of the character type is used; it is asked of the C
+  // library (loading the locale) only when the environment does not show it.
+  const bool utf8 = environment_means_utf8();
+  if (!utf8) setlocale(LC_CTYPE, "");
   // A closed pipe on standard output is an ignored write error, not a signal.
   signal(SIGPIPE, SIG_IGN);
   stdin_tty = isatty(0) != 0;
-  const char* cs = nl_langinfo(CODESET);
+  const char* cs = utf8 ? "UTF-8" : nl_langinfo(CODESET);
   platform_set_codeset(cs ? cs : "");
 }
 
