@@ -2,6 +2,7 @@
 // buffer and, once a newline completes it, gets the line prefix, the
 // comment-file annotations and the paging check, passes the filter and goes
 // to its sink (standard output, the shell for '!', the month form for '*').
+#include <cstdint>
 #include <cstring>
 
 #include "output/output.h"
@@ -27,6 +28,23 @@ char output_line[kLineBuffer];
 // One call's formatted text; the program's formats give far less.
 constexpr size_t kFormatted = 1024;
 
+// The first byte c in p[0, n), or nullptr. Eight bytes at a time: the lines
+// are short, and a library call costs more than the search.
+const char* find_byte(const char* p, size_t n, char c) {
+  const uint64_t ones = 0x0101010101010101ull;
+  const uint64_t pattern = ones * static_cast<uint8_t>(c);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    memcpy(&word, p + i, 8);
+    const uint64_t x = word ^ pattern;
+    if (((x - ones) & ~x & (ones << 7)) != 0) break;
+  }
+  for (; i < n; ++i)
+    if (p[i] == c) return p + i;
+  return nullptr;
+}
+
 // Runs the completed pending line through the stages; false when the
 // annotation stage discarded it.
 bool process_line() {
@@ -42,7 +60,7 @@ bool process_line() {
 
   // '^' may be the trail byte of a double-byte character: a byte search
   // only rules the marker out quickly.
-  if (!list_mode && memchr(output_line, '^', len) != nullptr &&
+  if (!list_mode && find_byte(output_line, len, '^') != nullptr &&
       sjis_strchr(output_line, '^') != nullptr) {
     if (!annotate_line(output_line, kLineBuffer)) return false;
     len = strlen(output_line);
@@ -96,7 +114,7 @@ void outf_args(const char* format, const FmtArg* args, size_t count) {
   const char* p = text;
   const char* const end = text + n;
   while (p < end) {
-    const char* nl = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char* nl = find_byte(p, static_cast<size_t>(end - p), '\n');
     add_pending(p, static_cast<size_t>((nl != nullptr ? nl : end) - p));
     if (nl == nullptr) return;
     // A discarded line takes the rest of the text with it.

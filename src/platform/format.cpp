@@ -40,10 +40,11 @@ struct Sink {
   void put(const char* s, size_t n) {
     const size_t room = cap - len;
     if (n > room) n = room;
+    char* const o = out + len;
     if (n > 16) {
-      memcpy(out + len, s, n);
+      memcpy(o, s, n);
     } else {
-      for (size_t k = 0; k < n; ++k) out[len + k] = s[k];
+      for (size_t k = 0; k < n; ++k) o[k] = s[k];
     }
     len += n;
   }
@@ -51,17 +52,25 @@ struct Sink {
     if (n <= 0) return;
     const size_t room = cap - len;
     const size_t k = static_cast<uint64_t>(n) < room ? static_cast<size_t>(n) : room;
+    char* const o = out + len;
     if (k > 16) {
-      memset(out + len, c, k);
+      memset(o, c, k);
     } else {
-      for (size_t j = 0; j < k; ++j) out[len + j] = c;
+      for (size_t j = 0; j < k; ++j) o[j] = c;
     }
     len += k;
   }
   // Copies text up to its NUL and returns its length.
   size_t put_text(const char* s) {
+    // Local copies: stores through out could otherwise alias the fields.
+    char* const o = out + len;
+    const size_t room = cap - len;
     size_t n = 0;
-    while (s[n] != '\0' && len < cap) out[len++] = s[n++];
+    while (n < room && s[n] != '\0') {
+      o[n] = s[n];
+      ++n;
+    }
+    len += n;
     while (s[n] != '\0') ++n;
     return n;
   }
@@ -182,7 +191,7 @@ int32_t clamp_field(int64_t v) {
   return static_cast<int32_t>(v);
 }
 
-void pad_field(Sink& sink, const Conversion& cv, const char* body, size_t body_len) {
+[[gnu::always_inline]] inline void pad_field(Sink& sink, const Conversion& cv, const char* body, size_t body_len) {
   const int64_t pad = int64_t{cv.width} - static_cast<int64_t>(body_len);
   if (!cv.left) sink.repeat(' ', pad);
   sink.put(body, body_len);
@@ -223,7 +232,7 @@ char* write_digits(char* end, uint64_t magnitude, unsigned base, const char* dig
   return p;
 }
 
-void format_integer(Sink& sink, const Conversion& cv, int64_t value) {
+[[gnu::always_inline]] inline void format_integer(Sink& sink, const Conversion& cv, int64_t value) {
   // 'h' and 'hh' take the value as a short or a char first, as printf does.
   const bool is_signed = cv.conv == 'd' || cv.conv == 'i';
   if (cv.narrow == 16) value = is_signed ? int64_t{static_cast<int16_t>(value)} : int64_t{static_cast<uint16_t>(value)};
@@ -294,7 +303,7 @@ struct ArgCursor {
   size_t next;
 };
 
-void format_text_arg(Sink& sink, const Conversion& cv, const char* s) {
+[[gnu::always_inline]] inline void format_text_arg(Sink& sink, const Conversion& cv, const char* s) {
   if (cv.precision < 0 && (cv.width == 0 || cv.left)) {
     // No cut and no padding before it: one pass over the text.
     const size_t n = sink.put_text(s);
@@ -305,7 +314,7 @@ void format_text_arg(Sink& sink, const Conversion& cv, const char* s) {
   pad_field(sink, cv, s, n);
 }
 
-void format_value(Sink& sink, const Conversion& cv, const FmtArg& value) {
+[[gnu::always_inline]] inline void format_value(Sink& sink, const Conversion& cv, const FmtArg& value) {
   switch (cv.conv) {
     case 's':
       format_text_arg(sink, cv, value.s);
@@ -322,7 +331,7 @@ void format_value(Sink& sink, const Conversion& cv, const FmtArg& value) {
 }
 
 // Prints one conversion piece; base is the format text it refers to.
-void run_conversion(Sink& sink, const char* base, const Piece& piece, ArgCursor& in) {
+[[gnu::always_inline]] inline void run_conversion(Sink& sink, const char* base, const Piece& piece, ArgCursor& in) {
   const char* text = base + piece.offset;
   const FmtArg::Kind wanted = piece.cv.conv == 's' ? FmtArg::kStr : FmtArg::kInt;
   if (!piece.cv.width_arg && !piece.cv.precision_arg) {
@@ -381,7 +390,7 @@ void run_conversion(Sink& sink, const char* base, const Piece& piece, ArgCursor&
 }
 
 // Prints one piece; base is the format text the piece refers to.
-inline void run_piece(Sink& sink, const char* base, const Piece& piece, ArgCursor& in) {
+[[gnu::always_inline]] inline void run_piece(Sink& sink, const char* base, const Piece& piece, ArgCursor& in) {
   switch (piece.kind) {
     case Piece::kText:
     case Piece::kTail:
