@@ -154,6 +154,7 @@ void copy_text(char* out, size_t cap, const char* text, size_t len) {
 
 void append_text(char* buffer, size_t cap, const char* text, size_t len) {
   if (cap == 0) return;
-  const size_t have = strnlen(buffer, cap - 1);
+  size_t have = 0;
+  while (have < cap - 1 && buffer[have] != '\0') ++have;
   copy_text(buffer + have, cap - have, text, len);
 }
