@@ -92,7 +92,10 @@ constexpr Conversion kNoFlags = {false, false, false, false, false, false, false
 // One piece of a parsed format: literal text, a '%%', a conversion, or the
 // unfinished conversion that ends the format (copied as it stands).
 struct Piece {
-  enum Kind : uint8_t { kText, kPercent, kConversion, kTail } kind;
+  // kText to kTail as parsed; kString and kDecimal are conversions of the
+  // two usual shapes, printed without the general path: %s or %[-]Ns, and
+  // %[-]Nd (i, ld, lld) without precision, sign flags or zeros.
+  enum Kind : uint8_t { kText, kPercent, kConversion, kTail, kString, kDecimal } kind;
   uint32_t offset;  // the piece's text in the format
   uint32_t length;
   Conversion cv;
@@ -179,6 +182,11 @@ void parse_piece(const char* base, const char*& p, Piece& piece) {
       piece.kind = Piece::kText;
     } else {
       piece.kind = piece.cv.conv == '%' ? Piece::kPercent : Piece::kConversion;
+      const Conversion& cv = piece.cv;
+      const bool plain = !cv.width_arg && !cv.precision_arg && cv.precision < 0 && !cv.plus && !cv.space &&
+                         !cv.alt && !cv.zero && cv.narrow == 0;
+      if (plain && cv.conv == 's') piece.kind = Piece::kString;
+      if (plain && (cv.conv == 'd' || cv.conv == 'i')) piece.kind = Piece::kDecimal;
     }
   }
   piece.offset = static_cast<uint32_t>(start - base);
@@ -390,8 +398,41 @@ struct ArgCursor {
 }
 
 // Prints one piece; base is the format text the piece refers to.
+// The next argument when it is of the kind wanted (it is taken either way,
+// as the general path does); nullptr when it is missing or of another kind.
+[[gnu::always_inline]] inline const FmtArg* take_plain(ArgCursor& in, FmtArg::Kind kind) {
+  if (in.next >= in.count) return nullptr;
+  const FmtArg* a = &in.args[in.next++];
+  if (a->kind != kind || (kind == FmtArg::kStr && a->s == nullptr)) return nullptr;
+  return a;
+}
+
 [[gnu::always_inline]] inline void run_piece(Sink& sink, const char* base, const Piece& piece, ArgCursor& in) {
   switch (piece.kind) {
+    case Piece::kString:
+      if (const FmtArg* a = take_plain(in, FmtArg::kStr)) {
+        format_text_arg(sink, piece.cv, a->s);
+      } else {
+        sink.put(base + piece.offset, piece.length);
+      }
+      return;
+    case Piece::kDecimal:
+      if (const FmtArg* a = take_plain(in, FmtArg::kInt)) {
+        const int64_t v = a->i;
+        uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+        char buffer[24];
+        char* const end = buffer + sizeof buffer;
+        char* digits = write_digits(end, magnitude, 10, nullptr);
+        if (v < 0) *--digits = '-';
+        const size_t n = static_cast<size_t>(end - digits);
+        const int64_t pad = int64_t{piece.cv.width} - static_cast<int64_t>(n);
+        if (!piece.cv.left) sink.repeat(' ', pad);
+        sink.put(digits, n);
+        if (piece.cv.left) sink.repeat(' ', pad);
+      } else {
+        sink.put(base + piece.offset, piece.length);
+      }
+      return;
     case Piece::kText:
     case Piece::kTail:
       sink.put(base + piece.offset, piece.length);
