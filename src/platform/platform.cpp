@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -201,8 +202,13 @@ void emit_direct(Sink& sink, const unsigned char* s, size_t len, bool utf8) {
           o += cl;
         } else if (const uint32_t v = utf8_of(s + i, cl); (v & 0xFF) == 0) {
           *o++ = '?';
+        } else if (std::endian::native == std::endian::little && cl == 2) {
+          // Four bytes stored at once (two input bytes left room for six);
+          // the length says how many count.
+          const uint32_t bytes = v >> 8;
+          memcpy(o, &bytes, 4);
+          o += v & 0xFF;
         } else {
-          // Three bytes are stored; the length says how many count.
           o[0] = static_cast<char>(v >> 8);
           o[1] = static_cast<char>(v >> 16);
           o[2] = static_cast<char>(v >> 24);
