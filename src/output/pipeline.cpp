@@ -108,19 +108,50 @@ void add_pending(const char* text, size_t n) {
 
 }  // namespace
 
-void outf_args(const char* format, const FmtArg* args, size_t count) {
-  char text[kFormatted];
-  const size_t n = format_args(text, sizeof text, format, args, count);
-  const char* p = text;
-  const char* const end = text + n;
+namespace {
+
+// Runs formatted text through the pending line: each newline completes a
+// line; a discarded line takes the rest of the text with it.
+void add_text(const char* p, const char* end) {
   while (p < end) {
     const char* nl = find_byte(p, static_cast<size_t>(end - p), '\n');
     add_pending(p, static_cast<size_t>((nl != nullptr ? nl : end) - p));
     if (nl == nullptr) return;
-    // A discarded line takes the rest of the text with it.
     if (!process_line()) return;
     p = nl + 1;
   }
+}
+
+}  // namespace
+
+void outf_args(const char* format, const FmtArg* args, size_t count) {
+  // Usually the text fits behind the pending line: it is formatted there
+  // directly, which is what copying it in would give.
+  if (!pending_cut) {
+    char* const at = pending_line + pending_len;
+    const size_t room = kLineBuffer - pending_len;  // the NUL included
+    const size_t n = format_args(at, room, format, args, count);
+    if (n + 1 < room) {
+      const char* nl = find_byte(at, n, '\n');
+      if (nl == nullptr) {
+        pending_len += n;
+        return;
+      }
+      // The first line is complete; the text after its newline is set
+      // aside (processing reuses the pending line) and goes on as usual.
+      char rest[kLineBuffer];
+      const size_t rest_len = n - static_cast<size_t>(nl + 1 - at);
+      memcpy(rest, nl + 1, rest_len);
+      pending_len = static_cast<size_t>(nl - pending_line);
+      if (!process_line()) return;
+      add_text(rest, rest + rest_len);
+      return;
+    }
+    // It may have been cut: formatted again below in full.
+  }
+  char text[kFormatted];
+  const size_t n = format_args(text, sizeof text, format, args, count);
+  add_text(text, text + n);
 }
 
 // One byte as a format of its own: '%' stands for itself and NUL for
