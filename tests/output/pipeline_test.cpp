@@ -69,6 +69,30 @@ TEST_F(OutputPipeline, RepeatedByteEqualsSingleBytes) {
   }
 }
 
+// Text formatted behind the pending line, near the end of the buffer and
+// with newlines inside, gives the lines that byte-by-byte output gives.
+TEST_F(OutputPipeline, FormattedTextNearTheBufferEndEqualsSingleBytes) {
+  const size_t pending[] = {0, 1, 250, 296, 297, 298, 299, 305};
+  const std::string texts[] = {
+      std::string(2, 'y'), std::string(3, 'y') + "\n", "\n" + std::string(4, 'z'),
+      std::string(48, 'y') + "\nab\ncd", std::string(60, 'y') + "\n" + std::string(320, 'z') + "\nq",
+  };
+  for (size_t before : pending) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(testing::Message() << before << " then " << text.size());
+      const std::string start(before, 'a');
+      for (char c : start) outc(c);
+      for (char c : text) outc(c);
+      outc('\n');
+      const std::string one_by_one = capture_.take();
+      outf("%s", start.c_str());
+      outf("%s", text.c_str());
+      outc('\n');
+      EXPECT_EQ(capture_.take(), one_by_one);
+    }
+  }
+}
+
 TEST_F(OutputPipeline, FilterKeepsLinesWhoseMatchEqualsTheSense) {
   struct Case {
     const char* pattern;
