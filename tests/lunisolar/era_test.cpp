@@ -313,6 +313,7 @@ TEST_F(EraLookup, EraDates) {
       {"寛永", sexagenary(10, 12), 1, 1, lunisolar(1624, 1, 1), ""},  // neither: the first year
       {"応永", 20, 1, 1, lunisolar(1413, 1, 1), ""},
       {"応永+", 20, 1, 1, lunisolar(1413, 1, 1), ""},
+      {"応永+", kPlusInf, 1, 1, lunisolar(1412, 8, 29), ""},  // the second entry, of the new emperor
       {"天平", kPlusInf, 1, 1, lunisolar(729, 8, 5), ""},
       {".天平,", kPlusInf, 1, 1, lunisolar(729, 8, 5), ""},
       {"天平++", kPlusInf, 1, 1, lunisolar(749, 7, 2), ""},
