@@ -24,7 +24,14 @@ void era_line(int list, const LunisolarDate& date, DayNumber day, bool n_mode, R
     calendar_step = lunisolar_step;
   }
   if (chosen) era_printed = true;
-  if (!per_line) outf(settings.Vv == kNone ? settings.vfmt[0] : settings.vfmt[2]);
+  if (!per_line) {
+    // The marker is display text. A line that began with it and with '!'
+    // (as the built-in "!= " does) would go to the shell as a command, so
+    // such a line starts with a blank instead.
+    const char* marker = settings.Vv == kNone ? settings.vfmt[0] : settings.vfmt[2];
+    if (marker[0] == '!' && settings.line[0] == '\0' && !output_pending()) outc(' ');
+    outf(marker);
+  }
   // The emperor's closing '_' is for matching only.
   const size_t len = strlen(name.text);
   if (len > 0 && name.text[len - 1] == '_' &&
