@@ -29,6 +29,10 @@ bool era_name_is(const char* entry_name, const char* word) {
   return len == strlen(word) && memcmp(rest, word, len) == 0;
 }
 
+bool is_sexagenary(int32_t year) {
+  return static_cast<uint32_t>(year) - static_cast<uint32_t>(kSexagenaryBase) <= 255u;
+}
+
 // The first year y >= from with (y - 4) mod modulus == residue.
 int32_t first_cycle_year(int32_t from, int32_t residue, int32_t modulus) {
   const QuotRem q = floor_divmod(cal::sub(from, 4), modulus);
@@ -65,7 +69,7 @@ void resolve_era_date(int32_t& year, int16_t& month, int16_t& day, bool& interca
         day = static_cast<int16_t>(day - 1);  // the last day before the fall
       }
     }
-  } else if (static_cast<uint32_t>(year) - static_cast<uint32_t>(kSexagenaryBase) <= 255u) {
+  } else if (is_sexagenary(year)) {
     const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(year) - static_cast<uint32_t>(kSexagenaryBase));
     const int32_t stem = v / 13;
     const int32_t branch = v % 13;
@@ -118,8 +122,12 @@ DayNumber era_search(const EraTableDescriptor& tables, const char* name, int32_t
     int16_t m = month, d = day;
     bool intercalary = false;
     resolve_era_date(y, m, d, intercalary, entry);
+    // Without a name a plain year is the year itself (the variable v reads
+    // plain dates so); the start of an era and a stem and branch are still
+    // counted from the entry.
     const bool named = name[0] != '\0';
-    const int32_t absolute = named ? cal::add(entry.year(), cal::sub(y, era_first_number(entry))) : y;
+    const bool plain = !named && year != kPlusInf && !is_sexagenary(year);
+    const int32_t absolute = plain ? y : cal::add(entry.year(), cal::sub(y, era_first_number(entry)));
     const char* shown = named ? name : "";
     solar_year_record(absolute);
     if (absolute < tables.first_year || absolute >= tables.end_year) {

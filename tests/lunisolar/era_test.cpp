@@ -302,6 +302,7 @@ TEST_F(EraLookup, EraDates) {
   };
   const Case cases[] = {
       {"平成", kPlusInf, 1, 1, 2447535, ""},
+      {"", kPlusInf, 1, 1, 1937689, ""},  // the empty pattern: the start of the first entry
       {"平成", 2, 1, 1, gregorian(1990, 1, 1), ""},
       {"令和", kPlusInf, 1, 1, gregorian(2019, 5, 1), ""},
       {"令和", 8, 12, 20, gregorian(2026, 12, 20), ""},
