@@ -5,9 +5,11 @@
 //
 //   gen_lunisolar_tables YEARS.tsv ERAS.tsv OUT.cpp
 //
-// The names stay UTF-8 in the generated source; it is compiled with the
-// Shift-JIS execution character set like every other source with Japanese
-// text.
+// The names are written into the generated source as the octal escapes of
+// their Shift-JIS bytes (with the UTF-8 text in a comment), so the tables do
+// not depend on the compiler's execution character set.
+#include <iconv.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,7 +33,8 @@ struct EraRow {
   long day;
   int n_bit, era_bit, emperor_bit;
   long first_number;
-  std::string name;
+  std::string name;       // UTF-8, as in the file
+  std::string sjis_name;  // the bytes the program holds
 };
 
 [[noreturn]] void fail(const std::string& file, int line, const std::string& why) {
@@ -49,6 +52,32 @@ std::vector<std::string> split_tabs(const std::string& line) {
     start = tab + 1;
   }
   return out;
+}
+
+// The Shift-JIS bytes of a UTF-8 text; false when a character has none.
+bool to_sjis(const std::string& utf8, std::string& out) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string buffer(utf8.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(utf8.data());
+  size_t in_left = utf8.size();
+  char* o = buffer.data();
+  size_t out_left = buffer.size();
+  const size_t r = iconv(cd, &in, &in_left, &o, &out_left);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1) || in_left != 0) return false;
+  out.assign(buffer.data(), buffer.size() - out_left);
+  return true;
+}
+
+std::string octal_literal(const std::string& bytes) {
+  std::string text;
+  char buf[8];
+  for (unsigned char b : bytes) {
+    std::snprintf(buf, sizeof buf, "\\%03o", b);
+    text += buf;
+  }
+  return text;
 }
 
 bool read_long(const std::string& text, long& value) {
@@ -144,8 +173,10 @@ std::vector<EraRow> read_eras(const std::string& path) {
     row.name = f[9];
     if (row.name.empty()) fail(path, at, "name is empty (the end of a list is implied)");
     for (unsigned char c : row.name) {
-      if (c < 0x20 || c == '"' || c == '\\' || c == 0x7F) fail(path, at, "name holds a character not allowed");
+      if (c < 0x20 || c == 0x7F) fail(path, at, "name holds a control character");
     }
+    if (!to_sjis(row.name, row.sjis_name) || row.sjis_name.size() > 32)
+      fail(path, at, "name has no Shift-JIS form of at most 32 bytes");
     rows.push_back(row);
   }
   if (rows.empty() || rows.back().list != kEraLists) fail(path, 0, "must hold four lists");
@@ -193,7 +224,8 @@ int main(int argc, char** argv) {
           (static_cast<unsigned>(e.first_number) << 10 | static_cast<unsigned>(e.day) << 5 |
            (static_cast<unsigned>(e.month) & 31)) & 0xFFFF;
       std::snprintf(buf, sizeof buf, "    {0x%04x, 0x%04x, \"", w0, w1);
-      c << buf << e.name << "\"},  // " << e.year << " " << e.month << " " << e.day << "\n";
+      c << buf << octal_literal(e.sjis_name) << "\"},  // " << e.name << " " << e.year << " " << e.month << " "
+        << e.day << "\n";
     }
     c << "    {0, 0, \"\"},\n};\n"
       << "static_assert(sizeof era_list_" << list << " / sizeof(EraEntry) - 1 <= kEraListCapacity);\n";
