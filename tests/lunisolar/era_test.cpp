@@ -356,9 +356,9 @@ TEST_F(EraLookup, RecordOfTheYearLooked) {
   EXPECT_EQ(current_year_record.value(), marker);
 }
 
-using EraLookupDeath = EraLookup;
+using EraLookupDeathTest = EraLookup;
 
-TEST_F(EraLookupDeath, EndsTheProgramWhenNothingIsFound) {
+TEST_F(EraLookupDeathTest, EndsTheProgramWhenNothingIsFound) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(lookup("存在しない"), ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(lookup("寛永", sexagenary(0, 1)), ::testing::ExitedWithCode(1), "");  // 甲丑
@@ -367,7 +367,7 @@ TEST_F(EraLookupDeath, EndsTheProgramWhenNothingIsFound) {
   EXPECT_EXIT(lookup("平成"), ::testing::ExitedWithCode(1), "");
 }
 
-TEST_F(EraLookupDeath, CoProgramRunsTheLookupItCannotAnswer) {
+TEST_F(EraLookupDeathTest, CoProgramRunsTheLookupItCannotAnswer) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // The child of the death test runs this body again, so the path is fixed.
   const std::string path = ::testing::TempDir() + "zarnlt-copro-line";
