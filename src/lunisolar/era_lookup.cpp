@@ -19,16 +19,6 @@ namespace {
 constexpr int32_t kSexagenaryBase = INT32_MIN;  // 0x80000000 + stem * 13 + branch
 constexpr char kFallen[] = "滅亡";
 
-// The era name part of an entry's own text (between the first '.' and the
-// first ',' after it), compared with the whole of word.
-bool era_name_is(const char* entry_name, const char* word) {
-  const char* rest = entry_name;
-  if (const char* dot = sjis_strchr(rest, '.')) rest = dot + 1;
-  const char* comma = sjis_strchr(rest, ',');
-  const size_t len = comma != nullptr ? static_cast<size_t>(comma - rest) : strlen(rest);
-  return len == strlen(word) && memcmp(rest, word, len) == 0;
-}
-
 bool is_sexagenary(int32_t year) {
   return static_cast<uint32_t>(year) - static_cast<uint32_t>(kSexagenaryBase) <= 255u;
 }
@@ -62,7 +52,7 @@ void resolve_era_date(int32_t& year, int16_t& month, int16_t& day, bool& interca
     if (month == 0) warn("改元日付の分解能は「年」です\n");
     if (day == 0) {
       warn("改元日付の分解能は「月」です\n");
-    } else if (era_name_is(entry.name, kFallen)) {
+    } else if (strcmp(entry.name, kFallen) == 0) {
       if (day == 31) {
         warn("滅亡日付の分解能は「月」です\n");
       } else {
