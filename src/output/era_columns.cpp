@@ -20,22 +20,19 @@ void era_line(int list, const LunisolarDate& date, DayNumber day, bool n_mode, R
   if (settings.Vv != kNone && !chosen) return;
   EraName name;
   if (!era_name_for_day(list, n_mode, date, name)) return;
-  if ((step.unit == 'M' || (step.unit == 'Y' && lunisolar_step > 30))) {
-    calendar_step = lunisolar_step;
-  }
+  if (step.unit == 'M' || (step.unit == 'Y' && lunisolar_step > 30)) calendar_step = lunisolar_step;
   if (chosen) era_printed = true;
   if (!per_line) {
-    // The marker is display text. A line that began with it and with '!'
-    // (as the built-in "!= " does) would go to the shell as a command, so
-    // such a line starts with a blank instead.
+    // The marker is display text. A line that began with a marker whose
+    // first byte is '!' (the built-in "!= ") would go to the shell as a
+    // command, so such a line starts with a blank instead.
     const char* marker = settings.Vv == kNone ? settings.vfmt[0] : settings.vfmt[2];
     if (marker[0] == '!' && settings.line[0] == '\0' && !output_pending()) outc(' ');
     outf(marker);
   }
   // The emperor's closing '_' is for matching only.
   const size_t len = strlen(name.text);
-  if (len > 0 && name.text[len - 1] == '_' &&
-      (len == 1 || sjis_fit(name.text, len, len - 1) == len - 1)) {
+  if (len > 0 && name.text[len - 1] == '_' && sjis_fit(name.text, len, len - 1) == len - 1) {
     name.text[len - 1] = '\0';
   }
   format_date_line(5, name.text, day, name.era_year, date.month, date.mday, 1, name.full_year,
