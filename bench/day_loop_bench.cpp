@@ -82,16 +82,16 @@ void BM_DefaultBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_DefaultBlock);
 
-// The program's own day loop over 1,000 days of the built-in block; the
+// The program's own day loop over 10,000 days of the built-in block; the
 // figure is per day (start-up included, spread over the days).
 void BM_DayLoop(benchmark::State& state) {
-  char words[][16] = {"zarnlt", "2000", "1", "1", "*(1000)"};
+  char words[][16] = {"zarnlt", "2000", "1", "1", "*(10000)"};
   for (auto _ : state) {
     char* argv[] = {words[0], words[1], words[2], words[3], words[4], nullptr};
     run_program(5, argv);
   }
   out_flush();
-  state.SetItemsProcessed(state.iterations() * 1000);
+  state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_DayLoop)->Unit(benchmark::kMicrosecond);
 

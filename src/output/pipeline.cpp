@@ -45,14 +45,27 @@ const char* find_byte(const char* p, size_t n, char c) {
   return nullptr;
 }
 
+// Copies a line. Eight bytes at a time by hand: the compiler would expand
+// a memcpy between the two aligned buffers into a string move, whose
+// start-up costs more than a short line.
+void copy_line(char* to, const char* from, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    memcpy(&word, from + i, 8);
+    memcpy(to + i, &word, 8);
+  }
+  for (; i < n; ++i) to[i] = from[i];
+}
+
 // Runs the completed pending line through the stages; false when the
 // annotation stage discarded it.
 bool process_line() {
   // Prefix and line; what does not fit in the buffer is cut.
   const size_t n = sjis_fit(settings.line, strnlen(settings.line, kTextSlot - 1), kLineBuffer - 1);
-  memcpy(output_line, settings.line, n);
+  copy_line(output_line, settings.line, n);
   const size_t room = sjis_fit(pending_line, pending_len, kLineBuffer - 1 - n);
-  memcpy(output_line + n, pending_line, room);
+  copy_line(output_line + n, pending_line, room);
   size_t len = n + room;
   output_line[len] = '\0';
   pending_len = 0;
