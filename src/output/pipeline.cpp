@@ -62,7 +62,8 @@ void copy_line(char* to, const char* from, size_t n) {
 // annotation stage discarded it.
 bool process_line() {
   // Prefix and line; what does not fit in the buffer is cut.
-  const size_t n = sjis_fit(settings.line, strnlen(settings.line, kTextSlot - 1), kLineBuffer - 1);
+  const size_t n =
+      settings.line[0] == '\0' ? 0 : sjis_fit(settings.line, strnlen(settings.line, kTextSlot - 1), kLineBuffer - 1);
   copy_line(output_line, settings.line, n);
   const size_t room = sjis_fit(pending_line, pending_len, kLineBuffer - 1 - n);
   copy_line(output_line + n, pending_line, room);
@@ -79,7 +80,9 @@ bool process_line() {
     len = strlen(output_line);
   }
   if (page_unit != 0) page_check(output_line);
-  if (match_pattern(output_line, filter_pattern) != filter_sense) return true;
+  // The empty pattern matches every line.
+  const int matched = filter_pattern[0] == '\0' ? 1 : match_pattern(output_line, filter_pattern);
+  if (matched != filter_sense) return true;
   if (output_line[0] == '!') {
     run_command(output_line + 1);
   } else if (output_line[0] == '*') {
