@@ -296,7 +296,10 @@ enum class Conv { kOk, kUnconvertible, kTooLong };
 Conv to_sjis_text(const char* text, char* out, size_t cap) {
   size_t n = strlen(text);
   if (cap == 0) return Conv::kTooLong;
-  if (codeset_kind == Codeset::kShiftJis || (codeset_kind == Codeset::kUtf8 && is_ascii(text, n)) || input_converter() == kNoIconv) {
+  // ASCII is the same in UTF-8 and CP932: such words need no converter.
+  const bool unchanged = codeset_kind == Codeset::kShiftJis ||
+                         (codeset_kind == Codeset::kUtf8 && is_ascii(text, n)) || input_converter() == kNoIconv;
+  if (unchanged) {
     if (n >= cap) return Conv::kTooLong;
     memcpy(out, text, n + 1);
     return Conv::kOk;
