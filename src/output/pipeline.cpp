@@ -88,11 +88,15 @@ bool process_line() {
   } else if (output_line[0] == '*') {
     month_form(output_line);
   } else {
-    // The line and its newline in one piece: the NUL at len (at most the
-    // last byte of the buffer) stands in for the newline while it is sent.
+    // The line is the text up to its first NUL (a %c of 0 can put one
+    // inside). It goes out with its newline in one piece: the NUL at its
+    // end (at most the last byte of the buffer) stands in for the newline
+    // while it is sent.
+    len = strnlen(output_line, len);
+    const char end = output_line[len];
     output_line[len] = '\n';
     out_write(output_line, len + 1);
-    output_line[len] = '\0';
+    output_line[len] = end;
   }
   if (stop_after_match) program_exit(0);
   return true;

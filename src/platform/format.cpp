@@ -93,8 +93,9 @@ constexpr Conversion kNoFlags = {false, false, false, false, false, false, false
 // unfinished conversion that ends the format (copied as it stands).
 struct Piece {
   // kText to kTail as parsed; kString and kDecimal are conversions of the
-  // two usual shapes, printed without the general path: %s or %[-]Ns, and
-  // %[-]Nd (i, ld, lld) without precision, sign flags or zeros.
+  // two usual shapes, printed without the general path: %s with a width
+  // and precision written out, and %[-]Nd (i, ld, lld) without precision,
+  // sign flags or zeros.
   enum Kind : uint8_t { kText, kPercent, kConversion, kTail, kString, kDecimal } kind;
   uint32_t offset;  // the piece's text in the format
   uint32_t length;
@@ -183,10 +184,13 @@ void parse_piece(const char* base, const char*& p, Piece& piece) {
     } else {
       piece.kind = piece.cv.conv == '%' ? Piece::kPercent : Piece::kConversion;
       const Conversion& cv = piece.cv;
-      const bool plain = !cv.width_arg && !cv.precision_arg && cv.precision < 0 && !cv.plus && !cv.space &&
-                         !cv.alt && !cv.zero && cv.narrow == 0;
-      if (plain && cv.conv == 's') piece.kind = Piece::kString;
-      if (plain && (cv.conv == 'd' || cv.conv == 'i')) piece.kind = Piece::kDecimal;
+      // A text takes nothing but '-', the width and the precision from
+      // the conversion; the other flags leave it as it is.
+      const bool fixed = !cv.width_arg && !cv.precision_arg;
+      if (fixed && cv.conv == 's') piece.kind = Piece::kString;
+      if (fixed && cv.precision < 0 && !cv.plus && !cv.space && !cv.alt && !cv.zero && cv.narrow == 0 &&
+          (cv.conv == 'd' || cv.conv == 'i'))
+        piece.kind = Piece::kDecimal;
     }
   }
   piece.offset = static_cast<uint32_t>(start - base);

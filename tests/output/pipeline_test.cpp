@@ -93,6 +93,16 @@ TEST_F(OutputPipeline, FormattedTextNearTheBufferEndEqualsSingleBytes) {
   }
 }
 
+// A NUL inside a line (from %c of 0) ends what is shown of it; the line
+// still ends at its newline.
+TEST_F(OutputPipeline, NulInsideALineEndsWhatIsShown) {
+  outf("ab%ccd\nnext\n", 0);
+  EXPECT_EQ(capture_.take(), "ab\nnext\n");
+  store_slot(settings.line, kTextSlot, "> ");
+  outf("x%c^y\n", 0);
+  EXPECT_EQ(capture_.take(), "> x\n");
+}
+
 TEST_F(OutputPipeline, FilterKeepsLinesWhoseMatchEqualsTheSense) {
   struct Case {
     const char* pattern;
