@@ -154,9 +154,11 @@ void restore_terminal() {
   exit(status);
 }
 
+void emit_sjis_err(const char* sjis, size_t len);
+
 void report_write_failure(int error) {
   static const char msg[] = "標準出力に書き込めません: ";
-  write_all(err_fd, msg, sizeof msg - 1);
+  emit_sjis_err(msg, sizeof msg - 1);
   // The system's text for the error, in the locale's encoding already.
   const char* why = strerror(error);
   write_all(err_fd, why, strlen(why));
@@ -263,6 +265,15 @@ void emit_sjis(Sink& sink, const char* sjis, size_t len) {
     }
     i = j;
   }
+}
+
+// Shift-JIS text onto standard error, converted.
+void emit_sjis_err(const char* sjis, size_t len) {
+  char buf[1024];
+  size_t n = 0;
+  Sink sink{buf, sizeof buf, &n, err_fd};
+  emit_sjis(sink, sjis, len);
+  sink.flush();
 }
 
 // Copies of words live for the rest of the run; they are chained so that
@@ -447,11 +458,7 @@ void err_write(const char* sjis, size_t len) {
   // What standard output holds comes first; a failure there is noted and
   // the message is still written.
   flush_stdout(Flush::kNotice);
-  char buf[1024];
-  size_t n = 0;
-  Sink sink{buf, sizeof buf, &n, err_fd};
-  emit_sjis(sink, sjis, len);
-  sink.flush();
+  emit_sjis_err(sjis, len);
 }
 
 void program_exit(int status) {
