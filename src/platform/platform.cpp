@@ -67,6 +67,7 @@ int command_depth = 0;
 char self_path[4096];
 
 void (*exit_hook)() = nullptr;
+void (*exit_trap)(int) = nullptr;
 
 void ensure_init() {
   if (!initialised) platform_init();
@@ -151,6 +152,7 @@ void restore_terminal() {
 // Ends the program without writing more standard output.
 [[noreturn]] void end_now(int status) {
   restore_terminal();
+  if (exit_trap != nullptr) exit_trap(status);
   exit(status);
 }
 
@@ -373,6 +375,7 @@ void platform_set_fds(int out, int err) {
 }
 
 void platform_set_exit_hook(void (*hook)()) { exit_hook = hook; }
+void platform_set_exit_trap(void (*trap)(int)) { exit_trap = trap; }
 
 void platform_init() {
   // A descriptor that is not open is held by /dev/null, so that no file
