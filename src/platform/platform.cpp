@@ -37,8 +37,11 @@ constexpr size_t kOutCap = 64 * 1024;
 char out_buf[kOutCap];
 size_t out_len = 0;
 // Bytes of out_buf already written while a flush is under way, so that a
-// break in the middle of it writes only the rest.
+// break in the middle of it writes only the rest. A break that comes while
+// write(2) runs is only noted: the count is known once write returns.
 volatile size_t out_done = 0;
+volatile sig_atomic_t out_writing = 0;
+volatile sig_atomic_t break_pending = 0;
 
 // State of standard output: the reader went away (a closed pipe: output
 // stops quietly), or a write failed and has been reported.
@@ -114,12 +117,24 @@ size_t sjis_char_len(const unsigned char* s, size_t n) {
   return 0;
 }
 
+[[noreturn]] void finish_break();
+
 // Writes all n bytes; 0 when done, otherwise the error that stopped it. A
-// non-blocking descriptor is waited for; done (when given) counts the bytes
-// written so far. Safe in a signal handler.
+// non-blocking descriptor is waited for; done (when given: the flush of
+// standard output) counts the bytes written so far. Safe in a signal
+// handler.
 int write_fd(int fd, const char* p, size_t n, volatile size_t* done) {
   while (n > 0) {
+    if (done != nullptr) {
+      out_writing = 1;
+      if (break_pending) finish_break();
+    }
     const ssize_t w = write(fd, p, n);
+    if (done != nullptr) {
+      if (w > 0) *done = *done + static_cast<size_t>(w);
+      out_writing = 0;
+      if (break_pending) finish_break();
+    }
     if (w < 0) {
       const int e = errno;
       if (e == EINTR) continue;
@@ -130,7 +145,6 @@ int write_fd(int fd, const char* p, size_t n, volatile size_t* done) {
       }
       return e;
     }
-    if (done != nullptr) *done = *done + static_cast<size_t>(w);
     p += w;
     n -= static_cast<size_t>(w);
   }
@@ -325,7 +339,14 @@ const char* getenv_sjis_name(const char* name) {
   return getenv(local);
 }
 
-void on_break(int) {
+// The end by a break: the terminal restored, a command interrupted as well,
+// the rest of the output written; status 2.
+void finish_break() {
+  sigset_t block;
+  sigemptyset(&block);
+  sigaddset(&block, SIGINT);
+  sigprocmask(SIG_BLOCK, &block, nullptr);
+  out_writing = 0;
   restore_terminal();
   const pid_t child = command_pid;
   if (child > 0) kill(child, SIGINT);
@@ -333,6 +354,16 @@ void on_break(int) {
   const size_t done = out_done;
   if (!out_closed && !out_failed && !out_missing && len > done) write_fd(out_fd, out_buf + done, len - done, nullptr);
   _exit(2);
+}
+
+void on_break(int) {
+  // Inside write(2) the bytes it has written are not counted yet: the write
+  // returns (the handler is installed without SA_RESTART) and ends the run.
+  if (out_writing) {
+    break_pending = 1;
+    return;
+  }
+  finish_break();
 }
 
 // Quotes a word for the POSIX shell: 'word', a quote inside written as
