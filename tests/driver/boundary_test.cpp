@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,34 @@ TEST(Boundary, PauseOnATerminalTakesOneKeyWithoutEcho) {
     EXPECT_NE(t.c_lflag & ECHO, 0u);
   }
   close(master);
+}
+
+TEST(Boundary, AFullDeviceEndsTheRunWithAMessage) {
+  // One block, and an endless repeat that would never stop on its own.
+  for (const std::vector<std::string>& words : {std::vector<std::string>{"2000", "1", "1"},
+                                                std::vector<std::string>{"*"}}) {
+    SCOPED_TRACE(words[0]);
+    int err[2];
+    ASSERT_EQ(pipe(err), 0);
+    const int full = open("/dev/full", O_WRONLY);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(full, 1);
+      dup2(err[1], 2);
+      std::vector<char*> argv = {const_cast<char*>(ZARNLT_BINARY)};
+      for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+      argv.push_back(nullptr);
+      setenv("LANG", "C.UTF-8", 1);
+      execv(ZARNLT_BINARY, argv.data());
+      _exit(127);
+    }
+    close(full);
+    close(err[1]);
+    const std::string message = read_all(err[0]);
+    close(err[0]);
+    EXPECT_EQ(status_of(pid), 1);
+    EXPECT_EQ(message, std::string("標準出力に書き込めません: ") + strerror(ENOSPC) + "\n");
+  }
 }
 
 TEST(Boundary, NoArgumentsAtAllIsAnEmptyCommandLine) {
