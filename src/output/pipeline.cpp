@@ -42,7 +42,7 @@ void run_line(size_t prefix_len, size_t command_len) {
   char command[kLineBuffer];
   copy_text(command, sizeof command, output_line + 1, end - 1);
   size_t at = 0, len = 0;
-  if (from_prefix && self_len > 0 && self_at + self_len <= end &&
+  if (from_prefix && self_len > 0 && self_at >= 1 && self_at + self_len <= end &&
       memcmp(output_line + self_at, self_name, self_len) == 0) {
     at = self_at - 1;
     len = self_len;

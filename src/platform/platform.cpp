@@ -480,7 +480,9 @@ bool locale_to_sjis(const char* in, char* out, size_t cap) {
 
 void out_write(const char* sjis, size_t len) {
   ensure_init();
-  if (out_closed || out_failed) return;
+  // Output that can no longer be shown ends the run (noted earlier, when a
+  // message on standard error flushed it).
+  if (out_closed || out_failed) flush_stdout(Flush::kRun);
   Sink sink{out_buf, kOutCap, &out_len, out_fd};
   emit_sjis(sink, sjis, len);
 }

@@ -137,6 +137,27 @@ TEST(StdoutConditions, EachConditionGivesItsBytesMessageAndStatus) {
   }
 }
 
+TEST(StdoutConditions, OutputAfterAMessageFoundTheReaderGoneEndsTheRun) {
+  // A warning flushes standard output and finds the pipe closed; the output
+  // that follows ends the run quietly instead of being dropped for ever.
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  close(p[0]);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    platform_init();
+    platform_set_fds(p[1], open("/dev/null", O_WRONLY));
+    out_write("x", 1);
+    warn("note\n");
+    for (;;) out_write("more\n", 5);
+  }
+  close(p[1]);
+  int ws = 0;
+  waitpid(pid, &ws, 0);
+  EXPECT_TRUE(WIFEXITED(ws));
+  EXPECT_EQ(WEXITSTATUS(ws), 0);
+}
+
 TEST(StdoutConditions, AnEndlessWriterStopsAtTheFirstFailure) {
   // Far more than the device could ever take: the first failure ends it.
   const std::string chunk(4096, 'x');
