@@ -69,8 +69,14 @@ Intake from_utf8(const char* s, size_t len, Out& out, bool shown) {
       ++i;
       continue;
     }
+    // A sequence cut short is one bad byte: the bytes after it stay.
     size_t n = utf8_len(c);
-    if (i + n > len) n = len - i;
+    for (size_t k = 1; k < n; ++k) {
+      if (i + k >= len || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+        n = 1;
+        break;
+      }
+    }
     // The look-alikes of '\' and '~' keep a form of their own.
     const char* mapped = nullptr;
     if (n == 2 && memcmp(s + i, "\xC2\xA5", 2) == 0) mapped = "\x81\x8F";

@@ -145,11 +145,12 @@ TEST(Boundary, PauseOnATerminalTakesOneKeyWithoutEcho) {
   const auto typed = Clock::now();
   ASSERT_EQ(write(master, "ab", 2), 2);
   // One key, no Enter, ends the first pause at once.
-  ASSERT_TRUE(read_until(master, text, "2000   1  2", 1.5)) << text;
-  EXPECT_LT(seconds_since(typed), 1.0);
+  // (A pause that ran its time would last at least two seconds.)
+  ASSERT_TRUE(read_until(master, text, "2000   1  2", 1.8)) << text;
+  EXPECT_LT(seconds_since(typed), 1.8);
   // The 'b' typed after it was dropped: the second pause runs its time.
   ASSERT_TRUE(read_until(master, text, "2000   1  3", 5.0)) << text;
-  EXPECT_GT(seconds_since(typed), 1.5);
+  EXPECT_GT(seconds_since(typed), 1.9);
   EXPECT_EQ(text.find("ab"), std::string::npos) << "the keys were echoed";
   EXPECT_EQ(status_of(pid), 0);
   // The terminal has its modes back.

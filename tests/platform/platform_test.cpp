@@ -229,6 +229,7 @@ TEST_F(PlatformUtf8, ShownValuesNeverFailAndNeverBreakALine) {
       {"a\tb\rc\033[1m\177", "a?b?c?[1m?"},
       {"x\360\237\230\200y" /* 😀 */, "x?y"},
       {"\355\240\200" /* a lone surrogate */, "?"},
+      {"a\342 hb", "a? hb"},  // a sequence cut short takes nothing after it
       {"\343\203\246\302\245" /* ユ¥ */, "\203\206\201\217"},
   };
   for (const Row& r : rows) {
