@@ -55,10 +55,8 @@ bool out_missing = false;
 struct termios saved_terminal;
 volatile sig_atomic_t terminal_changed = 0;
 
-// A command being run, so that a break reaches it as well; whether the
-// break was ignored when the program started (a background job).
+// A command being run, so that a break reaches it as well.
 volatile pid_t command_pid = 0;
-bool break_ignored = false;
 
 // Depth of commands run by commands: the marker in the environment, and the
 // deepest level at which this program still runs commands.
@@ -582,8 +580,8 @@ void run_command(const char* command, size_t self_at, size_t self_len, const cha
 void install_break_handler() {
   struct sigaction old;
   if (sigaction(SIGINT, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
-    // Started with breaks ignored (a background job): they stay ignored.
-    break_ignored = true;
+    // Started with breaks ignored (a background job): they stay ignored,
+    // for the commands too.
     return;
   }
   struct sigaction sa;
