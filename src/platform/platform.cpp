@@ -593,7 +593,8 @@ void install_break_handler() {
 
 void pause_terminal(bool on) {
   if (on) {
-    if (terminal_changed || !isatty(0)) return;
+    // Only the job in the foreground changes the terminal's modes.
+    if (terminal_changed || !isatty(0) || tcgetpgrp(0) != getpgrp()) return;
     struct termios t;
     if (tcgetattr(0, &t) != 0) return;
     saved_terminal = t;
