@@ -1,6 +1,7 @@
-// What every fuzz target shares: output goes to /dev/null, an end of the
-// program (fatal, a stop) jumps back to the target instead of exiting, and
-// every input starts from the built-in settings and the start-up state.
+// What every fuzz target shares: output goes to /dev/null, lines for the
+// shell are never run, an end of the program (fatal, a stop) jumps back to
+// the target instead of exiting, and every input starts from the built-in
+// settings and the start-up state.
 #pragma once
 
 #include <fcntl.h>
@@ -42,6 +43,7 @@ inline void start_up() {
   const int null_fd = open("/dev/null", O_WRONLY);
   platform_set_fds(null_fd, null_fd);
   platform_set_exit_trap(trap);
+  platform_set_no_commands(true);
   built_in() = settings;
 }
 

@@ -69,6 +69,7 @@ char self_path[4096];
 
 void (*exit_hook)() = nullptr;
 void (*exit_trap)(int) = nullptr;
+bool no_commands = false;
 
 void ensure_init() {
   if (!initialised) platform_init();
@@ -405,6 +406,7 @@ void platform_set_fds(int out, int err) {
 
 void platform_set_exit_hook(void (*hook)()) { exit_hook = hook; }
 void platform_set_exit_trap(void (*trap)(int)) { exit_trap = trap; }
+void platform_set_no_commands(bool on) { no_commands = on; }
 
 void platform_init() {
   // A descriptor that is not open is held by /dev/null, so that no file
@@ -510,6 +512,7 @@ void program_exit(int status) {
 
 void run_command(const char* command, size_t self_at, size_t self_len, const char* data) {
   ensure_init();
+  if (no_commands) return;
   if (command_depth >= kMaxCommandDepth) {
     fatal("コマンドの入れ子が深すぎます (%d 段まで)\n", kMaxCommandDepth);
   }

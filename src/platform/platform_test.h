@@ -15,3 +15,7 @@ void platform_set_fds(int out_fd, int err_fd);
 // trap with the status; the trap must not return (a fuzz target jumps back
 // to its next input).
 void platform_set_exit_trap(void (*trap)(int status));
+
+// Commands are not run at all while this is set (fuzz targets must never
+// hand random text to the shell).
+void platform_set_no_commands(bool on);
