@@ -162,31 +162,42 @@ TEST(Boundary, PauseOnATerminalTakesOneKeyWithoutEcho) {
   close(master);
 }
 
-TEST(Boundary, AFullDeviceEndsTheRunWithAMessage) {
+TEST(Boundary, UnwritableOutputEndsTheRunWithAMessage) {
+  struct Row {
+    std::vector<std::string> words;
+    bool closed;  // standard output not open at all (else /dev/full)
+    int error;
+  };
   // One block, and an endless repeat that would never stop on its own.
-  for (const std::vector<std::string>& words : {std::vector<std::string>{"2000", "1", "1"},
-                                                std::vector<std::string>{"*"}}) {
-    SCOPED_TRACE(words[0]);
+  const Row rows[] = {
+      {{"2000", "1", "1"}, false, ENOSPC},
+      {{"*"}, false, ENOSPC},
+      {{"2000", "1", "1"}, true, EBADF},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.words[0] + (row.closed ? " closed" : " full"));
     int err[2];
     ASSERT_EQ(pipe(err), 0);
-    const int full = open("/dev/full", O_WRONLY);
     const pid_t pid = fork();
     if (pid == 0) {
-      dup2(full, 1);
+      if (row.closed) {
+        close(1);
+      } else {
+        dup2(open("/dev/full", O_WRONLY), 1);
+      }
       dup2(err[1], 2);
       std::vector<char*> argv = {const_cast<char*>(ZARNLT_BINARY)};
-      for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+      for (const std::string& w : row.words) argv.push_back(const_cast<char*>(w.c_str()));
       argv.push_back(nullptr);
       setenv("LANG", "C.UTF-8", 1);
       execv(ZARNLT_BINARY, argv.data());
       _exit(127);
     }
-    close(full);
     close(err[1]);
     const std::string message = read_all(err[0]);
     close(err[0]);
     EXPECT_EQ(status_of(pid), 1);
-    EXPECT_EQ(message, std::string("標準出力に書き込めません: ") + strerror(ENOSPC) + "\n");
+    EXPECT_EQ(message, std::string("標準出力に書き込めません: ") + strerror(row.error) + "\n");
   }
 }
 
