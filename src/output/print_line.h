@@ -23,4 +23,17 @@ int outc(int byte);
 // The same as count calls of outc(byte); nothing when count is 0 or less.
 void outc_repeat(int byte, int32_t count);
 
+// A line "!command text": command is the user's command (the co-program)
+// and runs as written; each word of the formatted text is one argument.
+void outf_command_args(const char* command, const char* format, const FmtArg* args, size_t count);
+template <class... A>
+void outf_command(const char* command, const char* format, A... a) {
+  if constexpr (sizeof...(A) == 0) {
+    outf_command_args(command, format, nullptr, 0);
+  } else {
+    const FmtArg args[] = {fmt_arg(a)...};
+    outf_command_args(command, format, args, sizeof...(A));
+  }
+}
+
 extern int16_t list_mode;  // while set, the pipeline skips annotations
