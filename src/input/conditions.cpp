@@ -174,11 +174,9 @@ void apply_named_conditions(DayNumber day) {
 }  // namespace
 
 void add_condition(int32_t a, int32_t b, int32_t m) {
-  int32_t& origin = settings.ov;
-  int32_t& residue = condition_residue;
-  int32_t& modulus = condition_modulus;
   a = floor_rem(a, m);  // a cycle length below 1 ends the program here
   b = floor_rem(b, m);
+  const int32_t modulus = condition_modulus;
   if (modulus < 1) no_solution();  // no origin to split
   // The origin takes the cycle's phase. Where it disagrees with the phase
   // modulo the common factor g of the two moduli, the split of origin +
@@ -186,18 +184,18 @@ void add_condition(int32_t a, int32_t b, int32_t m) {
   // shift that makes the origin agree (so origin + residue is unchanged
   // modulo the modulus). Stepping t up one at a time reaches the same t.
   const int32_t g = std::gcd(modulus, m);
-  const int32_t t = floor_rem(cal::sub(b, origin), g);
-  origin = floor_rem(cal::add(origin, t), modulus);
-  residue = floor_rem(cal::sub(residue, t), modulus);
+  const int32_t t = floor_rem(cal::sub(b, settings.ov), g);
+  const int32_t origin = floor_rem(cal::add(settings.ov, t), modulus);
+  const int32_t residue = floor_rem(cal::sub(condition_residue, t), modulus);
   int32_t combined = 0;
   int32_t ignored = 0;
   if (!merge_congruence(origin, modulus, b, m, combined, ignored)) no_solution();
-  origin = combined;
+  settings.ov = combined;  // the settings block is packed: no references into it
   int32_t r = 0;
   int32_t mod = 0;
   if (!merge_congruence(residue, modulus, a, m, r, mod)) no_solution();
-  residue = r;
-  modulus = mod;
+  condition_residue = r;
+  condition_modulus = mod;
 }
 
 DayNumber resolve_conditions(DayNumber day) {
