@@ -25,8 +25,6 @@ int16_t next_offset = 0;
 int16_t year_mode = 0;
 int32_t resolved_modulus = 0;
 
-void append_condition(const char* text) { append_text(condition_text, kConditionText, text); }
-
 void queue_condition(const char* name, const char* other, const char* end) {
   const size_t used = strlen(condition_text);
   const size_t need = strlen(name) + 1 + strlen(other) + strlen(end);

@@ -41,8 +41,6 @@ extern int32_t condition_residue;
 extern int32_t condition_modulus;
 extern int16_t next_offset;
 extern int16_t year_mode;
-// Appends to condition_text; text that does not fit is cut.
-void append_condition(const char* text);
 // Queues a named condition as the entry name '/' other end (end "," for a
 // condition word). An entry that does not fit whole ends the program.
 void queue_condition(const char* name, const char* other, const char* end);

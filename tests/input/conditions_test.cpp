@@ -44,22 +44,20 @@ class Conditions : public ::testing::Test {
   SettingsBlock saved_settings_{};
 };
 
-TEST_F(Conditions, AppendCutsAtTheTextLimit) {
-  append_condition("Sun/2,");
-  append_condition("\215b\216q/" /* 甲子/ */);
+TEST_F(Conditions, QueuedEntriesAreRefusedWhole) {
+  queue_condition("Sun", "2", ",");
+  queue_day_name("\215b\216q" /* 甲子 */);
   EXPECT_STREQ(condition_text, "Sun/2,\215b\216q/");
 
+  // Nineteen entries of four bytes fit the 78 bytes; the next one is refused
+  // whole, and so is one that would fit only in part.
   condition_text[0] = '\0';
-  append_condition(std::string(100, 'x').c_str());
+  for (int i = 0; i < 19; ++i) queue_condition("\215b" /* 甲 */, "", ",");
+  EXPECT_EQ(strlen(condition_text), 76u);
+  EXPECT_EXIT(queue_condition("x", "", ","), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(queue_condition("Sun", "2", ","), ::testing::ExitedWithCode(1), "");
+  queue_day_name("x");  // "x/" fills the text exactly
   EXPECT_EQ(strlen(condition_text), kConditionText - 1);
-  append_condition("more");
-  EXPECT_EQ(strlen(condition_text), kConditionText - 1);
-
-  // A double-byte character is never cut in half.
-  condition_text[0] = '\0';
-  append_condition(std::string(kConditionText - 2, 'x').c_str());
-  append_condition("\215b" /* 甲 */);
-  EXPECT_EQ(strlen(condition_text), kConditionText - 2);
 }
 
 TEST_F(Conditions, NoConditionAddsOffsetsAndClearsState) {
@@ -70,7 +68,7 @@ TEST_F(Conditions, NoConditionAddsOffsetsAndClearsState) {
   next_offset = 1;
   condition_residue = 4;
   year_mode = 1;
-  append_condition("xyz/,");  // names nothing: ignored, and cleared with the text
+  queue_condition("xyz", "", ",");  // names nothing: ignored, and cleared with the text
   EXPECT_EQ(resolve_conditions(2451545), 2451550);
   expect_cleared();
 }
@@ -230,14 +228,6 @@ TEST_F(Conditions, EmptyNamesNameNothing) {
   queue("Sun/,");
   EXPECT_EQ(resolve_conditions(2451545), 2451546);
   EXPECT_EQ(resolved_modulus, 7);
-}
-
-TEST_F(Conditions, QueuedEntriesAreRefusedWhole) {
-  for (int i = 0; i < 19; ++i) queue_condition(output_test::sj("甲").c_str(), "", ",");
-  EXPECT_EQ(strlen(condition_text), 76u);
-  EXPECT_EXIT(queue_condition("Sun", "2", ","), ::testing::ExitedWithCode(1), "");
-  queue_condition("", "", "");  // "/" still fits
-  EXPECT_EQ(strlen(condition_text), 77u);
 }
 
 // Random sets of conditions that one day meets, each resolved from a random
