@@ -47,10 +47,38 @@ namespace {
 
 int32_t floor_rem(int32_t value, int32_t modulus) { return floor_divmod(value, modulus).rem; }
 
+// A summary of the pending text, so that most names are passed over without
+// a search: the bytes it holds and (hashed) the pairs of adjacent bytes.
+// Text is only ever removed, so the summary stays a superset while the
+// names are matched.
+struct TextSummary {
+  uint64_t bytes[4];
+  uint64_t pairs[16];
+  static unsigned pair(unsigned char a, unsigned char b) { return (a * 31u + b) & 1023u; }
+  static bool test(const uint64_t* bits, unsigned i) { return (bits[i >> 6] >> (i & 63)) & 1; }
+  static void set(uint64_t* bits, unsigned i) { bits[i >> 6] |= uint64_t{1} << (i & 63); }
+  void fill(const char* text) {
+    memset(this, 0, sizeof *this);
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+      set(bytes, *p);
+      if (p[1] != '\0') set(pairs, pair(p[0], p[1]));
+    }
+  }
+  // False when the text cannot hold the name ('?' matches any byte).
+  bool may_hold(const char* name) const {
+    const unsigned char a = static_cast<unsigned char>(name[0]);
+    const unsigned char b = a ? static_cast<unsigned char>(name[1]) : 0;
+    if (a == '?') return true;
+    if (b == '\0' || b == '?') return test(bytes, a);
+    return test(pairs, pair(a, b));
+  }
+};
+TextSummary summary;
+
 // The first match of a table entry in the pending text; an empty entry
 // names nothing (it would otherwise match every text at its start).
 char* find_name(const char* name) {
-  if (name[0] == '\0') return nullptr;
+  if (name[0] == '\0' || !summary.may_hold(name)) return nullptr;
   return const_cast<char*>(find_pattern(condition_text, name));
 }
 
@@ -133,7 +161,7 @@ void weekday_condition() {
 void occurrence_condition() {
   static const char* const kSuffixes[] = {"st/,", "nd/,", "rd/,", "th/,", "ST/,", "ND/,", "RD/,", "TH/,"};
   for (const char* suffix : kSuffixes) {
-    char* at = const_cast<char*>(find_pattern(condition_text, suffix));
+    char* at = find_name(suffix);
     if (at == nullptr) continue;
     // Digits and signs are single bytes, never parts of a double-byte one.
     while (at > condition_text && is_digit_or_sign(static_cast<unsigned char>(at[-1]))) --at;
@@ -157,6 +185,7 @@ void day_count_conditions(DayNumber day) {
 }
 
 void apply_named_conditions(DayNumber day) {
+  summary.fill(condition_text);
   if (condition_modulus == 0) condition_modulus = 1;
   settings.ov = floor_rem(settings.ov == kNone ? day : settings.ov, condition_modulus);
   haab_condition();
