@@ -175,6 +175,16 @@ TEST_F(Conditions, NamedConditionsFromTheStart) {
   }
 }
 
+TEST_F(Conditions, NamesMayHoldWildcards) {
+  // '?' in a name matches any byte, at its start or after it.
+  store_slot(settings.tzo[19], kNameSlot, "?hau");
+  queue("Ahau/4,");
+  EXPECT_EQ(resolve_conditions(2451545), 2451603);
+  store_slot(settings.tzo[19], kNameSlot, "A?au");
+  queue("Ahau/4,");
+  EXPECT_EQ(resolve_conditions(2451545), 2451603);
+}
+
 TEST_F(Conditions, DayCountCycleCountsFromTheBaseDay) {
   settings.bv = 2451545;
   queue("P/0,");
