@@ -235,7 +235,8 @@ int run_program(int argc, char** raw_argv) {
       day = cal::add(day, floor_divmod(product, repeat_divisor).quot);
     }
     for (char* w : per_day) {
-      if (apply_word(w)) continue;
+      // A word applied once at start-up is left empty: it applies nothing.
+      if (w[0] != '\0' && apply_word(w)) continue;
       day = resolve(day);
       const int c1 = ascii_upper(static_cast<unsigned char>(w[0]));
       if (c1 == '\0') continue;

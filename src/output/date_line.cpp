@@ -101,15 +101,21 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
   const uint32_t Y0 = flags >> 24;
 
   // Title: group '.' name ',' comment.
-  char t1[kField];
+  char t1_text[kField];
   char t2[kField];
   char comment[kField];
   t2[0] = comment[0] = '\0';
+  // The group, used in place when the title is all group and fits.
+  const char* t1 = t1_text;
   const char* dot = sjis_strchr(title, '.');
   if (dot == nullptr) {
-    copy_text(t1, sizeof t1, title);
+    if (strnlen(title, kField) < kField) {
+      t1 = title;
+    } else {
+      copy_text(t1_text, sizeof t1_text, title);
+    }
   } else {
-    copy_text(t1, sizeof t1, title, static_cast<size_t>(dot - title));
+    copy_text(t1_text, sizeof t1_text, title, static_cast<size_t>(dot - title));
     const char* name = dot + 1;
     const char* comma = sjis_strchr(name, ',');
     if (comma == nullptr) {
@@ -127,7 +133,8 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
   } else if (!per_line) {
     format = settings.dfmt[6];
     if (t2[0] != '\0') {
-      copy_text(t1, sizeof t1, t2, sizeof t2);
+      copy_text(t1_text, sizeof t1_text, t2, sizeof t2);
+      t1 = t1_text;
       t2[0] = '\0';
     }
   } else if (t2[0] == '\0') {
