@@ -231,10 +231,21 @@ SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour) {
   return convert(day, rec, hour, nullptr, nullptr, nullptr);
 }
 
+namespace {
+
+// Whether n words are the same; inline, as the words are few.
+template <size_t n>
+bool same_words(const int32_t (&kept)[n], const int32_t* now) {
+  uint32_t differ = 0;
+  for (size_t i = 0; i < n; ++i) differ |= static_cast<uint32_t>(kept[i] ^ now[i]);
+  return differ == 0;
+}
+
+}  // namespace
+
 SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour, SolarMemo& memo) {
-  if (memo.known && memo.rec == &rec && memo.hour == hour &&
-      memcmp(memo.words, rec.words, sizeof memo.words) == 0 &&
-      (memo.alt == &rec || memcmp(memo.alt_months, &memo.alt->words[kAltMonthWord], sizeof memo.alt_months) == 0)) {
+  if (memo.known && memo.rec == &rec && memo.hour == hour && same_words(memo.words, rec.words) &&
+      (memo.alt == &rec || same_words(memo.alt_months, &memo.alt->words[kAltMonthWord]))) {
     if (day == memo.day) return memo.date;
     if (memo.slack > 0 && memo.day != INT32_MAX && day == memo.day + 1) {
       memo.day = day;

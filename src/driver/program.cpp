@@ -232,7 +232,7 @@ int run_program(int argc, char** raw_argv) {
     DayNumber day = base_day;
     if (repeat_unit == 'D') {
       const int32_t product = cal::mul(i, repeat_count);
-      day = cal::add(day, floor_divmod(product, repeat_divisor).quot);
+      day = cal::add(day, repeat_divisor == 1 ? product : floor_divmod(product, repeat_divisor).quot);
     }
     for (char* w : per_day) {
       // A word applied once at start-up is left empty: it applies nothing.

@@ -102,7 +102,8 @@ bool process_line() {
       pending_len = 0;
       pending_cut = false;
       line_command_len = 0;
-      const size_t shown = strnlen(pending_line, len);
+      const char* nul = find_byte(pending_line, len, '\0');
+      const size_t shown = nul != nullptr ? static_cast<size_t>(nul - pending_line) : len;
       pending_line[shown] = '\n';
       out_write(pending_line, shown + 1);
       if (stop_after_match) program_exit(0);
