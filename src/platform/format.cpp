@@ -322,7 +322,14 @@ struct ArgCursor {
     if (cv.left) sink.repeat(' ', int64_t{cv.width} - static_cast<int64_t>(n));
     return;
   }
-  const size_t n = cv.precision >= 0 ? strnlen(s, static_cast<size_t>(cv.precision)) : strlen(s);
+  size_t n = 0;
+  if (cv.precision >= 0) {
+    // Short cuts are counted here: a library call costs more.
+    const size_t cut = static_cast<size_t>(cv.precision);
+    while (n < cut && s[n] != '\0') ++n;
+  } else {
+    n = strlen(s);
+  }
   pad_field(sink, cv, s, n);
 }
 
