@@ -32,12 +32,12 @@ struct Sink {
   size_t cap;  // bytes usable for text (the caller's capacity minus the NUL)
   size_t len;
   bool full() const { return len >= cap; }
-  void put(char c) {
+  [[gnu::always_inline]] void put(char c) {
     if (len < cap) out[len++] = c;
   }
   // Short pieces, the usual ones, are copied by hand: a library call
   // costs more than the copy.
-  void put(const char* s, size_t n) {
+  [[gnu::always_inline]] void put(const char* s, size_t n) {
     const size_t room = cap - len;
     if (n > room) n = room;
     char* const o = out + len;
@@ -48,7 +48,7 @@ struct Sink {
     }
     len += n;
   }
-  void repeat(char c, int64_t n) {
+  [[gnu::always_inline]] void repeat(char c, int64_t n) {
     if (n <= 0) return;
     const size_t room = cap - len;
     const size_t k = static_cast<uint64_t>(n) < room ? static_cast<size_t>(n) : room;
@@ -61,7 +61,7 @@ struct Sink {
     len += k;
   }
   // Copies text up to its NUL and returns its length.
-  size_t put_text(const char* s) {
+  [[gnu::always_inline]] size_t put_text(const char* s) {
     // Local copies: stores through out could otherwise alias the fields.
     char* const o = out + len;
     const size_t room = cap - len;
