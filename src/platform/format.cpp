@@ -27,6 +27,35 @@ namespace {
 // long before. Saturating keeps the arithmetic free of overflow.
 constexpr int32_t kMaxField = 1 << 24;
 
+// Copies n bytes; up to 16 of them by two overlapping moves of a power of
+// two, which touch exactly the n bytes (a byte loop would be made a library
+// call, which costs more than the copy).
+[[gnu::always_inline]] inline void copy_short(char* to, const char* from, size_t n) {
+  if (n > 16) {
+    memcpy(to, from, n);
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    memcpy(&head, from, 8);
+    memcpy(&tail, from + n - 8, 8);
+    memcpy(to, &head, 8);
+    memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    memcpy(&head, from, 4);
+    memcpy(&tail, from + n - 4, 4);
+    memcpy(to, &head, 4);
+    memcpy(to + n - 4, &tail, 4);
+  } else if (n >= 2) {
+    uint16_t head, tail;
+    memcpy(&head, from, 2);
+    memcpy(&tail, from + n - 2, 2);
+    memcpy(to, &head, 2);
+    memcpy(to + n - 2, &tail, 2);
+  } else if (n == 1) {
+    to[0] = from[0];
+  }
+}
+
 struct Sink {
   char* out;
   size_t cap;  // bytes usable for text (the caller's capacity minus the NUL)
@@ -41,11 +70,7 @@ struct Sink {
     const size_t room = cap - len;
     if (n > room) n = room;
     char* const o = out + len;
-    if (n > 16) {
-      memcpy(o, s, n);
-    } else {
-      for (size_t k = 0; k < n; ++k) o[k] = s[k];
-    }
+    copy_short(o, s, n);
     len += n;
   }
   [[gnu::always_inline]] void repeat(char c, int64_t n) {
@@ -56,7 +81,9 @@ struct Sink {
     if (k > 16) {
       memset(o, c, k);
     } else {
-      for (size_t j = 0; j < k; ++j) o[j] = c;
+      char run[16];
+      memset(run, c, sizeof run);
+      copy_short(o, run, k);
     }
     len += k;
   }
