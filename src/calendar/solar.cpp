@@ -133,11 +133,12 @@ inline int64_t room_above(int64_t v) { return kInt32Max - v; }
 // on, with no stage of the arithmetic taking another branch (a new period,
 // cycle, year or month) or wrapping: 0 when it cannot tell. alt is set to
 // the record whose month table was read.
+template <bool kCount>
 SolarDate convert(DayNumber day, const SolarCalendar& rec, Hour hour, int64_t* slack, int32_t* dom_out,
                   const SolarCalendar** alt_out) {
   int32_t u = rec.unit();
   // Days are counted only for calendars of one unit a day.
-  int64_t s = u == 1 ? kInt32Max : 0;
+  int64_t s = kCount && u == 1 ? kInt32Max : 0;
   int32_t d = day;
   if (u == 0) {
     if (d < settings.ten[0]) d = sub(d, 1);
@@ -145,32 +146,32 @@ SolarDate convert(DayNumber day, const SolarCalendar& rec, Hour hour, int64_t* s
   }
   d = add(d, add(day_start_shift(rec, hour), rec.day_offset()));
   if (u < 0) not_usable();
-  s = std::min(s, room_above(d));
+  if constexpr (kCount) s = std::min(s, room_above(d));
 
   const QuotRem nw = floor_divmod(sub(d, rec.epoch()), u);
   int32_t n = nw.quot;
   const int16_t weekday = static_cast<int16_t>(nw.rem + 1);
-  s = std::min(s, room_above(n));
+  if constexpr (kCount) s = std::min(s, room_above(n));
 
   const int levels = cycle_levels(rec);
   const int32_t period = rec.cycle_units(levels);
   if (period > 0) {
     const int32_t inserted = rec.cycle_years(levels);
     const QuotRem pk = floor_divmod(n, add(period, inserted));
-    s = std::min(s, int64_t{add(period, inserted)} - 1 - pk.rem);
+    if constexpr (kCount) s = std::min(s, int64_t{add(period, inserted)} - 1 - pk.rem);
     n = sub(n, mul(pk.quot, inserted));
-    s = std::min(s, room_above(n));
+    if constexpr (kCount) s = std::min(s, room_above(n));
   }
   const QuotRem outer = floor_divmod(n, rec.cycle_units(0));
   int32_t y = outer.quot;
   int32_t r = outer.rem;
-  s = std::min(s, int64_t{rec.cycle_units(0)} - 1 - r);
+  if constexpr (kCount) s = std::min(s, int64_t{rec.cycle_units(0)} - 1 - r);
   for (int i = 0; i < levels; ++i) {
     const int32_t units = rec.cycle_units(i);
     const int32_t years = rec.cycle_years(i);
     const int32_t phase = rec.cycle_phase(i);
     r = add(r, cal::trunc_div(mul(units, phase), years));
-    if (s > 0) {
+    if (kCount && s > 0) {
       // The period k = (years * (r + 1) - 1) / units stays the same while
       // the numerator stays below (k + 1) * units.
       const int64_t top = int64_t{years} * (int64_t{r} + 1);
@@ -184,7 +185,7 @@ SolarDate convert(DayNumber day, const SolarCalendar& rec, Hour hour, int64_t* s
     }
     const QuotRem kr = cycle_split(r, units, years);
     r = kr.rem;
-    s = std::min(s, room_above(r));
+    if constexpr (kCount) s = std::min(s, room_above(r));
     y = sub(add(mul(y, years), kr.quot), phase);
   }
 
@@ -198,14 +199,14 @@ SolarDate convert(DayNumber day, const SolarCalendar& rec, Hour hour, int64_t* s
     const int32_t left = sub(rest, SolarCalendar::low16(alt.month_length_word(m)));
     if (left < 0 || m == kMonthEntries - 1) {
       // The month ends where its remainder would no longer be negative.
-      if (left < 0 && m != kMonthEntries - 1) s = std::min(s, -int64_t{left} - 1);
+      if (kCount && left < 0 && m != kMonthEntries - 1) s = std::min(s, -int64_t{left} - 1);
       break;
     }
-    s = std::min(s, room_above(left));
+    if constexpr (kCount) s = std::min(s, room_above(left));
     rest = left;
     ++m;
   }
-  s = std::min(s, room_above(rest) - 1);
+  if constexpr (kCount) s = std::min(s, room_above(rest) - 1);
   int32_t day_of_month = add(rest, 1);
 
   const QuotRem qm = floor_divmod(add(m, rec.month_offset()), per_year);
@@ -217,7 +218,7 @@ SolarDate convert(DayNumber day, const SolarCalendar& rec, Hour hour, int64_t* s
     y = qy.quot;
   }
   day_of_month = sub(day_of_month, rec.day_offset());
-  if (slack != nullptr) {
+  if constexpr (kCount) {
     *slack = s > 0 ? s : 0;
     *dom_out = day_of_month;
     *alt_out = &alt;
@@ -228,7 +229,7 @@ SolarDate convert(DayNumber day, const SolarCalendar& rec, Hour hour, int64_t* s
 }  // namespace
 
 SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour) {
-  return convert(day, rec, hour, nullptr, nullptr, nullptr);
+  return convert<false>(day, rec, hour, nullptr, nullptr, nullptr);
 }
 
 namespace {
@@ -258,7 +259,7 @@ SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour, Solar
   int64_t slack = 0;
   int32_t dom = 0;
   const SolarCalendar* alt = &rec;
-  const SolarDate date = convert(day, rec, hour, &slack, &dom, &alt);
+  const SolarDate date = convert<true>(day, rec, hour, &slack, &dom, &alt);
   memo.known = true;
   memo.rec = &rec;
   memo.alt = alt;
