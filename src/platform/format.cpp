@@ -30,9 +30,21 @@ constexpr int32_t kMaxField = 1 << 24;
 // Copies n bytes; up to 16 of them by two overlapping moves of a power of
 // two, which touch exactly the n bytes (a byte loop would be made a library
 // call, which costs more than the copy).
+// Longer pieces: the library copy. GCC, seeing call sites whose pieces are
+// known to be short, warns of a read past them on this path that they never
+// take.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
+[[gnu::always_inline]] inline void copy_long(char* to, const char* from, size_t n) { memcpy(to, from, n); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 [[gnu::always_inline]] inline void copy_short(char* to, const char* from, size_t n) {
   if (n > 16) {
-    memcpy(to, from, n);
+    copy_long(to, from, n);
   } else if (n >= 8) {
     uint64_t head, tail;
     memcpy(&head, from, 8);
