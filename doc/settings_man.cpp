@@ -218,7 +218,9 @@ std::string values_text(const SettingEntry& row) {
 
 std::string row_name(const SettingEntry& row) { return roff(to_utf8(row.name)); }
 
-void write_rows(std::ostream& out) {
+// Writes an entry for every row of the table; returns the number of rows.
+int write_rows(std::ostream& out) {
+  int rows = 0;
   for (const SettingEntry* row = setting_table; row->name[0] != '\0';) {
     // Rows that follow each other with one storage and one type form one entry.
     const SettingEntry* last = row;
@@ -258,8 +260,10 @@ void write_rows(std::ostream& out) {
       if (!keys.empty()) text += "; on the command line " + keys;
       put_filled(out, text);
     }
+    rows += static_cast<int>(last - row) + 1;
     row = last + 1;
   }
+  return rows;
 }
 
 // The title line with its "zarnlt VERSION" field set to this version.
@@ -298,7 +302,10 @@ int main(int argc, char** argv) {
     page << line << "\n";
     if (line == kBegin) {
       inside = seen = true;
-      write_rows(page);
+      if (write_rows(page) != kSettingRows) {
+        std::cerr << "settings_man: the settings table does not have " << kSettingRows << " rows\n";
+        return 1;
+      }
     }
   }
   if (!seen || inside) {
