@@ -17,14 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "settings/settings_table.h"
 
 namespace {
 
 const char kBegin[] = ".\\\" settings table: begin";
 const char kEnd[] = ".\\\" settings table: end";
-
-bool is_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Shift-JIS to UTF-8; a byte that does not convert is shown as \xHH.
 std::string to_utf8(const std::string& sjis) {
@@ -36,7 +35,7 @@ std::string to_utf8(const std::string& sjis) {
   std::string out;
   size_t i = 0;
   while (i < sjis.size()) {
-    const size_t len = is_lead(static_cast<unsigned char>(sjis[i])) && i + 1 < sjis.size() ? 2 : 1;
+    const size_t len = is_sjis_lead(static_cast<unsigned char>(sjis[i])) && i + 1 < sjis.size() ? 2 : 1;
     char in_buf[2] = {sjis[i], len == 2 ? sjis[i + 1] : '\0'};
     char out_buf[8];
     char* in = in_buf;
@@ -65,7 +64,7 @@ std::string slot_text(const unsigned char* slot, size_t size) {
   std::string escaped;
   for (size_t i = 0; i < end; ++i) {
     const unsigned char c = slot[i];
-    if (is_lead(c) && i + 1 < end) {
+    if (is_sjis_lead(c) && i + 1 < end) {
       escaped += static_cast<char>(c);
       escaped += static_cast<char>(slot[++i]);
     } else if (c == 0) {
@@ -189,7 +188,7 @@ const char* types_text(uint8_t type) {
 std::string command_key(const SettingEntry& row) {
   if ((row.type != kTypeByte && row.type != kTypeInt32) || row.count != 1) return "";
   const std::string name = row.name;
-  const size_t first = is_lead(static_cast<unsigned char>(name[0])) ? 2 : 1;
+  const size_t first = is_sjis_lead(static_cast<unsigned char>(name[0])) ? 2 : 1;
   for (size_t len = first; len <= name.size() && len <= first + 1; ++len) {
     const std::string key = name.substr(0, len);
     if (find_variable((key + "=").c_str()) == &row) return key;
