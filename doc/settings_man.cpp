@@ -84,7 +84,10 @@ std::string slot_text(const unsigned char* slot, size_t size) {
       escaped += static_cast<char>(c);
     }
   }
-  return "\"" + to_utf8(escaped) + "\"";
+  std::string quoted(1, '"');
+  quoted += to_utf8(escaped);
+  quoted += '"';
+  return quoted;
 }
 
 std::string number_text(const SettingEntry& row, int index) {
