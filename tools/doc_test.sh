@@ -15,7 +15,9 @@
 # (after optional VAR=value words); the lines after it, up to the next "$ "
 # line or the end of the block, are its output. Blanks at line ends are not
 # compared, since neither document shows them. Commands run in the current
-# directory under sh with a clean environment (LANG=C.UTF-8, no TZ).
+# directory under sh with a clean environment (LANG=C.UTF-8, no TZ), each
+# with a fresh copy of the program, so that an example that writes settings
+# into the program file changes only its own copy.
 set -u
 
 changed=0
@@ -30,7 +32,6 @@ shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
-ln -s "$bin" "$work/bin/zarnlt"
 
 # Prints the code blocks of a document as markdown fences, each line
 # prefixed with its line number in the document: "NUMBER<TAB>TEXT".
@@ -100,6 +101,7 @@ check() {
   for k in $(ls "$dir" | sed -n 's/\.cmd$//p' | sort -n); do
     cmd=$(cat "$dir/$k.cmd")
     at=$(head -n 1 "$dir/$k.at")
+    cp "$bin" "$work/bin/zarnlt"
     env -i PATH="$work/bin:$PATH" LANG=C.UTF-8 sh -c "$cmd" > "$dir/$k.got" 2>&1
     if diff <(strip "$dir/$k.out") <(strip "$dir/$k.got") > "$dir/$k.diff"; then
       pass=$((pass + 1))
