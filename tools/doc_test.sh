@@ -17,7 +17,8 @@
 # compared, since neither document shows them. Commands run in the current
 # directory under sh with a clean environment (LANG=C.UTF-8, no TZ), each
 # with a fresh copy of the program, so that an example that writes settings
-# into the program file changes only its own copy.
+# into the program file changes only its own copy. An example that runs for
+# more than 20 seconds is stopped and fails.
 set -u
 
 changed=0
@@ -102,7 +103,7 @@ check() {
     cmd=$(cat "$dir/$k.cmd")
     at=$(head -n 1 "$dir/$k.at")
     cp "$bin" "$work/bin/zarnlt"
-    env -i PATH="$work/bin:$PATH" LANG=C.UTF-8 sh -c "$cmd" > "$dir/$k.got" 2>&1
+    env -i PATH="$work/bin:$PATH" LANG=C.UTF-8 timeout 20 sh -c "$cmd" > "$dir/$k.got" 2>&1
     if diff <(strip "$dir/$k.out") <(strip "$dir/$k.got") > "$dir/$k.diff"; then
       pass=$((pass + 1))
     else
