@@ -31,7 +31,7 @@ const char kHelp[] =
     "  D 2451545            a Julian day number\n"
     "  9 12 11 5 18, M 13   a Maya long count\n"
     "  R 2000, r 2000       Gregorian or Julian Easter Sunday of the year\n"
-    "  甲子/ B 2000 1 1     the first 甲子 year from 2000 on (2044), then month and day\n"
+    "  甲子/ B 2000 1 1     the first 甲子 year from 2000 (2044), month, day\n"
     "  平成 12 1 1          an era name with year, month and day\n"
     "  寛永 甲子            an era's sexagenary year\n"
     "  2000 Ja 1            a month name, also abbreviated: 2000 皐月 1, 2000 閏5 1\n"
