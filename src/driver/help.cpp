@@ -70,6 +70,8 @@ const char kHelp[] =
     "Environment:\n"
     "  ZARNLT               option words read first (named after the program)\n"
     "  ZARNPATH             directories searched after the current one (: between)\n"
+    "  COMSPEC              the shell for lines run as commands (/bin/sh when unset)\n"
+    "  ZARNLT_DEPTH         set for the commands the program runs (at most 2 deep)\n"
     "  TZ                   zone shown by the Unix-style column (JST when unset)\n"
     "  LC_ALL, LC_CTYPE, LANG   the terminal's encoding: UTF-8 or Shift-JIS\n"
     "\n"
