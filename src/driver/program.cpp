@@ -187,6 +187,7 @@ DayNumber resolve(DayNumber day) {
 int run_program(int argc, char** raw_argv) {
   install_break_handler();
   platform_init();
+  comment_word_applier = apply_word;
   char** argv = platform_arguments(argc, raw_argv);
   set_program_name(argc > 0 ? argv[0] : "");
   apply_environment();

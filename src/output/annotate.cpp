@@ -1,7 +1,476 @@
-// Comment-file annotations of output lines.
+// Comment-file annotations: a line holding the marker '^' gets the notes of
+// every comment-file entry whose conditions hold for it, or is hidden.
 //
-// The comment file is not read yet: every line stays, unchanged, marker
-// included.
-#include "output/output_stages.h"
+// The file is found on the path at the first marked line and again after
+// the `comment` setting was stored. Its entries are parsed once and kept
+// while the file's identity, size and modification time stay the same
+// (one stat per marked line), so that edits still take effect at once.
+// Date operands that do not depend on the printed day are kept as day
+// numbers. An index keeps each line from testing every entry: entries
+// limited to a range of days are found by the day, entries that need a
+// pattern by a piece of text the pattern cannot match without; only the
+// entries found are tested, in file order, with all their conditions.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
-bool annotate_line(char*, size_t) { return true; }
+#include "input/input.h"
+#include "output/output.h"
+#include "output/output_stages.h"
+#include "platform/text.h"
+#include "platform/text_file.h"
+#include "settings/program_file.h"
+#include "settings/resource.h"
+
+int16_t (*comment_word_applier)(const char* word) = nullptr;
+
+namespace {
+
+// A physical line is read in pieces of at most this many bytes.
+constexpr size_t kReadPiece = 298;
+
+enum class Op : uint8_t { kAlways, kDateBefore, kDateFrom, kTextBefore, kTextFrom, kMatch, kNoMatch };
+
+struct Condition {
+  Op op;
+  bool dynamic;       // a date operand read again for every line
+  DayNumber day;      // a date operand read once
+  int32_t position;   // the line position of a text comparison
+  uint32_t text;      // the operand text in the pool: date, compared text or pattern
+  uint32_t text_len;
+};
+
+enum class Note : uint8_t { kAppend, kStop, kDiscard };
+
+struct Entry {
+  uint32_t first;  // conditions
+  uint32_t count;
+  uint32_t note;  // the annotation in the pool, '\' already made line feeds
+  Note kind;
+};
+
+// A range of days outside which an entry cannot hold.
+struct Range {
+  int64_t from;
+  int64_t to;
+  uint32_t entry;
+};
+
+// A piece of an entry's pattern (2 to 8 bytes) that every matching line
+// holds.
+struct Key {
+  uint64_t bytes;
+  uint32_t len;
+  uint32_t entry;
+};
+
+constexpr size_t kBuckets = 4096;
+size_t bucket_of(unsigned char a, unsigned char b) { return (a * 131u + b) & (kBuckets - 1); }
+
+struct Parsed {
+  bool valid = false;
+  FileStamp stamp;
+  uint32_t generation = 0;  // resource_generation when parsed
+  int32_t yv = 0, lv = 0, dv = 0;
+  uint8_t hour = 0;
+  std::string pool;
+  std::vector<Condition> conditions;
+  std::vector<Entry> entries;
+  // The index, in bit sets over the entries.
+  size_t words = 0;
+  std::vector<uint64_t> always;
+  std::vector<Range> ranges;
+  std::vector<uint32_t> bucket_start;
+  std::vector<Key> keys;
+  // The entries whose range holds the days from seg_from to seg_to.
+  bool seg_valid = false;
+  int64_t seg_from = 0, seg_to = -1;
+  std::vector<uint64_t> seg_bits;
+  std::vector<uint64_t> work;
+};
+
+// The comment file's place: not looked up yet, none, or a path.
+bool looked_up = false;
+uint32_t looked_up_generation = 0;
+bool have_path = false;
+char comment_path[kPathBuffer];
+Parsed parsed;
+bool busy = false;
+
+bool is_white(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+uint32_t add_text(std::string& pool, const char* text, size_t len) {
+  const uint32_t at = static_cast<uint32_t>(pool.size());
+  pool.append(text, len);
+  pool.push_back('\0');
+  return at;
+}
+
+// A date operand that reads the same for every line and cannot fail: plain
+// numbers (1 to 3 of them, or a long count of 5 to 9), or one calendar
+// letter F to J, D or M followed by at most 8 numbers. Anything else (month
+// and era names, option words, times, today) is read again for every line.
+bool is_number_word(const char* w, size_t n) {
+  size_t i = 0;
+  if (i < n && (w[i] == '+' || w[i] == '-')) ++i;
+  if (i >= n || !is_digit(static_cast<unsigned char>(w[i]))) return false;
+  for (; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(w[i]);
+    if (!is_digit(c) && !((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+bool is_static_date(const char* text) {
+  int count = 0;
+  bool lettered = false;
+  for (const char* p = text;;) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '\0') break;
+    const char* w = p;
+    while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
+    const size_t n = static_cast<size_t>(p - w);
+    if (count == 0 && n == 1 && strchr("FGHIJDMfghijdm", *w) != nullptr) {
+      lettered = true;
+    } else if (!is_number_word(w, n)) {
+      return false;
+    }
+    ++count;
+  }
+  if (lettered) return count <= 9;
+  return (count >= 1 && count <= 3) || (count >= 5 && count <= 9);
+}
+
+int16_t no_option_words(const char*) { return 0; }
+
+DayNumber read_date(const char* text) {
+  char words[kLineBuffer];
+  copy_text(words, sizeof words, text);
+  char* list[1] = {words};
+  return parse_date(0, list, comment_word_applier != nullptr ? comment_word_applier : no_option_words);
+}
+
+void parse_condition(Parsed& f, const char* text, size_t len) {
+  Condition c{Op::kAlways, false, 0, 0, 0, 0};
+  size_t i = 0;
+  while (i < len && is_white(static_cast<unsigned char>(text[i]))) ++i;
+  if (i < len) {
+    const char op = text[i++];
+    const char* operand = text + i;
+    const size_t n = len - i;
+    c.text = add_text(f.pool, operand, n);
+    c.text_len = static_cast<uint32_t>(n);
+    const char* stored = f.pool.c_str() + c.text;
+    if (op == '<' || op == '>') {
+      if (n > 0 && operand[0] == ' ') {
+        c.op = op == '<' ? Op::kDateBefore : Op::kDateFrom;
+        c.dynamic = !is_static_date(stored);
+        if (!c.dynamic) c.day = read_date(stored);
+      } else {
+        c.op = op == '<' ? Op::kTextBefore : Op::kTextFrom;
+        c.position = parse_long(stored);
+        // The compared text begins after the first blank after the number.
+        const char* blank = sjis_strchr(stored, ' ');
+        const uint32_t skip = blank != nullptr ? static_cast<uint32_t>(blank + 1 - stored) : c.text_len;
+        c.text += skip;
+        c.text_len -= skip;
+      }
+    } else if (op == '=') {
+      c.op = Op::kMatch;
+    } else if (op == '~') {
+      c.op = Op::kNoMatch;
+    }
+  }
+  f.conditions.push_back(c);
+}
+
+// One entry line (cut at its comment); lines without ':' are no entries.
+void parse_entry(Parsed& f, char* line) {
+  char* colon = sjis_strchr(line, ':');
+  if (colon == nullptr) return;
+  *colon = '\0';
+  Entry e{static_cast<uint32_t>(f.conditions.size()), 0, 0, Note::kAppend};
+  for (char* p = line;;) {
+    char* amp = sjis_strchr(p, '&');
+    const size_t len = amp != nullptr ? static_cast<size_t>(amp - p) : strlen(p);
+    parse_condition(f, p, len);
+    ++e.count;
+    if (amp == nullptr) break;
+    p = amp + 1;
+  }
+  char* note = colon + 1;
+  size_t n = strlen(note);
+  if (n > 0 && note[n - 1] == '\n') note[--n] = '\0';
+  if (n == 0) {
+    e.kind = Note::kStop;
+  } else if (strcmp(note, "@") == 0) {
+    e.kind = Note::kDiscard;
+  } else {
+    for (char* b = sjis_strchr(note, '\\'); b != nullptr; b = sjis_strchr(b + 1, '\\')) *b = '\n';
+  }
+  e.note = add_text(f.pool, note, n);
+  f.entries.push_back(e);
+}
+
+// The longest run of a pattern without '*' and '?', up to 8 bytes of it.
+bool pattern_key(const char* pattern, Key& key) {
+  size_t best = 0, best_len = 0;
+  for (size_t i = 0; pattern[i] != '\0';) {
+    if (pattern[i] == '*' || pattern[i] == '?') {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (pattern[j] != '\0' && pattern[j] != '*' && pattern[j] != '?') ++j;
+    if (j - i > best_len) {
+      best = i;
+      best_len = j - i;
+    }
+    i = j;
+  }
+  if (best_len < 2) return false;
+  key.len = static_cast<uint32_t>(best_len < 8 ? best_len : 8);
+  key.bytes = 0;
+  memcpy(&key.bytes, pattern + best, key.len);
+  return true;
+}
+
+void set_bit(std::vector<uint64_t>& bits, uint32_t i) { bits[i / 64] |= uint64_t{1} << (i % 64); }
+
+// Chooses how each entry is found. Only conditions before the first one
+// read again for every line count: skipping an entry must not skip the
+// reading of a date operand that the full test would have made.
+void build_index(Parsed& f) {
+  const size_t n = f.entries.size();
+  f.words = (n + 63) / 64;
+  f.always.assign(f.words, 0);
+  f.seg_bits.assign(f.words, 0);
+  f.work.assign(f.words, 0);
+  std::vector<Key> keys;
+  for (uint32_t i = 0; i < n; ++i) {
+    const Entry& e = f.entries[i];
+    int64_t from = INT64_MIN, to = INT64_MAX;
+    bool ranged = false, keyed = false;
+    Key key{};
+    for (uint32_t k = 0; k < e.count; ++k) {
+      const Condition& c = f.conditions[e.first + k];
+      if (c.dynamic) break;
+      if (c.op == Op::kDateBefore) {
+        to = std::min<int64_t>(to, int64_t{c.day} - 1);
+        ranged = true;
+      } else if (c.op == Op::kDateFrom) {
+        from = std::max<int64_t>(from, c.day);
+        ranged = true;
+      } else if (c.op == Op::kMatch && !keyed) {
+        keyed = pattern_key(f.pool.c_str() + c.text, key);
+      }
+    }
+    if (ranged) {
+      if (from <= to) f.ranges.push_back({from, to, i});
+    } else if (keyed) {
+      key.entry = i;
+      keys.push_back(key);
+    } else {
+      set_bit(f.always, i);
+    }
+  }
+  f.bucket_start.assign(kBuckets + 1, 0);
+  for (const Key& k : keys) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(&k.bytes);
+    ++f.bucket_start[bucket_of(b[0], b[1]) + 1];
+  }
+  for (size_t b = 0; b < kBuckets; ++b) f.bucket_start[b + 1] += f.bucket_start[b];
+  f.keys.resize(keys.size());
+  std::vector<uint32_t> fill(f.bucket_start.begin(), f.bucket_start.end() - 1);
+  for (const Key& k : keys) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(&k.bytes);
+    f.keys[fill[bucket_of(b[0], b[1])]++] = k;
+  }
+  f.seg_valid = false;
+}
+
+void parse_file(Parsed& f, std::string& text) {
+  f.pool.clear();
+  f.conditions.clear();
+  f.entries.clear();
+  f.ranges.clear();
+  f.keys.clear();
+  bool data = false;
+  char piece[kReadPiece + 1];
+  for (size_t pos = 0; pos < text.size();) {
+    // A piece ends after a line feed or at kReadPiece bytes, never inside
+    // a double-byte character.
+    size_t n = 0;
+    while (pos + n < text.size() && n < kReadPiece) {
+      const unsigned char c = static_cast<unsigned char>(text[pos + n]);
+      const size_t w = is_sjis_lead(c) && pos + n + 1 < text.size() && text[pos + n + 1] != '\n' ? 2 : 1;
+      if (n + w > kReadPiece) break;
+      n += w;
+      if (c == '\n') break;
+    }
+    memcpy(piece, text.data() + pos, n);
+    piece[n] = '\0';
+    pos += n;
+    // A NUL byte ends what is read of the piece.
+    if (!data) {
+      data = piece[0] == '$';
+      continue;
+    }
+    if (char* hash = sjis_strchr(piece, '#')) {
+      while (hash > piece && (hash[-1] == ' ' || hash[-1] == '\t' || hash[-1] == '#')) --hash;
+      *hash = '\0';
+    }
+    parse_entry(f, piece);
+  }
+  build_index(f);
+}
+
+bool holds(const Parsed& f, const Condition& c, const char* line) {
+  const char* text = f.pool.c_str() + c.text;
+  switch (c.op) {
+    case Op::kAlways: return true;
+    case Op::kDateBefore:
+    case Op::kDateFrom: {
+      const DayNumber day = c.dynamic ? read_date(text) : c.day;
+      return (rendered_day < day) == (c.op == Op::kDateBefore);
+    }
+    case Op::kTextBefore:
+    case Op::kTextFrom: {
+      // The line's bytes from the position, compared over the text's
+      // length; a position outside the line compares as an empty text.
+      const size_t len = strlen(line);
+      const char* at = c.position >= 0 && static_cast<size_t>(c.position) <= len ? line + c.position : "";
+      const bool below = strncmp(at, text, c.text_len) < 0;
+      return below == (c.op == Op::kTextBefore);
+    }
+    case Op::kMatch: return match_pattern(line, text) == 1;
+    case Op::kNoMatch: return match_pattern(line, text) == 0;
+  }
+  return true;
+}
+
+// Marks the entries whose key the line holds.
+void mark_keys(Parsed& f, const char* line) {
+  if (f.keys.empty()) return;
+  const size_t len = strlen(line);
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(line);
+  for (size_t p = 0; p + 1 < len; ++p) {
+    const size_t b = bucket_of(s[p], s[p + 1]);
+    for (uint32_t k = f.bucket_start[b]; k < f.bucket_start[b + 1]; ++k) {
+      const Key& key = f.keys[k];
+      if (key.len <= len - p && memcmp(s + p, &key.bytes, key.len) == 0) set_bit(f.work, key.entry);
+    }
+  }
+}
+
+// The entries whose range holds the day, kept while the day stays within
+// the same stretch between range ends.
+void mark_ranges(Parsed& f, DayNumber day) {
+  if (f.ranges.empty()) return;
+  if (!f.seg_valid || day < f.seg_from || day > f.seg_to) {
+    std::fill(f.seg_bits.begin(), f.seg_bits.end(), 0);
+    int64_t from = INT64_MIN, to = INT64_MAX;
+    for (const Range& r : f.ranges) {
+      if (r.from > day) {
+        to = std::min(to, r.from - 1);
+      } else if (r.to < day) {
+        from = std::max(from, r.to + 1);
+      } else {
+        set_bit(f.seg_bits, r.entry);
+        from = std::max(from, r.from);
+        to = std::min(to, r.to);
+      }
+    }
+    f.seg_from = from;
+    f.seg_to = to;
+    f.seg_valid = true;
+  }
+  for (size_t w = 0; w < f.words; ++w) f.work[w] |= f.seg_bits[w];
+}
+
+// The next entry from i on that the index found; n when there is none.
+size_t next_entry(const Parsed& f, size_t i) {
+  const size_t n = f.entries.size();
+  while (i < n) {
+    const uint64_t bits = f.work[i / 64] >> (i % 64);
+    if (bits != 0) return i + static_cast<size_t>(__builtin_ctzll(bits));
+    i = (i / 64 + 1) * 64;
+  }
+  return n;
+}
+
+// Appends the notes of the entries that hold; false when one hides the line.
+bool apply_entries(Parsed& f, char* line, size_t cap) {
+  std::copy(f.always.begin(), f.always.end(), f.work.begin());
+  mark_ranges(f, rendered_day);
+  mark_keys(f, line);
+  for (size_t i = next_entry(f, 0); i < f.entries.size(); i = next_entry(f, i + 1)) {
+    const Entry& e = f.entries[i];
+    bool ok = true;
+    for (uint32_t k = 0; k < e.count && ok; ++k) ok = holds(f, f.conditions[e.first + k], line);
+    if (!ok) continue;
+    if (e.kind == Note::kStop) break;
+    if (e.kind == Note::kDiscard) return false;
+    // Later entries see the line with this note; what it brings may hold
+    // their patterns.
+    append_text(line, cap, f.pool.c_str() + e.note);
+    mark_keys(f, line);
+  }
+  return true;
+}
+
+// Brings the parsed entries up to date with the file; false when there is
+// no file to read.
+bool refresh(Parsed& f) {
+  FileStamp stamp;
+  if (!file_stamp(comment_path, stamp)) {
+    f.valid = false;
+    return false;
+  }
+  const bool same = f.valid && stamp == f.stamp && f.generation == resource_generation && f.yv == settings.yv &&
+                    f.lv == settings.lv && f.dv == settings.dv && f.hour == time_of_day.hour;
+  if (same) return true;
+  std::string text;
+  f.valid = false;
+  if (!read_text_file(comment_path, text)) return false;
+  parse_file(f, text);
+  f.valid = true;
+  f.stamp = stamp;
+  f.generation = resource_generation;
+  f.yv = settings.yv;
+  f.lv = settings.lv;
+  f.dv = settings.dv;
+  f.hour = time_of_day.hour;
+  return true;
+}
+
+}  // namespace
+
+bool annotate_line(char* line, size_t cap) {
+  const char* marker = sjis_strchr(line, '^');
+  if (marker == nullptr) return true;
+  const size_t at = static_cast<size_t>(marker - line);
+  if (!looked_up || looked_up_generation != comment_generation) {
+    looked_up = true;
+    looked_up_generation = comment_generation;
+    const char* path = find_on_path(settings.comment);
+    have_path = path != nullptr;
+    if (have_path) {
+      // The text after a blank in the name is not part of it.
+      copy_text(comment_path, sizeof comment_path, path);
+      if (char* blank = sjis_strchr(comment_path, ' ')) *blank = '\0';
+    }
+    parsed.valid = false;
+  }
+  // A line printed while the entries are being read (a date operand may
+  // print) gets no notes.
+  if (have_path && !busy) {
+    busy = true;
+    const bool stays = !refresh(parsed) || apply_entries(parsed, line, cap);
+    busy = false;
+    if (!stays) return false;
+  }
+  memmove(line + at, line + at + 1, strlen(line + at + 1) + 1);
+  return true;
+}

@@ -18,6 +18,10 @@ extern int16_t stop_after_match;
 
 bool output_pending();
 
+// Applies the option words that lead a comment file's date operand; the
+// driver sets it to its word interpreter.
+extern int16_t (*comment_word_applier)(const char* word);
+
 // Output modes the layout letters switch: one column per line (otherwise
 // compact columns on one line) and titles on the columns.
 extern int16_t per_line;
