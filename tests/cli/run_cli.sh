@@ -10,12 +10,13 @@
 #   stderr: TEXT         text that standard error must contain
 #   stdout: any          do not compare standard output
 #   same: WORDS          expect the output of the binary run with WORDS
+#   stdin: FILE          standard input of the run (default /dev/null)
 set -u
 bin=$(realpath "${1:?usage: run_cli.sh BINARY}")
 cd "$(dirname "$0")"
 passed=0 failed=0
 for case in cases/*.case; do
-  args="" status=0 err="" compare=1 envs=() same=""
+  args="" status=0 err="" compare=1 envs=() same="" input=/dev/null
   while IFS= read -r line; do
     [ "$line" = "---" ] && break
     case $line in
@@ -25,6 +26,7 @@ for case in cases/*.case; do
       stderr:*) err=${line#stderr: } ;;
       stdout:*) compare=0 ;;
       same:*) same=${line#same: } ;;
+      stdin:*) input=${line#stdin: } ;;
     esac
   done < "$case"
   expected=$(sed '1,/^---$/d' "$case"; echo x)
@@ -33,7 +35,7 @@ for case in cases/*.case; do
     expected=$(env -i PATH="$PATH" LANG=C.UTF-8 "$bin" "$@" 2>/dev/null; echo x)
   fi
   eval "set -- $args"
-  actual=$(env -i PATH="$PATH" LANG=C.UTF-8 "${envs[@]}" "$bin" "$@" 2>/tmp/zarnlt-cli-err.$$; echo "x$?")
+  actual=$(env -i PATH="$PATH" LANG=C.UTF-8 "${envs[@]}" "$bin" "$@" <"$input" 2>/tmp/zarnlt-cli-err.$$; echo "x$?")
   got_status=${actual##*x}
   actual_out=${actual%x*}x
   why=""
