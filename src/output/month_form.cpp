@@ -9,12 +9,10 @@
 #include "platform/text.h"
 
 int16_t form_month = kNoFormMonth;
+int16_t form_column = -1;
 
 namespace {
-
-constexpr int kColumns = 13;     // pattern and format pairs in `formt`
-int16_t form_column = -1;        // column of the last cell of the row; -1 at a row start
-
+constexpr int kColumns = 13;  // pattern and format pairs in `formt`
 }  // namespace
 
 void month_form(const char* line) {

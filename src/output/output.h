@@ -60,6 +60,7 @@ extern int32_t pages_left;
 extern int32_t page_key;
 extern int32_t pause_seconds;
 extern int16_t current_month;
+extern int32_t last_page_key;  // the page of the previous line (kNone: none yet)
 void page_check(const char* line);
 // Moves the paging key to a date a column shows, while column_tracking is on.
 void track_page(int32_t year, int16_t month, int16_t day_value);

@@ -16,6 +16,8 @@ void month_form(const char* line);
 // reset by every page change so that a new page starts a new title.
 constexpr int16_t kNoFormMonth = static_cast<int16_t>(0x8000);
 extern int16_t form_month;
+// The column of the last cell printed in the current row; -1 at its start.
+extern int16_t form_column;
 
 // Byte k (0 to 7) of the month form parameters (settings dCv and DCv):
 // positions in the line and the cell width.

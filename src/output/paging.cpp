@@ -11,6 +11,7 @@ int32_t pages_left = 0;
 int32_t page_key = kNone;
 int32_t pause_seconds = 0;
 int16_t current_month = 0;
+int32_t last_page_key = kNone;
 
 void track_page(int32_t year, int16_t month, int16_t day_value) {
   if (!column_tracking) return;
@@ -25,7 +26,6 @@ void track_page(int32_t year, int16_t month, int16_t day_value) {
 
 namespace {
 uint8_t last_second = 60;  // seconds of the clock last seen; 60: none yet
-int32_t last_page_key = kNone;  // the page of the previous line
 }  // namespace
 
 int8_t form_param(int k) { return setting_byte(k < 4 ? settings.dCv : settings.DCv, k % 4); }
