@@ -39,7 +39,17 @@ struct Condition {
   int32_t position;   // the line position of a text comparison
   uint32_t text;      // the operand text in the pool: date, compared text or pattern
   uint32_t text_len;
+  bool by_key;  // a pattern of one piece: decided by where the index found its key
+  uint64_t head;  // the first 8 bytes of a compared text, big-endian, zeros after it
 };
+
+// Up to 8 bytes as a big-endian number, zeros after them: numbers compare
+// as the bytes do.
+uint64_t big_endian(const char* text, size_t n) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < 8; ++i) v = v << 8 | (i < n ? static_cast<unsigned char>(text[i]) : 0u);
+  return v;
+}
 
 enum class Note : uint8_t { kAppend, kStop, kDiscard };
 
@@ -57,16 +67,27 @@ struct Range {
   uint32_t entry;
 };
 
-// A piece of an entry's pattern (2 to 8 bytes) that every matching line
-// holds.
+// A piece of an entry's pattern (2 to kMaxKey bytes) that every matching
+// line holds.
+constexpr size_t kMaxKey = 8;
 struct Key {
   uint64_t bytes;
+  uint64_t mask;  // the low len bytes
   uint32_t len;
   uint32_t entry;
+  uint8_t condition;  // which condition of the entry, below kKeyedConditions
+  bool whole;         // the pattern is this one piece: found at a character start, it matches
 };
+// Conditions of an entry that can have a key.
+constexpr uint32_t kKeyedConditions = 64;
 
+// Keys are found by the hash of their length and bytes.
 constexpr size_t kBuckets = 4096;
-size_t bucket_of(unsigned char a, unsigned char b) { return (a * 131u + b) & (kBuckets - 1); }
+size_t bucket_of(uint64_t bytes, uint32_t len) {
+  const uint64_t h = (bytes ^ (uint64_t{len} << 59)) * 0x9E3779B97F4A7C15u;
+  return static_cast<size_t>(h >> 52) & (kBuckets - 1);
+}
+uint64_t low_bytes(uint32_t len) { return len >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * len)) - 1; }
 
 struct Parsed {
   bool valid = false;
@@ -83,6 +104,17 @@ struct Parsed {
   std::vector<Range> ranges;
   std::vector<uint32_t> bucket_start;
   std::vector<Key> keys;
+  uint32_t key_lengths = 0;  // bit L: some key has L bytes
+  // The first two bytes of every key, one bit each: most positions of a
+  // line begin no key and are passed at once.
+  std::vector<uint64_t> heads;
+  // Per entry: the keyed conditions, and for the current line those whose
+  // key was seen and those proved to match; touched lists the entries to
+  // clear for the next line.
+  std::vector<uint64_t> keyed;
+  std::vector<uint64_t> seen;
+  std::vector<uint64_t> proved;
+  std::vector<uint32_t> touched;
   // The entries whose range holds the days from seg_from to seg_to.
   bool seg_valid = false;
   int64_t seg_from = 0, seg_to = -1;
@@ -152,7 +184,7 @@ DayNumber read_date(const char* text) {
 }
 
 void parse_condition(Parsed& f, const char* text, size_t len) {
-  Condition c{Op::kAlways, false, 0, 0, 0, 0};
+  Condition c{Op::kAlways, false, 0, 0, 0, 0, false, 0};
   size_t i = 0;
   while (i < len && is_white(static_cast<unsigned char>(text[i]))) ++i;
   if (i < len) {
@@ -175,6 +207,7 @@ void parse_condition(Parsed& f, const char* text, size_t len) {
         const uint32_t skip = blank != nullptr ? static_cast<uint32_t>(blank + 1 - stored) : c.text_len;
         c.text += skip;
         c.text_len -= skip;
+        c.head = big_endian(f.pool.c_str() + c.text, c.text_len);
       }
     } else if (op == '=') {
       c.op = Op::kMatch;
@@ -213,7 +246,7 @@ void parse_entry(Parsed& f, char* line) {
   f.entries.push_back(e);
 }
 
-// The longest run of a pattern without '*' and '?', up to 8 bytes of it.
+// The longest run of a pattern without '*' and '?', up to kMaxKey bytes of it.
 bool pattern_key(const char* pattern, Key& key) {
   size_t best = 0, best_len = 0;
   for (size_t i = 0; pattern[i] != '\0';) {
@@ -230,9 +263,18 @@ bool pattern_key(const char* pattern, Key& key) {
     i = j;
   }
   if (best_len < 2) return false;
-  key.len = static_cast<uint32_t>(best_len < 8 ? best_len : 8);
+  key.len = static_cast<uint32_t>(best_len < kMaxKey ? best_len : kMaxKey);
   key.bytes = 0;
   memcpy(&key.bytes, pattern + best, key.len);
+  // A pattern of stars around one piece matches where the piece begins at
+  // a character start.
+  size_t pieces = 0;
+  for (size_t i = 0; pattern[i] != '\0'; ++i) {
+    if (pattern[i] == '?') return true;
+    if (pattern[i] != '*' && (i == 0 || pattern[i - 1] == '*')) ++pieces;
+  }
+  key.whole = pieces == 1 && best_len == key.len;
+  key.mask = low_bytes(key.len);
   return true;
 }
 
@@ -247,12 +289,17 @@ void build_index(Parsed& f) {
   f.always.assign(f.words, 0);
   f.seg_bits.assign(f.words, 0);
   f.work.assign(f.words, 0);
+  f.keyed.assign(n, 0);
+  f.seen.assign(n, 0);
+  f.proved.assign(n, 0);
+  f.touched.clear();
+  f.touched.reserve(n);
   std::vector<Key> keys;
   for (uint32_t i = 0; i < n; ++i) {
     const Entry& e = f.entries[i];
     int64_t from = INT64_MIN, to = INT64_MAX;
-    bool ranged = false, keyed = false;
-    Key key{};
+    bool ranged = false;
+    const size_t first_key = keys.size();
     for (uint32_t k = 0; k < e.count; ++k) {
       const Condition& c = f.conditions[e.first + k];
       if (c.dynamic) break;
@@ -262,31 +309,40 @@ void build_index(Parsed& f) {
       } else if (c.op == Op::kDateFrom) {
         from = std::max<int64_t>(from, c.day);
         ranged = true;
-      } else if (c.op == Op::kMatch && !keyed) {
-        keyed = pattern_key(f.pool.c_str() + c.text, key);
+      } else if ((c.op == Op::kMatch || c.op == Op::kNoMatch) && k < kKeyedConditions) {
+        Key key{};
+        if (!pattern_key(f.pool.c_str() + c.text, key)) continue;
+        // A pattern that must not match only gains from a key that decides it.
+        if (c.op == Op::kNoMatch && !key.whole) continue;
+        key.entry = i;
+        key.condition = static_cast<uint8_t>(k);
+        keys.push_back(key);
+        f.conditions[e.first + k].by_key = key.whole;
+        if (c.op == Op::kMatch) f.keyed[i] |= uint64_t{1} << k;
       }
     }
     if (ranged) {
+      // Found by its days; its patterns are then tested in full.
+      for (size_t k = first_key; k < keys.size(); ++k) f.conditions[e.first + keys[k].condition].by_key = false;
+      keys.resize(first_key);
+      f.keyed[i] = 0;
       if (from <= to) f.ranges.push_back({from, to, i});
-    } else if (keyed) {
-      key.entry = i;
-      keys.push_back(key);
-    } else {
+    } else if (f.keyed[i] == 0) {
       set_bit(f.always, i);
     }
   }
-  f.bucket_start.assign(kBuckets + 1, 0);
+  f.heads.assign(65536 / 64, 0);
   for (const Key& k : keys) {
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(&k.bytes);
-    ++f.bucket_start[bucket_of(b[0], b[1]) + 1];
+    f.key_lengths |= 1u << k.len;
+    const size_t head = k.bytes & 0xFFFFu;
+    f.heads[head / 64] |= uint64_t{1} << (head % 64);
   }
+  f.bucket_start.assign(kBuckets + 1, 0);
+  for (const Key& k : keys) ++f.bucket_start[bucket_of(k.bytes, k.len) + 1];
   for (size_t b = 0; b < kBuckets; ++b) f.bucket_start[b + 1] += f.bucket_start[b];
   f.keys.resize(keys.size());
   std::vector<uint32_t> fill(f.bucket_start.begin(), f.bucket_start.end() - 1);
-  for (const Key& k : keys) {
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(&k.bytes);
-    f.keys[fill[bucket_of(b[0], b[1])]++] = k;
-  }
+  for (const Key& k : keys) f.keys[fill[bucket_of(k.bytes, k.len)]++] = k;
   f.seg_valid = false;
 }
 
@@ -326,7 +382,7 @@ void parse_file(Parsed& f, std::string& text) {
   build_index(f);
 }
 
-bool holds(const Parsed& f, const Condition& c, const char* line) {
+bool holds(const Parsed& f, const Condition& c, const char* line, size_t len, uint64_t proved) {
   const char* text = f.pool.c_str() + c.text;
   switch (c.op) {
     case Op::kAlways: return true;
@@ -339,27 +395,70 @@ bool holds(const Parsed& f, const Condition& c, const char* line) {
     case Op::kTextFrom: {
       // The line's bytes from the position, compared over the text's
       // length; a position outside the line compares as an empty text.
-      const size_t len = strlen(line);
-      const char* at = c.position >= 0 && static_cast<size_t>(c.position) <= len ? line + c.position : "";
-      const bool below = strncmp(at, text, c.text_len) < 0;
+      const bool inside = c.position >= 0 && static_cast<size_t>(c.position) <= len;
+      const char* at = inside ? line + c.position : "";
+      const size_t left = inside ? len - static_cast<size_t>(c.position) : 0;
+      if (c.text_len <= 8) {
+        // The first text_len bytes decide; a line that ends first is below.
+        const uint64_t mask = c.text_len == 0 ? 0 : ~uint64_t{0} << (8 * (8 - c.text_len));
+        const bool below = (big_endian(at, std::min<size_t>(left, c.text_len)) & mask) < c.head;
+        return below == (c.op == Op::kTextBefore);
+      }
+      bool below = false;
+      for (uint32_t i = 0; i < c.text_len; ++i) {
+        const unsigned char a = static_cast<unsigned char>(at[i]), b = static_cast<unsigned char>(text[i]);
+        if (a != b) {
+          below = a < b;
+          break;
+        }
+      }
       return below == (c.op == Op::kTextBefore);
     }
-    case Op::kMatch: return match_pattern(line, text) == 1;
-    case Op::kNoMatch: return match_pattern(line, text) == 0;
+    case Op::kMatch: return c.by_key ? (proved & 1) != 0 : match_pattern(line, text) == 1;
+    case Op::kNoMatch: return c.by_key ? (proved & 1) == 0 : match_pattern(line, text) == 0;
   }
   return true;
 }
 
-// Marks the entries whose key the line holds.
-void mark_keys(Parsed& f, const char* line) {
+// Whether a character begins at byte p, stepping from the start of the
+// line as the pattern search does.
+bool char_start(const unsigned char* s, size_t p) {
+  size_t i = 0;
+  while (i < p) i += is_sjis_lead(s[i]) && s[i + 1] != '\0' ? 2 : 1;
+  return i == p;
+}
+
+// Notes the keys the line holds at a position from `from` on. An entry is
+// found once the keys of all its keyed conditions were seen; a whole key
+// at a character start proves its condition.
+void mark_keys(Parsed& f, const char* line, size_t from) {
   if (f.keys.empty()) return;
   const size_t len = strlen(line);
   const unsigned char* s = reinterpret_cast<const unsigned char*>(line);
-  for (size_t p = 0; p + 1 < len; ++p) {
-    const size_t b = bucket_of(s[p], s[p + 1]);
-    for (uint32_t k = f.bucket_start[b]; k < f.bucket_start[b + 1]; ++k) {
-      const Key& key = f.keys[k];
-      if (key.len <= len - p && memcmp(s + p, &key.bytes, key.len) == 0) set_bit(f.work, key.entry);
+  for (size_t p = from; p + 1 < len; ++p) {
+    const size_t head = s[p] | static_cast<size_t>(s[p + 1]) << 8;
+    if ((f.heads[head / 64] >> (head % 64) & 1) == 0) continue;
+    // The bytes from p on, zeros past the end: a key longer than what is
+    // left cannot compare equal.
+    uint64_t bytes = 0;
+    memcpy(&bytes, s + p, std::min<size_t>(kMaxKey, len - p));
+    int at_start = -1;  // whether a character begins at p, once asked
+    for (uint32_t size = 2; size <= kMaxKey && size <= len - p; ++size) {
+      if ((f.key_lengths >> size & 1) == 0) continue;
+      const size_t b = bucket_of(bytes & low_bytes(size), size);
+      for (uint32_t k = f.bucket_start[b]; k < f.bucket_start[b + 1]; ++k) {
+        const Key& key = f.keys[k];
+        if ((bytes & key.mask) != key.bytes) continue;
+        const uint32_t e = key.entry;
+        if (f.seen[e] == 0 && f.proved[e] == 0) f.touched.push_back(e);
+        const uint64_t bit = uint64_t{1} << key.condition;
+        f.seen[e] |= bit;
+        if (key.whole) {
+          if (at_start < 0) at_start = char_start(s, p) ? 1 : 0;
+          if (at_start == 1) f.proved[e] |= bit;
+        }
+        if (f.keyed[e] != 0 && (f.seen[e] & f.keyed[e]) == f.keyed[e]) set_bit(f.work, e);
+      }
     }
   }
 }
@@ -402,20 +501,28 @@ size_t next_entry(const Parsed& f, size_t i) {
 
 // Appends the notes of the entries that hold; false when one hides the line.
 bool apply_entries(Parsed& f, char* line, size_t cap) {
+  for (const uint32_t e : f.touched) f.seen[e] = f.proved[e] = 0;
+  f.touched.clear();
   std::copy(f.always.begin(), f.always.end(), f.work.begin());
   mark_ranges(f, rendered_day);
-  mark_keys(f, line);
+  mark_keys(f, line, 0);
+  size_t len = strlen(line);
   for (size_t i = next_entry(f, 0); i < f.entries.size(); i = next_entry(f, i + 1)) {
     const Entry& e = f.entries[i];
     bool ok = true;
-    for (uint32_t k = 0; k < e.count && ok; ++k) ok = holds(f, f.conditions[e.first + k], line);
+    for (uint32_t k = 0; k < e.count && ok; ++k) {
+      const uint64_t proved = k < kKeyedConditions ? f.proved[i] >> k : 0;
+      ok = holds(f, f.conditions[e.first + k], line, len, proved);
+    }
     if (!ok) continue;
     if (e.kind == Note::kStop) break;
     if (e.kind == Note::kDiscard) return false;
     // Later entries see the line with this note; what it brings may hold
-    // their patterns.
+    // their patterns, also together with the end of the line before it.
+    const size_t before = strlen(line);
     append_text(line, cap, f.pool.c_str() + e.note);
-    mark_keys(f, line);
+    mark_keys(f, line, before >= kMaxKey - 1 ? before - (kMaxKey - 1) : 0);
+    len = strlen(line);
   }
   return true;
 }

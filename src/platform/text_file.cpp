@@ -20,6 +20,20 @@ bool system_name(const char* sjis_name, char* out) {
   return sjis_name[0] != '\0' && sjis_to_locale(sjis_name, out, kNameCap);
 }
 
+// The comment file's name is looked at for every marked line: its last
+// conversion is kept.
+const char* kept_system_name(const char* sjis_name) {
+  static char sjis[kNameCap];
+  static char system[kNameCap];
+  static bool valid = false;
+  if (valid && strcmp(sjis, sjis_name) == 0) return system;
+  valid = false;
+  if (strlen(sjis_name) >= sizeof sjis || !system_name(sjis_name, system)) return nullptr;
+  strcpy(sjis, sjis_name);
+  valid = true;
+  return system;
+}
+
 // Length of the UTF-8 sequence at s (n bytes left), 0 when it is not one.
 size_t utf8_length(const unsigned char* s, size_t n) {
   const unsigned char b = s[0];
@@ -141,9 +155,9 @@ void file_bytes_to_sjis(std::string& bytes) {
 }
 
 bool file_stamp(const char* sjis_name, FileStamp& stamp) {
-  char name[kNameCap];
+  const char* name = kept_system_name(sjis_name);
   struct stat st;
-  if (!system_name(sjis_name, name) || stat(name, &st) != 0) return false;
+  if (name == nullptr || stat(name, &st) != 0) return false;
   stamp.device = static_cast<uint64_t>(st.st_dev);
   stamp.inode = static_cast<uint64_t>(st.st_ino);
   stamp.size = static_cast<int64_t>(st.st_size);
