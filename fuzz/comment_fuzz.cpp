@@ -1,9 +1,7 @@
 // The comment file: any file (in Shift-JIS or UTF-8) annotating any line on
 // days around a date, read twice so that the kept parse is used as well.
 //
-// Input: the line to annotate, a line feed, then the comment file. '!'
-// bytes are turned into '|': an option word in a date operand could make
-// output lines shell commands.
+// Input: the line to annotate, a line feed, then the comment file.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -32,9 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::start_up();
   fuzz::reset();
   std::string input(reinterpret_cast<const char*>(data), size);
-  for (char& c : input) {
-    if (c == '!') c = '|';
-  }
   const size_t lf = input.find('\n');
   std::string line = input.substr(0, lf == std::string::npos ? input.size() : lf);
   line = line.substr(0, line.find('\0'));

@@ -2,8 +2,7 @@
 // key), with the command words it carries applied.
 //
 // Input: one byte for the mode (low bit: echo), one for the section key,
-// then the resource text. '!' bytes are turned into '|': an output line
-// beginning with '!' would run as a shell command.
+// then the resource text.
 #include <unistd.h>
 
 #include "fuzz_support.h"
@@ -27,9 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char mode = (data[0] & 1) != 0 ? '!' : 0;
   const char key = data[1] != 0 ? static_cast<char>(data[1]) : '<';
   std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
-  for (char& c : text) {
-    if (c == '!') c = '|';
-  }
   if (setjmp(fuzz::landing()) == 0) load_resource(text, mode, key);
   return 0;
 }
