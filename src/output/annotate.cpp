@@ -93,7 +93,7 @@ struct Parsed {
   bool valid = false;
   FileStamp stamp;
   uint32_t generation = 0;  // resource_generation when parsed
-  int32_t yv = 0, lv = 0, dv = 0;
+  int32_t yv = 0, lv = 0, dv = 0, vv = 0;  // the variables date operands were read with
   uint8_t hour = 0;
   std::string pool;
   std::vector<Condition> conditions;
@@ -536,7 +536,7 @@ bool refresh(Parsed& f) {
     return false;
   }
   const bool same = f.valid && stamp == f.stamp && f.generation == resource_generation && f.yv == settings.yv &&
-                    f.lv == settings.lv && f.dv == settings.dv && f.hour == time_of_day.hour;
+                    f.lv == settings.lv && f.dv == settings.dv && f.vv == settings.vv && f.hour == time_of_day.hour;
   if (same) return true;
   std::string text;
   f.valid = false;
@@ -548,6 +548,7 @@ bool refresh(Parsed& f) {
   f.yv = settings.yv;
   f.lv = settings.lv;
   f.dv = settings.dv;
+  f.vv = settings.vv;
   f.hour = time_of_day.hour;
   return true;
 }

@@ -54,9 +54,9 @@ TEST_F(Resource, NumberListsEndEarlyKeepOrFillWithZero) {
     settings.bmod[1] = 28;
     settings.bmod[2] = 33;
     load(c.text);
-    EXPECT_EQ(settings.bmod[0], c.bmod[0]) << c.text;
-    EXPECT_EQ(settings.bmod[1], c.bmod[1]) << c.text;
-    EXPECT_EQ(settings.bmod[2], c.bmod[2]) << c.text;
+    EXPECT_EQ(int32_t{settings.bmod[0]}, c.bmod[0]) << c.text;
+    EXPECT_EQ(int32_t{settings.bmod[1]}, c.bmod[1]) << c.text;
+    EXPECT_EQ(int32_t{settings.bmod[2]}, c.bmod[2]) << c.text;
   }
 }
 
@@ -91,12 +91,12 @@ TEST_F(Resource, TextsAreCutToTheSlotAtACharacterBoundary) {
 TEST_F(Resource, SectionKeysChooseTheLinesThatAreData) {
   const std::string text = "#<yv: 1\n#X lv: 2\n# yv: 7\n";
   load(text);
-  EXPECT_EQ(settings.yv, 1);
-  EXPECT_EQ(settings.lv, 0);
+  EXPECT_EQ(int32_t{settings.yv}, 1);
+  EXPECT_EQ(int32_t{settings.lv}, 0);
   settings.yv = 0;
   load(text, 0, 'X');
-  EXPECT_EQ(settings.yv, 0);
-  EXPECT_EQ(settings.lv, 2);
+  EXPECT_EQ(int32_t{settings.yv}, 0);
+  EXPECT_EQ(int32_t{settings.lv}, 2);
 }
 
 TEST_F(Resource, UnknownKeywordsSkipTheirLineOrEndTheLoading) {
@@ -115,9 +115,9 @@ TEST_F(Resource, UnknownKeywordsSkipTheirLineOrEndTheLoading) {
 
 TEST_F(Resource, CommandWordsAreAppliedUpToTheFirstDateWord) {
   load("command: y=1 d=2 2001 lv: 3 ;");
-  EXPECT_EQ(settings.yv, 1);
-  EXPECT_EQ(settings.dv, 2);
-  EXPECT_EQ(settings.lv, 3);  // 2001 ended the list and was lost
+  EXPECT_EQ(int32_t{settings.yv}, 1);
+  EXPECT_EQ(int32_t{settings.dv}, 2);
+  EXPECT_EQ(int32_t{settings.lv}, 3);  // 2001 ended the list and was lost
   load("command: /g *(3M)");
   EXPECT_STREQ(settings.layout, "g");
   EXPECT_EQ(page_unit, 'M');
