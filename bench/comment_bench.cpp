@@ -40,8 +40,8 @@ const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // 366 holidays by month and day, 400 memos over ranges of days, 200 rules
-// of a weekday in a month, 24 tests of the text at a position and 10
-// patterns that must not match.
+// of a weekday in a month and a year, 24 tests of the text at a position
+// and 10 rules for working days (patterns that must not match).
 std::string user_file() {
   std::string text = "Holidays and memos\n$\n";
   char line[128];
@@ -68,9 +68,9 @@ std::string user_file() {
     snprintf(line, sizeof line, ">7 %s 1&<7 %s 2:teens-%d\n", kMonths[i % 12], kMonths[i % 12], i);
     text += line;
   }
-  // Lines without a zone name: none of this run.
+  // Working days of a month: a month and two weekdays that must not match.
   for (int i = 0; i < 10; ++i) {
-    snprintf(line, sizeof line, "~*JST*:no-zone-%d\n", i);
+    snprintf(line, sizeof line, "=*%s*&~*Sun*&~*Sat*:workday-%d\n", kMonths[i], i);
     text += line;
   }
   return text;
@@ -95,7 +95,9 @@ void name_comment(const char* name) {
   patch_program(nullptr, settings.comment, sizeof slot, slot);
 }
 
-void run_days(benchmark::State& state, const std::string& file) {
+// layout: the letters walked for each day (non-letters end a line), every
+// line marked.
+void run_days(benchmark::State& state, const std::string& file, const char* layout = "u") {
   const SettingsBlock saved = settings;
   char path[] = "/tmp/zarnlt-bench-XXXXXX";
   const int fd = mkstemp(path);
@@ -105,9 +107,12 @@ void run_days(benchmark::State& state, const std::string& file) {
   store_slot(settings.line, kTextSlot, "^ ");
   time_of_day = {0, 0, 0};
   const RepeatStep step{'D', 1};
-  const char* letter = "u";
   for (auto _ : state) {
-    for (int i = 0; i < kDays; ++i) render_letter(letter, kFirstDay + i, step);
+    for (int i = 0; i < kDays; ++i) {
+      for (const char* p = layout; *p; ++p) {
+        if (!render_letter(p, kFirstDay + i, step)) outc('\n');
+      }
+    }
     out_flush();
   }
   state.SetItemsProcessed(state.iterations() * kDays);
@@ -125,9 +130,15 @@ void BM_MarkedDaysEmptyFile(benchmark::State& state) { run_days(state, "$\n"); }
 void BM_MarkedDaysUserFile(benchmark::State& state) { run_days(state, user_file()); }
 void BM_MarkedDaysUnindexedFile(benchmark::State& state) { run_days(state, unindexed_file()); }
 
+// The built-in layout: about eight lines a day, each of them marked.
+void BM_BuiltInLayoutWithoutFile(benchmark::State& state) { run_days(state, "", "db-wgjifm"); }
+void BM_BuiltInLayoutUserFile(benchmark::State& state) { run_days(state, user_file(), "db-wgjifm"); }
+
 BENCHMARK(BM_MarkedDaysWithoutFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkedDaysEmptyFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkedDaysUserFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkedDaysUnindexedFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuiltInLayoutWithoutFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuiltInLayoutUserFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

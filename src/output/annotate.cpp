@@ -47,8 +47,8 @@ struct Condition {
 // as the bytes do.
 uint64_t big_endian(const char* text, size_t n) {
   uint64_t v = 0;
-  for (size_t i = 0; i < 8; ++i) v = v << 8 | (i < n ? static_cast<unsigned char>(text[i]) : 0u);
-  return v;
+  memcpy(&v, text, n < 8 ? n : 8);
+  return __builtin_bswap64(v);
 }
 
 enum class Note : uint8_t { kAppend, kStop, kDiscard };
@@ -76,6 +76,7 @@ struct Key {
   uint32_t len;
   uint32_t entry;
   uint8_t condition;  // which condition of the entry, below kKeyedConditions
+  bool negated;       // the condition holds where the pattern does not match
   bool whole;         // the pattern is this one piece: found at a character start, it matches
 };
 // Conditions of an entry that can have a key.
@@ -83,6 +84,18 @@ constexpr uint32_t kKeyedConditions = 64;
 
 // Keys are found by the hash of their length and bytes.
 constexpr size_t kBuckets = 4096;
+
+// Comparisons of the line's text at a position with texts of the same
+// length, up to 8 bytes: the entry can hold only when from <= text < to.
+struct PositionTest {
+  uint64_t from;  // big-endian texts; 0 and all ones: no bound
+  uint64_t to;
+  bool to_open;   // no upper bound
+  uint64_t mask;  // the bytes compared
+  int32_t position;
+  uint32_t len;
+  uint32_t entry;
+};
 size_t bucket_of(uint64_t bytes, uint32_t len) {
   const uint64_t h = (bytes ^ (uint64_t{len} << 59)) * 0x9E3779B97F4A7C15u;
   return static_cast<size_t>(h >> 52) & (kBuckets - 1);
@@ -104,10 +117,10 @@ struct Parsed {
   std::vector<Range> ranges;
   std::vector<uint32_t> bucket_start;
   std::vector<Key> keys;
-  uint32_t key_lengths = 0;  // bit L: some key has L bytes
-  // The first two bytes of every key, one bit each: most positions of a
-  // line begin no key and are passed at once.
-  std::vector<uint64_t> heads;
+  // For the first two bytes of the keys, the lengths of the keys that
+  // begin with them (bit L - 2 for L bytes): most positions of a line begin
+  // no key and are passed at once.
+  std::vector<uint8_t> heads;
   // Per entry: the keyed conditions, and for the current line those whose
   // key was seen and those proved to match; touched lists the entries to
   // clear for the next line.
@@ -115,6 +128,8 @@ struct Parsed {
   std::vector<uint64_t> seen;
   std::vector<uint64_t> proved;
   std::vector<uint32_t> touched;
+  // Entries found by one comparison of the text at a position.
+  std::vector<PositionTest> positions;
   // The entries whose range holds the days from seg_from to seg_to.
   bool seg_valid = false;
   int64_t seg_from = 0, seg_to = -1;
@@ -294,6 +309,7 @@ void build_index(Parsed& f) {
   f.proved.assign(n, 0);
   f.touched.clear();
   f.touched.reserve(n);
+  f.positions.clear();
   std::vector<Key> keys;
   for (uint32_t i = 0; i < n; ++i) {
     const Entry& e = f.entries[i];
@@ -316,9 +332,32 @@ void build_index(Parsed& f) {
         if (c.op == Op::kNoMatch && !key.whole) continue;
         key.entry = i;
         key.condition = static_cast<uint8_t>(k);
+        key.negated = c.op == Op::kNoMatch;
         keys.push_back(key);
         f.conditions[e.first + k].by_key = key.whole;
         if (c.op == Op::kMatch) f.keyed[i] |= uint64_t{1} << k;
+      }
+    }
+    // The comparisons at the position and length of the first one.
+    PositionTest test{0, 0, true, 0, 0, 0, i};
+    bool tested = false;
+    for (uint32_t k = 0; k < e.count; ++k) {
+      const Condition& c = f.conditions[e.first + k];
+      if (c.dynamic) break;
+      if ((c.op != Op::kTextBefore && c.op != Op::kTextFrom) || c.text_len > 8) continue;
+      if (!tested) {
+        tested = true;
+        test.position = c.position;
+        test.len = c.text_len;
+        test.mask = c.text_len == 0 ? 0 : ~uint64_t{0} << (8 * (8 - c.text_len));
+      } else if (c.position != test.position || c.text_len != test.len) {
+        continue;
+      }
+      if (c.op == Op::kTextFrom) {
+        test.from = std::max(test.from, c.head);
+      } else if (test.to_open || c.head < test.to) {
+        test.to = c.head;
+        test.to_open = false;
       }
     }
     if (ranged) {
@@ -327,16 +366,14 @@ void build_index(Parsed& f) {
       keys.resize(first_key);
       f.keyed[i] = 0;
       if (from <= to) f.ranges.push_back({from, to, i});
+    } else if (f.keyed[i] == 0 && tested) {
+      f.positions.push_back(test);
     } else if (f.keyed[i] == 0) {
       set_bit(f.always, i);
     }
   }
-  f.heads.assign(65536 / 64, 0);
-  for (const Key& k : keys) {
-    f.key_lengths |= 1u << k.len;
-    const size_t head = k.bytes & 0xFFFFu;
-    f.heads[head / 64] |= uint64_t{1} << (head % 64);
-  }
+  f.heads.assign(65536, 0);
+  for (const Key& k : keys) f.heads[k.bytes & 0xFFFFu] |= static_cast<uint8_t>(1u << (k.len - 2));
   f.bucket_start.assign(kBuckets + 1, 0);
   for (const Key& k : keys) ++f.bucket_start[bucket_of(k.bytes, k.len) + 1];
   for (size_t b = 0; b < kBuckets; ++b) f.bucket_start[b + 1] += f.bucket_start[b];
@@ -401,7 +438,7 @@ bool holds(const Parsed& f, const Condition& c, const char* line, size_t len, ui
       if (c.text_len <= 8) {
         // The first text_len bytes decide; a line that ends first is below.
         const uint64_t mask = c.text_len == 0 ? 0 : ~uint64_t{0} << (8 * (8 - c.text_len));
-        const bool below = (big_endian(at, std::min<size_t>(left, c.text_len)) & mask) < c.head;
+        const bool below = (big_endian(at, std::min<size_t>(left, 8)) & mask) < c.head;
         return below == (c.op == Op::kTextBefore);
       }
       bool below = false;
@@ -436,15 +473,15 @@ void mark_keys(Parsed& f, const char* line, size_t from) {
   const size_t len = strlen(line);
   const unsigned char* s = reinterpret_cast<const unsigned char*>(line);
   for (size_t p = from; p + 1 < len; ++p) {
-    const size_t head = s[p] | static_cast<size_t>(s[p + 1]) << 8;
-    if ((f.heads[head / 64] >> (head % 64) & 1) == 0) continue;
+    const uint32_t lengths = f.heads[s[p] | static_cast<size_t>(s[p + 1]) << 8];
+    if (lengths == 0) continue;
     // The bytes from p on, zeros past the end: a key longer than what is
     // left cannot compare equal.
     uint64_t bytes = 0;
     memcpy(&bytes, s + p, std::min<size_t>(kMaxKey, len - p));
     int at_start = -1;  // whether a character begins at p, once asked
     for (uint32_t size = 2; size <= kMaxKey && size <= len - p; ++size) {
-      if ((f.key_lengths >> size & 1) == 0) continue;
+      if ((lengths >> (size - 2) & 1) == 0) continue;
       const size_t b = bucket_of(bytes & low_bytes(size), size);
       for (uint32_t k = f.bucket_start[b]; k < f.bucket_start[b + 1]; ++k) {
         const Key& key = f.keys[k];
@@ -455,11 +492,27 @@ void mark_keys(Parsed& f, const char* line, size_t from) {
         f.seen[e] |= bit;
         if (key.whole) {
           if (at_start < 0) at_start = char_start(s, p) ? 1 : 0;
-          if (at_start == 1) f.proved[e] |= bit;
+          if (at_start == 1) {
+            f.proved[e] |= bit;
+            // A pattern that must not match does: the entry cannot hold.
+            if (key.negated) f.work[e / 64] &= ~(uint64_t{1} << (e % 64));
+          }
         }
         if (f.keyed[e] != 0 && (f.seen[e] & f.keyed[e]) == f.keyed[e]) set_bit(f.work, e);
       }
     }
+  }
+}
+
+// Marks the entries whose position comparisons hold for the line; only
+// those that reach past `unchanged` bytes are tested again.
+void mark_positions(Parsed& f, const char* line, size_t len, size_t unchanged) {
+  for (const PositionTest& t : f.positions) {
+    if (unchanged > 0 && t.position >= 0 && static_cast<size_t>(t.position) + t.len <= unchanged) continue;
+    const bool inside = t.position >= 0 && static_cast<size_t>(t.position) <= len;
+    const size_t left = inside ? len - static_cast<size_t>(t.position) : 0;
+    const uint64_t text = inside ? big_endian(line + t.position, left) & t.mask : 0;
+    if (text >= t.from && (t.to_open || text < t.to)) set_bit(f.work, t.entry);
   }
 }
 
@@ -505,8 +558,9 @@ bool apply_entries(Parsed& f, char* line, size_t cap) {
   f.touched.clear();
   std::copy(f.always.begin(), f.always.end(), f.work.begin());
   mark_ranges(f, rendered_day);
-  mark_keys(f, line, 0);
   size_t len = strlen(line);
+  mark_positions(f, line, len, 0);
+  mark_keys(f, line, 0);
   for (size_t i = next_entry(f, 0); i < f.entries.size(); i = next_entry(f, i + 1)) {
     const Entry& e = f.entries[i];
     bool ok = true;
@@ -521,8 +575,9 @@ bool apply_entries(Parsed& f, char* line, size_t cap) {
     // their patterns, also together with the end of the line before it.
     const size_t before = strlen(line);
     append_text(line, cap, f.pool.c_str() + e.note);
-    mark_keys(f, line, before >= kMaxKey - 1 ? before - (kMaxKey - 1) : 0);
     len = strlen(line);
+    mark_positions(f, line, len, before);
+    mark_keys(f, line, before >= kMaxKey - 1 ? before - (kMaxKey - 1) : 0);
   }
   return true;
 }

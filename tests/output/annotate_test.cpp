@@ -171,7 +171,9 @@ TEST_F(Annotate, WhileListing) {
 TEST_F(Annotate, TheIndexAnswersAsTestingEveryEntry) {
   const char* const conditions[] = {"=*Jan  1*", "=Sat",       "~Sun",        "> 2000 1 3", "< 2000 2 1",
                                     "<6 Feb",    "=*ab*",      "=*b?c*",      "",           "=x",
-                                    ">10 ",      "> 1999 12 1", "=*Jan*Sat*", "~*ab*",      "=Jan  "};
+                                    ">10 ",      "> 1999 12 1", "=*Jan*Sat*", "~*ab*",      "=Jan  ",
+                                    ">6 Jan",    "<6 Mar",      ">2 S",       "<90 x",      "~Sat",
+                                    ">6 Feb  7 ab", "<0 ^"};
   const char* const notes[] = {"ab", "c", "@", "", "bc", "Jan  1", "Sat", "x\\y"};
   const char* const lines[] = {"^ Sat Jan  1", "^ Sun Jan  2", "^ Mon Feb  7 ab", "^Jan  1 Sat", "^", "^ b-c"};
   std::mt19937 random(11);
