@@ -39,8 +39,8 @@ struct Condition {
   int32_t position;   // the line position of a text comparison
   uint32_t text;      // the operand text in the pool: date, compared text or pattern
   uint32_t text_len;
-  bool by_key;  // a pattern of one piece: decided by where the index found its key
-  uint64_t head;  // the first 8 bytes of a compared text, big-endian, zeros after it
+  bool by_key;         // a pattern of one piece: decided by where the index found its key
+  uint64_t head;       // the first 8 bytes of a compared text, big-endian, zeros after it
 };
 
 // Up to 8 bytes as a big-endian number, zeros after them: numbers compare
@@ -84,11 +84,17 @@ constexpr uint32_t kKeyedConditions = 64;
 
 // Keys are found by the hash of their length and bytes.
 constexpr size_t kBuckets = 4096;
+size_t bucket_of(uint64_t bytes, uint32_t len) {
+  const uint64_t h = (bytes ^ (uint64_t{len} << 59)) * 0x9E3779B97F4A7C15u;
+  return static_cast<size_t>(h >> 52) & (kBuckets - 1);
+}
+uint64_t low_bytes(uint32_t len) { return len >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * len)) - 1; }
 
-// Comparisons of the line's text at a position with texts of the same
-// length, up to 8 bytes: the entry can hold only when from <= text < to.
+// Comparisons of the line's text at a position with texts of one length,
+// up to 8 bytes: the entry can hold only when from <= text < to, all taken
+// as big-endian numbers of the bytes compared.
 struct PositionTest {
-  uint64_t from;  // big-endian texts; 0 and all ones: no bound
+  uint64_t from;  // 0: no lower bound
   uint64_t to;
   bool to_open;   // no upper bound
   uint64_t mask;  // the bytes compared
@@ -96,11 +102,6 @@ struct PositionTest {
   uint32_t len;
   uint32_t entry;
 };
-size_t bucket_of(uint64_t bytes, uint32_t len) {
-  const uint64_t h = (bytes ^ (uint64_t{len} << 59)) * 0x9E3779B97F4A7C15u;
-  return static_cast<size_t>(h >> 52) & (kBuckets - 1);
-}
-uint64_t low_bytes(uint32_t len) { return len >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * len)) - 1; }
 
 struct Parsed {
   bool valid = false;
