@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)no_input;
   fuzz::reset();
+  page_key_once_a_day = false;
   last_page_key = kNone;
   form_month = kNoFormMonth;
   form_column = -1;

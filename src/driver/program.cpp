@@ -230,6 +230,7 @@ int run_program(int argc, char** raw_argv) {
   for (int32_t i = 0; i < repeat_limit; ++i) {
     step_days = 30;
     column_tracking = 1;
+    page_day_begins();
     DayNumber day = base_day;
     if (repeat_unit == 'D') {
       const int32_t product = cal::mul(i, repeat_count);

@@ -68,6 +68,9 @@ extern int32_t pause_seconds;
 extern int16_t current_month;
 extern int32_t last_page_key;  // the page of the previous line (kNone: none yet)
 void page_check(const char* line);
-// Moves the paging key to a date a column shows, while column_tracking is on.
+// Moves the paging key to a date a column shows, while column_tracking is
+// on; after page_day_begins only the first such column of the day does.
 void track_page(int32_t year, int16_t month, int16_t day_value);
+void page_day_begins();
+extern bool page_key_once_a_day;  // set by page_day_begins
 int16_t wait_key();

@@ -13,9 +13,24 @@ int32_t pause_seconds = 0;
 int16_t current_month = 0;
 int32_t last_page_key = kNone;
 
+// Within the day loop only the first tracked column of a day moves the
+// page: a layout of several calendars would otherwise change pages between
+// its columns (the Islamic month after the Gregorian one) on every day.
+bool page_key_once_a_day = false;
+namespace {
+bool key_of_the_day = false;
+}  // namespace
+
+void page_day_begins() {
+  page_key_once_a_day = true;
+  key_of_the_day = false;
+}
+
 void track_page(int32_t year, int16_t month, int16_t day_value) {
   if (!column_tracking) return;
   current_month = month;
+  if (page_key_once_a_day && key_of_the_day) return;
+  key_of_the_day = true;
   switch (page_unit) {
     case 'Y': page_key = year; break;
     case 'M': page_key = month; break;

@@ -18,6 +18,7 @@ class MonthForm : public OutputTest {
     pages_left = 0;
   }
   void TearDown() override {
+    page_key_once_a_day = false;
     form_month = kNoFormMonth;
     form_column = -1;
     last_page_key = kNone;
@@ -97,6 +98,22 @@ TEST_F(MonthForm, PageChangesStartNewTitlesAndPrintHeadings) {
   page_check(first.c_str());
   month_form(first.c_str());
   EXPECT_EQ(capture_.take_utf8().substr(0, 12), "~== Sat\n\n\n  ");
+}
+
+TEST_F(MonthForm, InTheDayLoopTheFirstTrackedColumnOfADayMovesThePage) {
+  page_unit = 'M';
+  page_day_begins();
+  track_page(2000, 1, 1);
+  track_page(1420, 9, 24);  // a second calendar of the same day
+  EXPECT_EQ(page_key, 1);
+  EXPECT_EQ(current_month, 9);
+  page_day_begins();
+  track_page(2000, 2, 1);
+  EXPECT_EQ(page_key, 2);
+  column_tracking = 0;  // columns between '!' marks move nothing
+  page_day_begins();
+  track_page(2000, 3, 1);
+  EXPECT_EQ(page_key, 2);
 }
 
 TEST_F(MonthForm, ThePageLimitEndsTheRun) {
