@@ -91,7 +91,12 @@ extract() {
   '
 }
 
-strip() { sed 's/[[:blank:]]*$//' "$1"; }
+# A shown output without blanks at line ends, and ending with a line feed
+# (output that ends without one, such as a month grid, shows the same).
+strip() {
+  sed 's/[[:blank:]]*$//' "$1"
+  if [ -s "$1" ] && [ -n "$(tail -c 1 "$1")" ]; then echo; fi
+}
 
 # Checks one document; prints a line for each failing example.
 check() {
