@@ -96,6 +96,12 @@ TEST_F(ArgumentsTest, SlotsAreCutAtTheirComma) {
   EXPECT_STREQ(settings.kan[0], "a,b");
 }
 
+TEST_F(ArgumentsTest, ShortNameSetsTheVariable) {
+  const std::string word = sj(rewrite("n"));
+  apply_word(word.c_str());
+  EXPECT_EQ(settings.vv, 593);
+}
+
 TEST_F(ArgumentsTest, SlotWithoutCommaReplacesByTheEmptyText) {
   store_slot(settings.replace[6], kNameSlot, "foo");
   EXPECT_EQ(rewrite("foo"), "");
