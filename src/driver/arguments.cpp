@@ -5,7 +5,6 @@
 // (a comma the shell would otherwise split a word at).
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "driver/driver.h"
 #include "platform/text.h"
@@ -13,8 +12,17 @@
 
 namespace {
 
-// The rewritten words live for the rest of the run.
-std::vector<std::unique_ptr<char[]>> rewritten;
+// The rewritten words, one after the other. The program rewrites its words
+// once, so they live for the rest of the run; a further call (tests) frees
+// the words of the one before.
+std::unique_ptr<char[]> rewritten;
+
+// Room for a rewritten word: never longer than the word, or than a
+// replacement (under 17 bytes) after a sign.
+size_t room_for(const char* word) {
+  const size_t len = strlen(word);
+  return (len > kNameSlot ? len : kNameSlot) + 2;
+}
 
 // Replaces text in place by the replacement of the first slot whose name is
 // the whole text. text has room for kNameSlot bytes at least: a replacement
@@ -34,13 +42,7 @@ void replace_word(char* text, const ReplacementTable& table) {
   }
 }
 
-char* rewrite_word(const char* word, const char leap[2]) {
-  const size_t len = strlen(word);
-  // The rewritten text is never longer than the word, or than a replacement
-  // (under 17 bytes) after a sign; so the copy needs no cut.
-  const size_t cap = (len > kNameSlot ? len : kNameSlot) + 2;
-  rewritten.emplace_back(new char[cap]);
-  char* copy = rewritten.back().get();
+void rewrite_word(const char* word, const char leap[2], char* copy) {
   char* part = copy;
   const char* rest = word;
   if (leap[0] != '\0' && word[0] == leap[0] && word[1] == leap[1]) {
@@ -50,7 +52,6 @@ char* rewrite_word(const char* word, const char leap[2]) {
   memcpy(part, rest, strlen(rest) + 1);
   for (const ReplacementTable& table : replacement_tables) replace_word(part, table);
   for (char* p = sjis_strchr(part, '#'); p != nullptr; p = sjis_strchr(p + 1, '#')) *p = ',';
-  return copy;
 }
 
 }  // namespace
@@ -64,5 +65,14 @@ void prepare_arguments(int count, char** words) {
     }
   }
   const char leap[2] = {settings.dfmt[9][0], settings.dfmt[9][0] != '\0' ? settings.dfmt[9][1] : '\0'};
-  for (int k = 1; k < count; ++k) words[k] = rewrite_word(words[k], leap);
+  size_t total = 0;
+  for (int k = 1; k < count; ++k) total += room_for(words[k]);
+  rewritten.reset(new char[total > 0 ? total : 1]);
+  char* copy = rewritten.get();
+  for (int k = 1; k < count; ++k) {
+    const size_t room = room_for(words[k]);
+    rewrite_word(words[k], leap, copy);
+    words[k] = copy;
+    copy += room;
+  }
 }
