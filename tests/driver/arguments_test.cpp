@@ -99,7 +99,7 @@ TEST_F(ArgumentsTest, SlotsAreCutAtTheirComma) {
 TEST_F(ArgumentsTest, ShortNameSetsTheVariable) {
   const std::string word = sj(rewrite("n"));
   apply_word(word.c_str());
-  EXPECT_EQ(settings.vv, 593);
+  EXPECT_EQ(int32_t{settings.vv}, 593);
 }
 
 TEST_F(ArgumentsTest, SlotWithoutCommaReplacesByTheEmptyText) {

@@ -78,7 +78,7 @@ void patch_text(ProgramFile* file, char* slot, size_t size, const char* text) {
   patch_program(file, slot, size - 1, bytes);
 }
 
-void patch_int(ProgramFile* file, int32_t* storage, int32_t value) {
+void patch_int(ProgramFile* file, void* storage, int32_t value) {
   patch_program(file, storage, sizeof value, &value);
 }
 
@@ -130,7 +130,7 @@ TEST_F(ProgramFileTest, WrittenValuesAreTheNextRunsBuiltInValues) {
   EXPECT_EQ(run_program("1999 1 1"), run("LANG=C.UTF-8 " ZARNLT_BINARY " 2000 1 1 /dg"));
   const SettingsBlock block = block_in(program_);
   EXPECT_STREQ(block.layout, "dg");
-  EXPECT_EQ(block.yv, 1);
+  EXPECT_EQ(int32_t{block.yv}, 1);
   // Only the two values changed in the file.
   std::string expected = original_;
   const size_t at = expected.find(std::string(settings.signature, sizeof settings.signature));
@@ -163,7 +163,7 @@ TEST_F(ProgramFileTest, WithoutAFileValuesReachMemoryOnly) {
   patch_text(nullptr, settings.comment, kTextSlot, "memo");
   patch_int(nullptr, &settings.bmod[1], 20);
   EXPECT_STREQ(settings.comment, "memo");
-  EXPECT_EQ(settings.bmod[1], 20);
+  EXPECT_EQ(int32_t{settings.bmod[1]}, 20);
   EXPECT_EQ(comment_generation, generation + 1);
   patch_text(nullptr, bttl[3], kNameSlot, "x");  // bttl is memory only
   EXPECT_STREQ(bttl[3], "x");
@@ -200,7 +200,7 @@ TEST_F(ProgramFileTest, DifferenceBetweenFileAndMemoryIsRefused) {
     const SettingsBlock block = block_in(program_);
     EXPECT_STREQ(block.west, "G");
     EXPECT_NE(std::string(block.layout), "dg");
-    EXPECT_EQ(block.yv, 0);
+    EXPECT_EQ(int32_t{block.yv}, 0);
     EXPECT_TRUE(strays().empty());
   }
 }
@@ -326,8 +326,8 @@ TEST_F(ProgramFileTest, NestedWriteModeLoadsShareOneCopy) {
   patch_int(outer, &settings.lv, 3);
   close_program_file(outer);
   const SettingsBlock block = block_in(program_);
-  EXPECT_EQ(block.yv, 2);
-  EXPECT_EQ(block.lv, 3);
+  EXPECT_EQ(int32_t{block.yv}, 2);
+  EXPECT_EQ(int32_t{block.lv}, 3);
 }
 
 // The program ends in the middle of a write-mode load (an error in one of
@@ -340,7 +340,7 @@ TEST_F(ProgramFileTest, ValuesWrittenBeforeAnOtherErrorStayWritten) {
         fatal("stop\n");
       },
       ::testing::ExitedWithCode(1), "stop");
-  EXPECT_EQ(block_in(program_).yv, 7);
+  EXPECT_EQ(int32_t{block_in(program_).yv}, 7);
   EXPECT_TRUE(strays().empty());
 }
 
@@ -351,7 +351,7 @@ TEST_F(ProgramFileTest, ProgramReachedByALinkIsPatchedInPlace) {
   patch_int(file, &settings.yv, 5);
   close_program_file(file);
   EXPECT_TRUE(fs::is_symlink(link));
-  EXPECT_EQ(block_in(program_).yv, 5);
+  EXPECT_EQ(int32_t{block_in(program_).yv}, 5);
 }
 
 }  // namespace
