@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +30,7 @@
 
 struct ProgramFile {
   int fd;          // the copy being patched, -1 when none is open
+  int dir_fd;      // the directory, locked while the copy is open
   off_t base;      // file offset of the settings block
   int users;       // nested write-mode loads share one copy
   bool changed;    // a value has been written into the copy
@@ -46,7 +48,7 @@ const char kCorrupt[] = "プログラムが異常です\n";
 const char kMismatch[] = "プログラムとメモリが一致しません\n";
 const char kUnwritable[] = "\nプログラムに書き込めません\n";
 
-ProgramFile open_file = {-1, 0, 0, false, 0, {}, {}};
+ProgramFile open_file = {-1, -1, 0, 0, false, 0, {}, {}};
 bool exit_hook_installed = false;
 
 bool write_all(int fd, const unsigned char* p, size_t n, off_t at) {
@@ -73,25 +75,17 @@ bool read_all(int fd, unsigned char* p, size_t n, off_t at) {
   return true;
 }
 
+void unlock(ProgramFile& f) {
+  if (f.dir_fd >= 0) close(f.dir_fd);
+  f.dir_fd = -1;
+}
+
 void discard(ProgramFile& f) {
   if (f.fd >= 0) close(f.fd);
   f.fd = -1;
   f.users = 0;
   unlink(f.copy_path);
-}
-
-// Makes the rename itself durable; a directory that cannot be synced still
-// holds the new file.
-void sync_directory(const char* path) {
-  char dir[PATH_MAX];
-  copy_text(dir, sizeof dir, path);
-  char* slash = strrchr(dir, '/');
-  if (slash == nullptr) return;
-  slash[slash == dir ? 1 : 0] = '\0';
-  const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+  unlock(f);
 }
 
 // Ends the patching: a copy holding written values replaces the original,
@@ -110,9 +104,13 @@ bool commit(ProgramFile& f) {
   const bool closed = close(fd) == 0;
   if (!synced || !closed || rename(f.copy_path, f.path) != 0) {
     unlink(f.copy_path);
+    unlock(f);
     return false;
   }
-  sync_directory(f.path);
+  // Makes the rename itself durable; a directory that cannot be synced
+  // still holds the new file.
+  fsync(f.dir_fd);
+  unlock(f);
   return true;
 }
 
@@ -191,24 +189,37 @@ ProgramFile* open_program_file_at(const char* name) {
     return &f;
   }
   if (name == nullptr || realpath(name, f.path) == nullptr) fatal(kUnreadable);
+  const char* slash = strrchr(f.path, '/');
+  const size_t dir_len = slash ? static_cast<size_t>(slash - f.path) + 1 : 0;
+
+  // One writer at a time: a second run that patches the same program waits,
+  // then copies the file as the first one left it.
+  char dir[PATH_MAX];
+  copy_text(dir, sizeof dir, f.path, dir_len > 1 ? dir_len - 1 : dir_len);
+  f.dir_fd = open(dir_len > 0 ? dir : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (f.dir_fd < 0) fatal(kUnreadable);
+  while (flock(f.dir_fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+
   const int in = open(f.path, O_RDONLY | O_CLOEXEC);
   struct stat st;
   if (in < 0 || fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
     if (in >= 0) close(in);
+    unlock(f);
     fatal(kUnreadable);
   }
   // A program file its user may not write is not replaced either.
   if (faccessat(AT_FDCWD, f.path, W_OK, AT_EACCESS) != 0) {
     close(in);
+    unlock(f);
     fatal(kUnwritable);
   }
 
   // The copy: a hidden name beside the original, made unique by mkostemp.
-  const char* slash = strrchr(f.path, '/');
-  const size_t dir_len = slash ? static_cast<size_t>(slash - f.path) + 1 : 0;
   static const char kSuffix[] = ".XXXXXX";
   if (strlen(f.path) + 1 + sizeof kSuffix > sizeof f.copy_path) {
     close(in);
+    unlock(f);
     fatal(kUnwritable);
   }
   memcpy(f.copy_path, f.path, dir_len);
@@ -218,6 +229,7 @@ ProgramFile* open_program_file_at(const char* name) {
   const int out = mkostemp(f.copy_path, O_CLOEXEC);
   if (out < 0) {
     close(in);
+    unlock(f);
     fatal(kUnwritable);
   }
   f.fd = out;

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,11 +15,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../output/output_capture.h"
@@ -342,6 +345,33 @@ TEST_F(ProgramFileTest, ValuesWrittenBeforeAnOtherErrorStayWritten) {
       ::testing::ExitedWithCode(1), "stop");
   EXPECT_EQ(int32_t{block_in(program_).yv}, 7);
   EXPECT_TRUE(strays().empty());
+}
+
+// A second writer of the same program waits for the first one and copies
+// the file as that one left it.
+TEST_F(ProgramFileTest, WritersOfOneProgramTakeTurns) {
+  const int dir = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(dir, 0);
+  ASSERT_EQ(flock(dir, LOCK_EX), 0);
+  std::thread first([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The first writer's result, as it replaces the file before unlocking.
+    std::string other = original_;
+    const size_t at = other.find(std::string(settings.signature, sizeof settings.signature));
+    other[at + offsetof(SettingsBlock, west)] = 'J';
+    write_file(program_, other);
+    close(dir);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  ProgramFile* file = open_program_file_at(program_.c_str());
+  const auto waited = std::chrono::steady_clock::now() - start;
+  first.join();
+  EXPECT_GE(waited, std::chrono::milliseconds(250));
+  patch_int(file, &settings.yv, 4);
+  close_program_file(file);
+  const SettingsBlock block = block_in(program_);
+  EXPECT_EQ(block.west[0], 'J');  // not lost
+  EXPECT_EQ(int32_t{block.yv}, 4);
 }
 
 TEST_F(ProgramFileTest, ProgramReachedByALinkIsPatchedInPlace) {
