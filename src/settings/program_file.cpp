@@ -51,29 +51,22 @@ const char kUnwritable[] = "\nプログラムに書き込めません\n";
 ProgramFile open_file = {-1, -1, 0, 0, false, 0, {}, {}};
 bool exit_hook_installed = false;
 
-bool write_all(int fd, const unsigned char* p, size_t n, off_t at) {
+// Reads or writes all n bytes at the offset (pread or pwrite as op).
+template <class Op, class Byte>
+bool transfer_all(Op op, int fd, Byte* p, size_t n, off_t at) {
   while (n > 0) {
-    const ssize_t w = pwrite(fd, p, n, at);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-    at += w;
+    const ssize_t done = op(fd, p, n, at);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    p += done;
+    n -= static_cast<size_t>(done);
+    at += done;
   }
   return true;
 }
 
-bool read_all(int fd, unsigned char* p, size_t n, off_t at) {
-  while (n > 0) {
-    const ssize_t r = pread(fd, p, n, at);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    n -= static_cast<size_t>(r);
-    at += r;
-  }
-  return true;
-}
+bool write_all(int fd, const unsigned char* p, size_t n, off_t at) { return transfer_all(pwrite, fd, p, n, at); }
+bool read_all(int fd, unsigned char* p, size_t n, off_t at) { return transfer_all(pread, fd, p, n, at); }
 
 void unlock(ProgramFile& f) {
   if (f.dir_fd >= 0) close(f.dir_fd);
