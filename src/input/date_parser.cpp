@@ -43,6 +43,15 @@ bool prefix_of_slot(const char* word, size_t len, const char* slot) {
   return true;
 }
 
+// Hook for the cyclic conditions: a name in the day position of an era date
+// (a weekday name, for instance) is handed to the condition resolver as a
+// condition word; the day of the month stays 1, so the result is the first
+// matching day on or after the 1st.
+void era_day_condition(const char* word) {
+  append_condition(word);
+  append_condition("/");
+}
+
 DayNumber today_gregorian() {
   ClockDate c = clock_date();
   return solar_to_day(calendar_at(kCalG), c.year, c.month, c.day, 1, time_of_day.hour);
@@ -119,9 +128,7 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
       if (is_digit_or_sign(first_byte(words[4]))) {
         day = decimal16(words[4]);
       } else {
-        // A name in the day position becomes a condition, such as a weekday.
-        append_condition(words[4]);
-        append_condition("/");
+        era_day_condition(words[4]);
       }
     }
     int16_t month = n > 3 ? decimal16(words[3]) : int16_t{1};

@@ -1,8 +1,60 @@
-// The era columns (layout letters N and W) and the daisho line (@).
-//
-// The lunisolar calendar is not built yet: they print nothing.
+// The era columns (layout letters N and W) and the daisho line (@): the
+// lunisolar date of a day with its era name, one line for every era list
+// that names the day, and the month pattern of the current lunisolar year.
+#include <cstring>
+
+#include "input/input.h"
+#include "lunisolar/lunisolar.h"
 #include "output/output.h"
+#include "platform/text.h"
 
-void era_column(int, DayNumber, RepeatStep) {}
+namespace {
 
-void daisho_line(DayNumber) {}
+// Set once the list chosen by the variable V has printed a line for the day.
+bool era_printed = false;
+
+void era_line(int list, const LunisolarDate& date, DayNumber day, bool n_mode, RepeatStep step) {
+  const EraTableDescriptor& t = era_tables[list];
+  if (era_printed) return;
+  const bool chosen = settings.Vv == t.first_year;
+  if (settings.Vv != kNone && !chosen) return;
+  EraName name;
+  if (!era_name_for_day(list, n_mode, date, name)) return;
+  if (step.unit == 'M' || (step.unit == 'Y' && lunisolar_step > 30)) calendar_step = lunisolar_step;
+  if (chosen) era_printed = true;
+  if (!per_line) {
+    // The marker is display text. A line that began with a marker whose
+    // first byte is '!' (the built-in "!= ") would go to the shell as a
+    // command, so such a line starts with a blank instead.
+    const char* marker = settings.Vv == kNone ? settings.vfmt[0] : settings.vfmt[2];
+    if (marker[0] == '!' && settings.line[0] == '\0' && !output_pending()) outc(' ');
+    outf(marker);
+  }
+  // The emperor's closing '_' is for matching only.
+  const size_t len = strlen(name.text);
+  if (len > 0 && name.text[len - 1] == '_' && sjis_fit(name.text, len, len - 1) == len - 1) {
+    name.text[len - 1] = '\0';
+  }
+  format_date_line(5, name.text, day, name.era_year, date.month, date.mday, 1, name.full_year,
+                   static_cast<uint32_t>(settings.lunisolar_flags));
+}
+
+}  // namespace
+
+void era_column(int letter, DayNumber day, RepeatStep step) {
+  const bool n_mode = ascii_upper(letter) == 'N';
+  era_printed = false;
+  LunisolarDate date;
+  if (!day_to_lunisolar(day, era_tables[0], step, date)) return;
+  current_calendar = 'W';
+  for (int list = 0; list < kEraListCount; ++list) era_line(list, date, day, n_mode, step);
+}
+
+void daisho_line(DayNumber) {
+  const uint32_t value = current_year_record.value();
+  if (value == 0) return;
+  char bits[25];
+  for (int i = 0; i < 24; ++i) bits[i] = (value >> (23 - i) & 1) != 0 ? '1' : '0';
+  bits[24] = '\0';
+  outf(per_line ? settings.cfmt[0] : settings.cfmt[1], bits, lunisolar_year_length(current_year_record));
+}

@@ -8,6 +8,7 @@
 
 #include "driver/apply_word.h"
 #include "input/input.h"
+#include "lunisolar/lunisolar.h"
 
 namespace {
 
@@ -239,11 +240,47 @@ TEST_F(DateParser, LeadingOptionWordsAreApplied) {
 }
 
 TEST_F(DateParser, EraForm) {
-  // A word beginning with a double-byte character names an era. The era
-  // tables are not built yet, so the lookup reports that no era matches
-  // and ends the program.
+  // A word beginning with a double-byte character or one of ^.(),*$@?!_
+  // names an era; the words after it are the era year (or its stem and
+  // branch), the month and the day.
   const std::string heisei = "\225\275\220\254" /* 平成 */;
-  EXPECT_EXIT(parse({heisei, "2", "1", "Sun"}), ::testing::ExitedWithCode(1), "");
+  const std::string kanei = "\212\260\211\151" /* 寛永 */;
+  const std::string kinoe_ne = "\215\142\216\161" /* 甲子 */;
+  const std::string ne = "\216\161" /* 子 */;
+  const std::string tenpyo = ".\223\126\225\275," /* .天平, */;
+  const DayNumber kanei_1 = lunisolar_to_day(1624, "", 1, false, 1, 1);
+  struct Case {
+    std::vector<std::string> words;
+    DayNumber expected;
+    const char* condition;
+  };
+  const Case cases[] = {
+      {{heisei}, 2447535, ""},                    // the start of the era
+      {{heisei, "2", "1", "15"}, 2447907, ""},    // 1990-01-15
+      {{heisei, "2", "1", "Sun"}, 2447893, "Sun/"},  // a weekday word waits for the conditions
+      {{kanei, kinoe_ne}, kanei_1, ""},
+      {{kanei, ne}, kanei_1, ""},  // the branch alone
+      {{tenpyo}, lunisolar_to_day(729, "", 1, false, 8, 5), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.size());
+    condition_text[0] = '\0';
+    current_calendar = '@';
+    EXPECT_EQ(parse(c.words), c.expected);
+    EXPECT_STREQ(condition_text, c.condition);
+    EXPECT_EQ(current_calendar, 'W');
+  }
+  // The year and month offsets apply to the era year and the month, not to a
+  // stem and branch.
+  settings.yv = 1;
+  settings.lv = 2;
+  EXPECT_EQ(parse({heisei, "1", "1", "15"}), 2447966);  // 1990-03-15
+  EXPECT_EQ(parse({kanei, kinoe_ne}), lunisolar_to_day(1624, "", 1, false, 3, 1));
+  settings.yv = 0;
+  settings.lv = 0;
+  // The empty text is the empty pattern: the first entry of the main list.
+  EXPECT_EQ(parse_text(""), 1937689);
+  EXPECT_EXIT(parse({"\221\266\215\335" /* 存在 */}), ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(DateParser, SeasonsHaveNoStartDay) {

@@ -1,0 +1,171 @@
+// Era lookup: an era name pattern with a year of that era, a month and a
+// day to a day number. The pattern is matched against the text of every
+// entry; '!' lists the matches and '+' picks a later one.
+#include <cstring>
+
+#include "lunisolar/lunisolar.h"
+
+#include "calendar/wrap.h"
+#include "output/print_line.h"
+#include "platform/fatal.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+
+int16_t match_count = 0;
+int16_t wanted_match = 0;
+
+namespace {
+
+constexpr int32_t kSexagenaryBase = INT32_MIN;  // 0x80000000 + stem * 13 + branch
+constexpr char kFallen[] = "滅亡";
+
+bool is_sexagenary(int32_t year) {
+  return static_cast<uint32_t>(year) - static_cast<uint32_t>(kSexagenaryBase) <= 255u;
+}
+
+// The first year y >= from with (y - 4) mod modulus == residue.
+int32_t first_cycle_year(int32_t from, int32_t residue, int32_t modulus) {
+  const QuotRem q = floor_divmod(cal::sub(from, 4), modulus);
+  int32_t y = cal::add(cal::add(cal::mul(q.quot, modulus), residue), 4);
+  if (q.rem > residue) y = cal::add(y, modulus);
+  return y;
+}
+
+}  // namespace
+
+void resolve_era_date(int32_t& year, int16_t& month, int16_t& day, bool& intercalary, const EraEntry& entry) {
+  int32_t start_year = entry.year();
+  int32_t first = era_first_number(entry);
+  int16_t start_month = entry.month();
+  int16_t start_day = entry.day();
+  if (entry.n_bit() && first == 0) {
+    start_year = cal::add(start_year, 1);
+    start_month = 1;
+    start_day = 1;
+    first = 1;
+  }
+  if (year == kPlusInf) {
+    // The start of the era.
+    year = first;
+    month = start_month;
+    day = start_day;
+    if (month == 0) warn("改元日付の分解能は「年」です\n");
+    if (day == 0) {
+      warn("改元日付の分解能は「月」です\n");
+    } else if (strcmp(entry.name, kFallen) == 0) {
+      if (day == 31) {
+        warn("滅亡日付の分解能は「月」です\n");
+      } else {
+        day = static_cast<int16_t>(day - 1);  // the last day before the fall
+      }
+    }
+  } else if (is_sexagenary(year)) {
+    const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(year) - static_cast<uint32_t>(kSexagenaryBase));
+    const int32_t stem = v / 13;
+    const int32_t branch = v % 13;
+    if (stem == 10 && branch == 12) {
+      year = first;
+    } else {
+      int32_t residue = 0, modulus = 0;
+      if (stem > 10 || !merge_congruence(branch, branch == 12 ? 0 : 12, stem, stem == 10 ? 0 : 10, residue,
+                                         modulus)) {
+        fatal("十干と十二支の組み合わせがありません\n");
+      }
+      year = cal::add(cal::sub(first_cycle_year(start_year, residue, modulus), start_year), first);
+    }
+  }
+  intercalary = month < 0;
+  if (month < 0) month = static_cast<int16_t>(-month);
+  if (month == 0) {
+    warn("元日の日付を求めます\n");
+    month = 1;
+    day = 1;
+  }
+  if (month > 12) fatal("月の指定が不正です\n");
+}
+
+bool era_match(const char* pattern, const EraEntry& entry, EraScanState& state, char* text, size_t cap) {
+  build_era_text(entry.name, state, text, cap);
+  append_text(text, cap, entry.era_bit() ? "_" : "@");
+  append_text(text, cap, entry.emperor_bit() ? "_" : "@");
+  append_text(text, cap, "$");
+  if (!match_pattern(text, pattern)) return false;
+  if (list_mode) {
+    const int16_t m = entry.month();
+    const char* symbol = m >= -12 && m <= 12 ? settings.wmsym + 3 * (m + 12) : "   ";
+    outf(settings.wfmt[0], text, era_first_number(entry), symbol, entry.day(), entry.year(),
+         entry.n_bit() ? '_' : '@');
+    ++match_count;
+    return false;
+  }
+  return match_count++ == wanted_match;
+}
+
+DayNumber era_search(const EraTableDescriptor& tables, const char* name, int32_t year, int16_t month,
+                     int16_t day) {
+  EraScanState state{};
+  char text[kEraText + 4];
+  for (int k = 0; k < tables.count && tables.entries[k].name[0] != '\0'; ++k) {
+    const EraEntry& entry = tables.entries[k];
+    if (!era_match(name, entry, state, text, sizeof text)) continue;
+    int32_t y = year;
+    int16_t m = month, d = day;
+    bool intercalary = false;
+    resolve_era_date(y, m, d, intercalary, entry);
+    // Without a name a plain year is the year itself (the variable v reads
+    // plain dates so); the start of an era and a stem and branch are still
+    // counted from the entry.
+    const bool named = name[0] != '\0';
+    const bool plain = !named && year != kPlusInf && !is_sexagenary(year);
+    const int32_t absolute = plain ? y : cal::add(entry.year(), cal::sub(y, era_first_number(entry)));
+    const char* shown = named ? name : "";
+    solar_year_record(absolute);
+    if (absolute < tables.first_year || absolute >= tables.end_year) {
+      return solar_to_day(calendar_at(kCalG), absolute, m, d, 1, kNoHour);
+    }
+    return lunisolar_to_day(absolute, shown, y, intercalary, m, d);
+  }
+  return kNone;
+}
+
+DayNumber era_lookup(char* name, int32_t year, int16_t month, int16_t day) {
+  char empty[1] = {'\0'};
+  if (name == nullptr) name = empty;
+  match_count = 0;
+  wanted_match = 0;
+  if (char* bang = sjis_strchr(name, '!')) {
+    *bang = '\0';
+    list_mode = 1;
+  } else {
+    list_mode = 0;
+    if (char* plus = sjis_strchr(name, '+')) {
+      *plus = '\0';
+      const char* p = plus + 1;
+      int32_t wanted = 0;
+      while (*p == '+') {
+        ++wanted;
+        ++p;
+      }
+      const int16_t n = low16(parse_decimal(p));
+      wanted += n != 0 ? n : 1;
+      wanted_match = low16(wanted);
+    }
+  }
+  for (int i = 0; i < kEraListCount; ++i) {
+    const EraTableDescriptor& t = era_tables[i];
+    if (settings.vv != kNone && settings.vv != t.first_year) continue;
+    const DayNumber result = era_search(t, name, year, month, day);
+    if (result != kNone) return result;
+  }
+  // Without a name the pattern matched every entry; "*" says so in messages.
+  const char* shown = name[0] != '\0' ? name : "*";
+  if (match_count == 0) {
+    if (settings.copro[0] != '\0') {
+      outf("!%s %s %ld %d %d\n", settings.copro, shown, year, month, day);
+      program_exit(1);  // after the pipeline has run the line
+    }
+    fatal("%s: 該当する年号はありません\n", shown);
+  }
+  if (list_mode) fatal("該当する年号は %d 個です\n", match_count);
+  fatal("該当する年号は %d 個しかありません\n", match_count);
+}

@@ -1,0 +1,133 @@
+// The era lists: reading an entry's name text against the running group
+// and emperor, and naming a lunisolar date in one list.
+//
+// Naming runs for every day of a repeat, so it does not walk a list from its
+// first entry. For each list and each way of counting (W: from the
+// proclamation, N: from the New Year) an index built once holds every
+// entry's text, base year and start, and the running maximum of the starts.
+// The walk of a list stops at the first entry whose start lies after the
+// date; that is the first entry whose running maximum does, which a binary
+// search finds. The entry before it is the one the walk would leave in force.
+#include <algorithm>
+#include <cstring>
+
+#include "lunisolar/lunisolar.h"
+#include "platform/text.h"
+
+namespace {
+
+// Dates ordered as compare_lunisolar_dates orders them: year, month without
+// sign, the ordinary month before the intercalary one, day.
+int64_t date_key(int32_t year, int16_t month, int16_t day) {
+  const int64_t m = month < 0 ? -int64_t{month} : month;
+  return (((int64_t{year} * 64 + m) * 2 + (month < 0 ? 1 : 0)) << 17) + (int64_t{day} + 65536);
+}
+
+// True when the text ends with the single-byte character c (not with the
+// trail byte of a double-byte character).
+bool ends_with_char(const char* text, char c) {
+  const char* last = nullptr;
+  for (const char* p = text; *p != '\0';) {
+    last = p;
+    p += is_sjis_lead(static_cast<uint8_t>(*p)) && p[1] != '\0' ? 2 : 1;
+  }
+  return last != nullptr && last[0] == c && last[1] == '\0';
+}
+
+struct EraIndex {
+  char text[kEraListCapacity][kEraText];  // "^group.era,emperor"
+  int32_t base[kEraListCapacity];         // the lunisolar year of era year 0
+  int64_t own[kEraListCapacity];          // the entry's own date
+  int64_t reach[2][kEraListCapacity];     // running maximum of the starts, W and N
+  bool silent[kEraListCapacity];          // 無年号 or 滅亡: the list names nothing
+  int count;
+};
+
+EraIndex era_index[kEraListCount];
+bool era_index_built = false;
+
+void build_era_index() {
+  for (int l = 0; l < kEraListCount; ++l) {
+    const EraTableDescriptor& t = era_tables[l];
+    EraIndex& x = era_index[l];
+    EraScanState state{};
+    int64_t most[2] = {INT64_MIN, INT64_MIN};
+    x.count = std::min<int>(t.count, kEraListCapacity);
+    for (int k = 0; k < x.count; ++k) {
+      const EraEntry& e = t.entries[k];
+      build_era_text(e.name, state, x.text[k], kEraText);
+      const int f = e.first_field();
+      x.base[k] = f == 63 ? 0 : e.year() - f;
+      x.own[k] = date_key(e.year(), e.month(), e.day());
+      x.silent[k] = sjis_strstr(x.text[k], "滅亡") != nullptr || sjis_strstr(x.text[k], "無年号") != nullptr;
+      const int64_t n_start = e.n_bit() ? date_key(f == 0 ? e.year() + 1 : e.year(), 1, 1) : x.own[k];
+      most[0] = std::max(most[0], x.own[k]);
+      most[1] = std::max(most[1], n_start);
+      x.reach[0][k] = most[0];
+      x.reach[1][k] = most[1];
+    }
+  }
+  era_index_built = true;
+}
+
+}  // namespace
+
+int32_t era_first_number(const EraEntry& entry) {
+  const int f = entry.first_field();
+  return f == 63 ? entry.year() : f;
+}
+
+void build_era_text(const char* entry_name, EraScanState& state, char* out, size_t cap) {
+  const char* rest = entry_name;
+  if (const char* dot = sjis_strchr(rest, '.')) {
+    copy_text(state.group, kEraPart, rest, static_cast<size_t>(dot - rest));
+    rest = dot + 1;
+  }
+  size_t era_len = strlen(rest);
+  if (const char* comma = sjis_strchr(rest, ',')) {
+    copy_text(state.emperor, kEraPart, comma + 1);
+    era_len = static_cast<size_t>(comma - rest);
+  }
+  copy_text(out, cap, "^");
+  append_text(out, cap, state.group);
+  append_text(out, cap, ".");
+  if (era_len > 0 && rest[0] == '@') {
+    // No era name: the reign of the emperor stands in for it.
+    size_t n = strlen(state.emperor);
+    if (ends_with_char(state.emperor, '_')) --n;
+    append_text(out, cap, "(");
+    append_text(out, cap, state.emperor, n);
+    append_text(out, cap, ")");
+  } else {
+    append_text(out, cap, rest, era_len);
+  }
+  append_text(out, cap, ",");
+  append_text(out, cap, state.emperor);
+}
+
+bool era_name_for_day(int list, bool n_mode, const LunisolarDate& date, EraName& out) {
+  if (list < 0 || list >= kEraListCount) return false;
+  if (!era_index_built) build_era_index();
+  const EraIndex& x = era_index[list];
+  const int64_t key = date_key(date.year, date.month, date.mday);
+  const int64_t* reach = x.reach[n_mode ? 1 : 0];
+  const int stop = static_cast<int>(std::upper_bound(reach, reach + x.count, key) - reach);
+  if (stop == x.count || stop == 0) return false;  // the list ends without a stop, or the date precedes it
+  const int k = stop - 1;
+  if (x.silent[k]) return false;
+  const char* text = x.text[k] + 1;  // without '^'
+  if (key < x.own[k]) {
+    // Before the proclamation (N column): the era is counted back to the
+    // New Year, which the '=' marks.
+    const char* dot = sjis_strchr(text, '.');
+    const size_t group_len = dot != nullptr ? static_cast<size_t>(dot - text) : 0;
+    copy_text(out.text, kEraText, text, group_len);
+    append_text(out.text, kEraText, ".=");
+    append_text(out.text, kEraText, dot != nullptr ? dot + 1 : text);
+  } else {
+    copy_text(out.text, kEraText, text);
+  }
+  out.full_year = date.year;
+  out.era_year = static_cast<int32_t>(static_cast<int64_t>(date.year) - x.base[k]);
+  return true;
+}

@@ -1,0 +1,114 @@
+// The era columns (N, W) and the daisho line (@) as they print.
+#include <string>
+
+#include "calendar/calendar.h"
+#include "lunisolar/lunisolar.h"
+#include "output_capture.h"
+
+namespace output_test {
+namespace {
+
+constexpr RepeatStep kDays = {'D', 1};
+
+DayNumber gregorian(int32_t y, int16_t m, int16_t d) { return solar_to_day(calendar_at(kCalG), y, m, d, 1, kNoHour); }
+
+class EraColumns : public OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    for (auto& slot : settings.wam) cut_at_comma(slot);
+    current_year_record = {{0, 0, 0}};
+    lunisolar_step = 30;
+    calendar_step = 30;
+  }
+  void TearDown() override {
+    current_year_record = {{0, 0, 0}};
+    lunisolar_step = 30;
+    calendar_step = 30;
+    current_calendar = '@';
+    OutputTest::TearDown();
+  }
+  // What one call prints; a line left open is closed and shown as "<open>".
+  template <class F>
+  std::string text_of(F print) {
+    print();
+    std::string got = capture_.take_utf8();
+    if (output_pending()) {
+      outc('\n');
+      got += capture_.take_utf8() + "<open>";
+    }
+    return got;
+  }
+};
+
+TEST_F(EraColumns, OneLinePerListThatNamesTheDay) {
+  struct Case {
+    int letter;
+    DayNumber day;
+    const char* expected;
+  };
+  const DayNumber courts = solar_to_day(calendar_at(kCalJ), 1340, 6, 1, 1, kNoHour);
+  const Case cases[] = {
+      {'w', 2451545, "日本暦日      平成  12   1  1  睦月      \n"},
+      {'W', gregorian(2026, 12, 20), "日本暦日      令和   8  12 20  師走      \n"},
+      {'w', courts, "南朝          興国   1   5  6  皐月      \n北朝          暦応   3   5  6  皐月      \n"},
+      {'W', 1956736, "日本暦日     (皇極)  4   3  1  弥生      \n"},
+      {'n', 1956736, "日本暦日     =大化   1   3  1  弥生      \n"},
+      {'W', 1938309, "日本暦日     (推古)  2  -9  1  閏長月    \n"},
+      {'W', 1937689, "日本暦日     (推古)  1   1  1  睦月      \n"},
+      {'W', 1937688, ""},                  // before the first new year of 593
+      {'W', gregorian(4000, 1, 1), ""},    // no era named from 4000 on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.day) + " " + static_cast<char>(c.letter));
+    EXPECT_EQ(text_of([&] { era_column(c.letter, c.day, kDays); }), c.expected);
+  }
+}
+
+TEST_F(EraColumns, CompactFormAndTheListChosenByV) {
+  const DayNumber courts = solar_to_day(calendar_at(kCalJ), 1340, 6, 1, 1, kNoHour);
+  per_line = 0;
+  EXPECT_EQ(text_of([&] { era_column('w', courts, kDays); }),
+            "   興国     1   5  6 皐月         暦応     3   5  6 皐月      \n<open>");
+  // V = 593: only the first list that names the day. Its marker "!= " must
+  // not make the line a shell command, so a line it would begin gets a blank.
+  settings.Vv = 593;
+  EXPECT_EQ(text_of([&] { era_column('w', courts, kDays); }), " != 興国     1   5  6 皐月      \n<open>");
+  EXPECT_EQ(text_of([&] { outf("x"); era_column('w', courts, kDays); }), "x!= 興国     1   5  6 皐月      \n<open>");
+  per_line = 1;
+  EXPECT_EQ(text_of([&] { era_column('w', courts, kDays); }), "南朝          興国   1   5  6  皐月      \n");
+  settings.Vv = 386;  // no era system of that first year
+  EXPECT_EQ(text_of([&] { era_column('w', courts, kDays); }), "");
+}
+
+TEST_F(EraColumns, LeaveTheLunisolarStepForMonthsAndYears) {
+  era_column('w', 1938309, kDays);  // intercalary ninth month of 594, 29 days
+  EXPECT_EQ(calendar_step, 30);
+  EXPECT_EQ(current_calendar, 'W');
+  era_column('w', 1938309, RepeatStep{'M', 1});
+  EXPECT_EQ(calendar_step, 29);
+  era_column('w', 1938309, RepeatStep{'Y', 1});
+  EXPECT_EQ(calendar_step, 384);
+  capture_.take();
+}
+
+TEST_F(EraColumns, MisokaShowsTheLastDayAsDayZero) {
+  settings.misoka = 1;
+  EXPECT_EQ(text_of([] { era_column('w', 2404832, kDays); }), "日本暦日      明治   5   1  0  睦月      \n");
+}
+
+TEST_F(EraColumns, DaishoLine) {
+  EXPECT_EQ(text_of([] { daisho_line(2451545); }), "");  // nothing converted yet
+  era_column('w', gregorian(1872, 6, 1), kDays);
+  capture_.take();
+  EXPECT_EQ(text_of([] { daisho_line(0); }), "大小暦 100111001010110110100000 355\n");
+  per_line = 0;
+  EXPECT_EQ(text_of([] { daisho_line(0); }), " @ 100111001010110110100000 355\n<open>");
+  per_line = 1;
+  era_column('w', gregorian(2000, 6, 1), kDays);
+  capture_.take();
+  EXPECT_EQ(text_of([] { daisho_line(0); }), "大小暦 000001001010110101010000 366\n");
+}
+
+}  // namespace
+}  // namespace output_test
