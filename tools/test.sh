@@ -12,3 +12,5 @@ for variant in plain sanitize; do
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure
 done
+# The fuzz targets, each a short bounded run over its seed corpus.
+./tools/fuzz.sh --smoke

@@ -35,25 +35,22 @@ void set_program_name(const char* arg0) {
 }
 
 // The words of the environment variable named after the program, applied
-// in order up to the first one that is not an option.
+// in order up to the first one that is not an option. Each word is
+// converted only when it comes to be applied, so a word after the first
+// non-option word cannot end the run.
 void apply_environment() {
   char name[kNameSlot];
   copy_text(name, sizeof name, program_name);
   ascii_case(name, true);
-  const char* value = platform_getenv(name);
-  if (value == nullptr) return;
-  std::vector<char> copy(value, value + strlen(value) + 1);
-  char* p = copy.data();
+  const char* p = platform_getenv_raw(name);
+  if (p == nullptr) return;
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   while (true) {
-    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
+    while (blank(*p)) ++p;
     if (*p == '\0') return;
-    char* word = p;
-    while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') ++p;
-    const bool last = *p == '\0';
-    *p = '\0';
-    if (!apply_word(word)) return;
-    if (last) return;
-    ++p;
+    const char* word = p;
+    while (*p && !blank(*p)) ++p;
+    if (!apply_word(platform_word(word, static_cast<size_t>(p - word)))) return;
   }
 }
 
@@ -187,6 +184,14 @@ DayNumber resolve(DayNumber day) {
 int run_program(int argc, char** raw_argv) {
   install_break_handler();
   platform_init();
+  output_finish_at_exit();
+  // Without even argument 0 the command line is taken as empty.
+  static char no_name[] = "";
+  static char* no_words[] = {no_name, nullptr};
+  if (argc < 1 || raw_argv == nullptr) {
+    argc = 1;
+    raw_argv = no_words;
+  }
   char** argv = platform_arguments(argc, raw_argv);
   set_program_name(argc > 0 ? argv[0] : "");
   apply_environment();
@@ -200,16 +205,17 @@ int run_program(int argc, char** raw_argv) {
   const int date_words = per_day_start - first;
 
   std::vector<char*> per_day(argv + per_day_start, argv + argc);
-  if (date_words >= 1 && (strcmp(argv[first], "B") == 0 || strcmp(argv[first], "b") == 0)) {
+  const bool year_form = date_words >= 1 && (strcmp(argv[first], "B") == 0 || strcmp(argv[first], "b") == 0);
+  if (year_form) {
     per_day.insert(per_day.begin(), argv[per_day_start - 1]);
     ++year_mode;
   }
 
-  // The date words as a list whose entry 0 is not read. The parser takes at
-  // most nine words; a longer list is passed with ten so that it refuses it
-  // rather than see a count cut to 16 bits.
+  // The date words as a list whose entry 0 is not read. The parser looks
+  // for the time word in the whole list and then refuses more than nine
+  // date words; a list beyond 16 bits is cut, which it refuses as well.
   std::vector<char*> date(argv + first - 1, argv + per_day_start);
-  const size_t date_count = date.size() < 11 ? date.size() : 11;
+  const size_t date_count = date.size() < 0x7FFF ? date.size() : 0x7FFF;
   DayNumber base_day = resolve(parse_date(static_cast<int16_t>(date_count), date.data(), apply_word));
   if (time_of_day.hour == 255) time_of_day.hour = 0;
 
@@ -255,7 +261,13 @@ int run_program(int argc, char** raw_argv) {
       append_text(day_line, sizeof day_line, settings.footer);
     }
     walk(day_line, day);
-    if (repeat_unit != 'D') base_day = cal::add(base_day, step_days);
+    if (year_form && repeat_unit == 'Y') {
+      // The base of the B form is a year number: a year repeat steps it by
+      // years, not by the days a column reports.
+      base_day = cal::add(base_day, low16(repeat_count));
+    } else if (repeat_unit != 'D') {
+      base_day = cal::add(base_day, step_days);
+    }
     key_waiting();
   }
   if (output_pending()) outc('\n');

@@ -25,7 +25,11 @@ void prefix_word(const char* word) {
   append_text(settings.line, kTextSlot, word + 1);
   const char* rest = word;
   while (*rest == '~' || *rest == '\'') ++rest;
-  if (strcmp(rest, "!") == 0) append_text(settings.line, kTextSlot, program_name);
+  if (strcmp(rest, "!") == 0) {
+    // The command is this program: it runs by its own path.
+    note_self_command(strnlen(settings.line, kTextSlot), program_name);
+    append_text(settings.line, kTextSlot, program_name);
+  }
   append_text(settings.line, kTextSlot, " ");
 }
 
@@ -66,10 +70,12 @@ void mark_layout(const char* pattern) {
   char marked[kTextSlot] = {};
   if (layout[0] != '!') append_text(marked, kTextSlot, "!");
   append_text(marked, kTextSlot, layout, static_cast<size_t>(at - layout));
-  append_text(marked, kTextSlot, "!");
-  append_text(marked, kTextSlot, pattern);
-  append_text(marked, kTextSlot, "!");
+  // The matched text itself is marked: a '?' of the pattern keeps the
+  // layout's own letter.
   const size_t len = strlen(pattern);
+  append_text(marked, kTextSlot, "!");
+  append_text(marked, kTextSlot, at, len);
+  append_text(marked, kTextSlot, "!");
   append_text(marked, kTextSlot, at + len);
   store_slot(layout, kTextSlot, marked);
 }

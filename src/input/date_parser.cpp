@@ -288,13 +288,15 @@ DayNumber parse_date(int16_t n, char** words, WordApplier apply) {
     ++words;
     --n;
   }
-  // A time of day ends the date words.
+  // A time of day ends the date words, wherever it stands; more than nine
+  // date words before it are refused.
   for (int16_t i = 1; i < n; ++i) {
     if (parse_time(words[i])) {
       n = i;
       break;
     }
   }
+  if (n > kMaxWords + 1) fatal(kBadExpression);
   if (n > 1) {
     const char* w1 = words[1];
     uint8_t c = first_byte(w1);

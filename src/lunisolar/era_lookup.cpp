@@ -161,7 +161,9 @@ DayNumber era_lookup(char* name, int32_t year, int16_t month, int16_t day) {
   const char* shown = name[0] != '\0' ? name : "*";
   if (match_count == 0) {
     if (settings.copro[0] != '\0') {
-      outf("!%s %s %ld %d %d\n", settings.copro, shown, year, month, day);
+      // The co-program is the user's command; the name and the numbers
+      // reach it as arguments, each one word whatever it holds.
+      outf_command(settings.copro, " %s %ld %d %d\n", shown, year, month, day);
       program_exit(1);  // after the pipeline has run the line
     }
     fatal("%s: 該当する年号はありません\n", shown);

@@ -35,7 +35,9 @@ const char* time_zone() {
   if (!known || now != raw) {
     known = true;
     raw = now;
-    const char* converted = now != nullptr ? platform_getenv("TZ") : nullptr;
+    // Only shown: control characters and characters without a Shift-JIS
+    // form become '?', so the value can neither end a line nor the run.
+    const char* converted = now != nullptr ? platform_getenv_shown("TZ") : nullptr;
     zone = converted != nullptr ? converted : "JST";
   }
   return zone;

@@ -205,11 +205,13 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
       append_cycle_name(df, kField, settings.kusei, m % 2 != 0 ? D - 1 : 9 - D, 9);
     }
   }
-  // The start table has months 1 to 12 only; any other month shows no
-  // 27-mansion name.
-  if ((flags & kDayMansion27) != 0 && am >= 1 && am <= 12) {
-    const uint32_t row = m > 0 ? 0 : (flags >> 16) & 3;
-    int32_t t = floor_divmod(kMansionStart[row * 12 + static_cast<uint32_t>(am)] + d - 1, 27).rem;
+  // Months past 12 (the complementary days of the French Republican
+  // calendar) read on into the next rows of the table; an entry outside it
+  // (month 0) shows no 27-mansion name.
+  const uint32_t mansion_row = m > 0 ? 0 : (flags >> 16) & 3;
+  const int64_t mansion_entry = int64_t{mansion_row} * 12 + am;
+  if ((flags & kDayMansion27) != 0 && mansion_entry >= 1 && mansion_entry <= 48) {
+    int32_t t = floor_divmod(kMansionStart[mansion_entry] + d - 1, 27).rem;
     if (t > 7) t += 1;  // the count of 27 skips the eighth mansion
     append_cycle_name(df, kField, settings.shuku, t, 1);
   }

@@ -17,6 +17,12 @@ extern int16_t filter_sense;
 extern int16_t stop_after_match;
 
 bool output_pending();
+// The prefix holds this program's own name at byte at (the word ~!): such a
+// command runs this same program by its own path.
+void note_self_command(size_t at, const char* name);
+// From now on an early end of the program completes a line still being
+// built with a line feed before the final flush.
+void output_finish_at_exit();
 
 // Output modes the layout letters switch: one column per line (otherwise
 // compact columns on one line) and titles on the columns.

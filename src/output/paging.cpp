@@ -31,17 +31,25 @@ int16_t wait_key() {
   // Each round ends when the clock's seconds change, so a pause of n
   // seconds lasts between n - 1 and n seconds; any key ends it at once.
   int32_t i = 0;
-  // What has been printed stays visible during the pause.
-  if (pause_seconds > 0) out_flush();
+  // What has been printed stays visible during the pause; one key ends it
+  // (no Enter, no echo), and what was typed after it is dropped.
+  if (pause_seconds <= 0) return 0;
+  out_flush();
+  pause_terminal(true);
   while (i < pause_seconds) {
     ClockTime now;
     do {
-      if (key_waiting()) return static_cast<int16_t>(read_key());
+      if (key_waiting()) {
+        const int key = read_key();
+        pause_terminal(false);
+        return static_cast<int16_t>(key);
+      }
       now = clock_time();
       if (now.second == last_second) idle_wait(20);
     } while (now.second == last_second);
     last_second = now.second;
     ++i;
   }
+  pause_terminal(false);
   return static_cast<int16_t>(i);
 }

@@ -24,6 +24,36 @@ size_t pending_len = 0;
 bool pending_cut = false;
 char output_line[kLineBuffer];
 
+// The user's command at the start of the pending line (outf_command): its
+// length after the '!'. 0 when the line holds no such command.
+size_t line_command_len = 0;
+
+// Where the prefix holds this program's own name (the word ~!).
+size_t self_at = 0;
+size_t self_len = 0;
+char self_name[kLineBuffer];
+
+// A line beginning with '!' runs as a command. The user's command is the
+// prefix (or the command given to outf_command); the rest of the line is
+// data, each of its words passed to the shell as one word.
+void run_line(size_t prefix_len, size_t command_len) {
+  const bool from_prefix = settings.line[0] == '!';
+  const size_t end = from_prefix ? prefix_len : 1 + command_len;
+  char command[kLineBuffer];
+  copy_text(command, sizeof command, output_line + 1, end - 1);
+  size_t at = 0, len = 0;
+  if (from_prefix && self_len > 0 && self_at >= 1 && self_at + self_len <= end &&
+      memcmp(output_line + self_at, self_name, self_len) == 0) {
+    at = self_at - 1;
+    len = self_len;
+  }
+  run_command(command, at, len, output_line + end);
+}
+
+void finish_line() {
+  if (pending_len > 0) outc('\n');
+}
+
 // One call's formatted text; the program's formats give far less.
 constexpr size_t kFormatted = 1024;
 
@@ -38,6 +68,8 @@ bool process_line() {
   output_line[n + room] = '\0';
   pending_len = 0;
   pending_cut = false;
+  const size_t command_len = n == 0 && line_command_len < room ? line_command_len : 0;
+  line_command_len = 0;
 
   if (!list_mode && sjis_strchr(output_line, '^') != nullptr) {
     if (!annotate_line(output_line, kLineBuffer)) return false;
@@ -45,7 +77,7 @@ bool process_line() {
   if (page_unit != 0) page_check(output_line);
   if (match_pattern(output_line, filter_pattern) != filter_sense) return true;
   if (output_line[0] == '!') {
-    run_command(output_line + 1);
+    run_line(n, command_len);
   } else if (output_line[0] == '*') {
     month_form(output_line);
   } else {
@@ -89,3 +121,20 @@ int outc(int byte) {
 }
 
 bool output_pending() { return pending_len > 0; }
+
+void outf_command_args(const char* command, const char* format, const FmtArg* args, size_t count) {
+  const bool at_start = pending_len == 0;
+  outc('!');
+  const FmtArg name[] = {fmt_arg(command)};
+  outf_args("%s", name, 1);
+  if (at_start) line_command_len = pending_len - 1;
+  outf_args(format, args, count);
+}
+
+void note_self_command(size_t at, const char* name) {
+  self_at = at;
+  self_len = strlen(name) < sizeof self_name ? strlen(name) : 0;
+  memcpy(self_name, name, self_len);
+}
+
+void output_finish_at_exit() { platform_set_exit_hook(finish_line); }

@@ -21,4 +21,17 @@ void outf(const char* format, A... a) {
 }
 int outc(int byte);
 
+// A line "!command text": command is the user's command (the co-program)
+// and runs as written; each word of the formatted text is one argument.
+void outf_command_args(const char* command, const char* format, const FmtArg* args, size_t count);
+template <class... A>
+void outf_command(const char* command, const char* format, A... a) {
+  if constexpr (sizeof...(A) == 0) {
+    outf_command_args(command, format, nullptr, 0);
+  } else {
+    const FmtArg args[] = {fmt_arg(a)...};
+    outf_command_args(command, format, args, sizeof...(A));
+  }
+}
+
 extern int16_t list_mode;  // while set, the pipeline skips annotations

@@ -2,10 +2,13 @@
 // clock and the shell.
 #include "platform/platform.h"
 
+#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +18,8 @@
 #include <ctime>
 #include <new>
 
+#include "platform/fatal.h"
+#include "platform/intake.h"
 #include "platform/platform_test.h"
 
 namespace {
@@ -23,7 +28,6 @@ const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 
 bool initialised = false;
 bool passthrough = false;          // the locale itself is Shift-JIS
-iconv_t to_sjis = kNoIconv;        // locale -> CP932
 iconv_t from_sjis = kNoIconv;      // CP932 -> locale
 int out_fd = 1;
 int err_fd = 2;
@@ -32,6 +36,40 @@ int err_fd = 2;
 constexpr size_t kOutCap = 64 * 1024;
 char out_buf[kOutCap];
 size_t out_len = 0;
+// Bytes of out_buf already written while a flush is under way, so that a
+// break in the middle of it writes only the rest. A break that comes while
+// write(2) runs is only noted: the count is known once write returns.
+volatile size_t out_done = 0;
+volatile sig_atomic_t out_writing = 0;
+volatile sig_atomic_t break_pending = 0;
+
+// State of standard output: the reader went away (a closed pipe: output
+// stops quietly), or a write failed and has been reported.
+volatile sig_atomic_t out_closed = 0;
+volatile sig_atomic_t out_failed = 0;
+// Standard output was not open at start; its first write reports it.
+bool out_missing = false;
+
+// The terminal mode saved while a pause has standard input in
+// non-canonical, no-echo mode.
+struct termios saved_terminal;
+volatile sig_atomic_t terminal_changed = 0;
+
+// A command being run, so that a break reaches it as well.
+volatile pid_t command_pid = 0;
+
+// Depth of commands run by commands: the marker in the environment, and the
+// deepest level at which this program still runs commands.
+const char kDepthVariable[] = "ZARNLT_DEPTH";
+constexpr int kMaxCommandDepth = 2;
+int command_depth = 0;
+
+// The program's own file, for commands that run this same program.
+char self_path[4096];
+
+void (*exit_hook)() = nullptr;
+void (*exit_trap)(int) = nullptr;
+bool no_commands = false;
 
 void ensure_init() {
   if (!initialised) platform_init();
@@ -62,9 +100,8 @@ bool is_plain_codeset(const char* cs) {
 }
 
 void close_iconv() {
-  if (to_sjis != kNoIconv) iconv_close(to_sjis);
   if (from_sjis != kNoIconv) iconv_close(from_sjis);
-  to_sjis = from_sjis = kNoIconv;
+  from_sjis = kNoIconv;
 }
 
 bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -79,20 +116,96 @@ size_t sjis_char_len(const unsigned char* s, size_t n) {
   return 0;
 }
 
-void write_all(int fd, const char* p, size_t n) {
+[[noreturn]] void finish_break();
+
+// Writes all n bytes; 0 when done, otherwise the error that stopped it. A
+// non-blocking descriptor is waited for; done (when given: the flush of
+// standard output) counts the bytes written so far. Safe in a signal
+// handler.
+int write_fd(int fd, const char* p, size_t n, volatile size_t* done) {
   while (n > 0) {
-    ssize_t w = write(fd, p, n);
+    if (done != nullptr) {
+      out_writing = 1;
+      if (break_pending) finish_break();
+    }
+    const ssize_t w = write(fd, p, n);
+    if (done != nullptr) {
+      if (w > 0) *done = *done + static_cast<size_t>(w);
+      out_writing = 0;
+      if (break_pending) finish_break();
+    }
     if (w < 0) {
-      if (errno == EINTR) continue;
-      // Once the reader of standard output is gone nothing more can be
-      // shown: end quietly instead of running on (an endless repeat would
-      // never stop). Other write errors are ignored.
-      if (errno == EPIPE && fd == out_fd) _exit(0);
-      return;
+      const int e = errno;
+      if (e == EINTR) continue;
+      if (e == EAGAIN || e == EWOULDBLOCK) {
+        struct pollfd pf = {fd, POLLOUT, 0};
+        if (poll(&pf, 1, -1) < 0 && errno != EINTR) return errno;
+        continue;
+      }
+      return e;
     }
     p += w;
     n -= static_cast<size_t>(w);
   }
+  return 0;
+}
+
+void write_all(int fd, const char* p, size_t n) {
+  // Standard error has nowhere to report its own failures.
+  if (write_fd(fd, p, n, nullptr) != 0) return;
+}
+
+void restore_terminal() {
+  if (terminal_changed) {
+    tcsetattr(0, TCSAFLUSH, &saved_terminal);
+    terminal_changed = 0;
+  }
+}
+
+// Ends the program without writing more standard output.
+[[noreturn]] void end_now(int status) {
+  restore_terminal();
+  if (exit_trap != nullptr) exit_trap(status);
+  exit(status);
+}
+
+void emit_sjis_err(const char* sjis, size_t len);
+
+void report_write_failure(int error) {
+  static const char msg[] = "標準出力に書き込めません: ";
+  emit_sjis_err(msg, sizeof msg - 1);
+  // The system's text for the error, in the locale's encoding already.
+  const char* why = strerror(error);
+  write_all(err_fd, why, strlen(why));
+  write_all(err_fd, "\n", 1);
+}
+
+// What a flush does when standard output cannot be written.
+enum class Flush {
+  kRun,     // while the run goes on: a closed pipe ends it quietly, a failure with status 1
+  kNotice,  // before a message on standard error: record the failure, go on
+};
+
+void flush_stdout(Flush mode) {
+  const size_t n = out_len;
+  int error = 0;
+  if (out_closed || out_failed) {
+    // Output that cannot be shown is dropped.
+  } else if (out_missing) {
+    error = EBADF;
+  } else if (n > 0) {
+    out_done = 0;
+    error = write_fd(out_fd, out_buf, n, &out_done);
+  }
+  out_len = 0;
+  out_done = 0;
+  if (error == EPIPE) {
+    out_closed = 1;
+  } else if (error != 0) {
+    out_failed = 1;
+    report_write_failure(error);
+  }
+  if (mode == Flush::kRun && (out_closed || out_failed)) end_now(out_failed ? 1 : 0);
 }
 
 // A byte buffer that is written to fd whenever it fills up.
@@ -103,8 +216,13 @@ struct Sink {
   int fd;             // -1: a fixed buffer that must not overflow
   bool overflow = false;
   void flush() {
-    if (fd < 0) overflow = true;
-    else write_all(fd, buf, *len);
+    if (fd < 0) {
+      overflow = true;
+    } else if (len == &out_len) {
+      flush_stdout(Flush::kRun);
+    } else {
+      write_all(fd, buf, *len);
+    }
     *len = 0;
   }
   void put(char c) {
@@ -164,30 +282,13 @@ void emit_sjis(Sink& sink, const char* sjis, size_t len) {
   }
 }
 
-enum class Conv { kOk, kUnconvertible, kTooLong };
-
-// Locale text to Shift-JIS in out (room for cap - 1 bytes and the NUL).
-Conv to_sjis_text(const char* text, char* out, size_t cap) {
-  size_t n = strlen(text);
-  if (cap == 0) return Conv::kTooLong;
-  if (passthrough || to_sjis == kNoIconv) {
-    if (n >= cap) return Conv::kTooLong;
-    memcpy(out, text, n + 1);
-    return Conv::kOk;
-  }
-  iconv(to_sjis, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(text);
-  size_t in_left = n;
-  char* o = out;
-  size_t o_left = cap - 1;
-  if (iconv(to_sjis, &in, &in_left, &o, &o_left) == static_cast<size_t>(-1) ||
-      iconv(to_sjis, nullptr, nullptr, &o, &o_left) == static_cast<size_t>(-1)) {
-    Conv c = errno == E2BIG ? Conv::kTooLong : Conv::kUnconvertible;
-    iconv(to_sjis, nullptr, nullptr, nullptr, nullptr);
-    return c;
-  }
-  *o = '\0';
-  return Conv::kOk;
+// Shift-JIS text onto standard error, converted.
+void emit_sjis_err(const char* sjis, size_t len) {
+  char buf[1024];
+  size_t n = 0;
+  Sink sink{buf, sizeof buf, &n, err_fd};
+  emit_sjis(sink, sjis, len);
+  sink.flush();
 }
 
 // Copies of words live for the rest of the run; they are chained so that
@@ -204,20 +305,20 @@ char* keep_copy(char* p) {
   return p;
 }
 
-// A heap copy of a locale word in Shift-JIS; ends the program when a
-// character has no Shift-JIS form.
-char* sjis_copy(const char* word) {
-  size_t cap = 2 * strlen(word) + 8;
+// A heap copy of len bytes of locale text in Shift-JIS. A word ends the
+// program when a character has no Shift-JIS form; a shown text gets '?'.
+char* sjis_copy(const char* text, size_t len, bool shown) {
+  size_t cap = 2 * len + 8;
   for (;;) {
     char* copy = new_copy(cap);
-    Conv c = to_sjis_text(word, copy, cap);
-    if (c == Conv::kOk) return keep_copy(copy);
+    const Intake c = intake_convert(text, len, copy, cap, shown);
+    if (c == Intake::kOk) return keep_copy(copy);
     drop_copy(copy);
-    if (c == Conv::kUnconvertible) {
+    if (c == Intake::kUnconvertible) {
       static const char msg[] = "シフトJISで表せない文字があります: ";
       err_write(msg, sizeof msg - 1);
       // The word as given: it has no Shift-JIS form to convert back from.
-      write_all(err_fd, word, strlen(word));
+      write_all(err_fd, text, len);
       write_all(err_fd, "\n", 1);
       program_exit(1);
     }
@@ -225,9 +326,59 @@ char* sjis_copy(const char* word) {
   }
 }
 
-void on_break(int) {
-  write_all(out_fd, out_buf, out_len);
+// The environment value of a variable named in Shift-JIS: the name is
+// looked up in the locale's encoding.
+const char* getenv_sjis_name(const char* name) {
+  char local[256];
+  size_t n = 0;
+  Sink sink{local, sizeof local - 1, &n, -1};
+  emit_sjis(sink, name, strlen(name));
+  if (sink.overflow) return nullptr;
+  local[n] = '\0';
+  return getenv(local);
+}
+
+// The end by a break: the terminal restored, a command interrupted as well,
+// the rest of the output written; status 2.
+void finish_break() {
+  sigset_t block;
+  sigemptyset(&block);
+  sigaddset(&block, SIGINT);
+  sigprocmask(SIG_BLOCK, &block, nullptr);
+  out_writing = 0;
+  restore_terminal();
+  const pid_t child = command_pid;
+  if (child > 0) kill(child, SIGINT);
+  const size_t len = out_len;
+  const size_t done = out_done;
+  if (!out_closed && !out_failed && !out_missing && len > done) write_fd(out_fd, out_buf + done, len - done, nullptr);
   _exit(2);
+}
+
+void on_break(int) {
+  // Inside write(2) the bytes it has written are not counted yet: the write
+  // returns (the handler is installed without SA_RESTART) and ends the run.
+  if (out_writing) {
+    break_pending = 1;
+    return;
+  }
+  finish_break();
+}
+
+// Quotes a word for the POSIX shell: 'word', a quote inside written as
+// '\''. A quote byte is never part of a double-byte character.
+void put_quoted(Sink& sink, const char* text, size_t len) {
+  sink.put('\'');
+  size_t start = 0;
+  for (size_t i = 0; i <= len; ++i) {
+    if (i < len && text[i] != '\'') continue;
+    emit_sjis(sink, text + start, i - start);
+    if (i < len) {
+      for (const char* q = "'\\''"; *q; ++q) sink.put(*q);
+    }
+    start = i + 1;
+  }
+  sink.put('\'');
 }
 
 }  // namespace
@@ -236,21 +387,16 @@ bool platform_set_codeset(const char* codeset) {
   initialised = true;
   close_iconv();
   passthrough = is_sjis_codeset(codeset);
-  if (passthrough) return true;
+  if (passthrough) return intake_set_codeset(codeset, true);
   const char* name = is_plain_codeset(codeset) ? "UTF-8" : codeset;
-  to_sjis = iconv_open("CP932", name);
   from_sjis = iconv_open(name, "CP932");
-  if (to_sjis == kNoIconv || from_sjis == kNoIconv) {
-    close_iconv();
+  if (from_sjis == kNoIconv) {
     // An encoding iconv does not know: fall back to UTF-8.
-    to_sjis = iconv_open("CP932", "UTF-8");
-    from_sjis = iconv_open("UTF-8", "CP932");
-    if (to_sjis == kNoIconv || from_sjis == kNoIconv) {
-      close_iconv();
-      return false;
-    }
+    name = "UTF-8";
+    from_sjis = iconv_open(name, "CP932");
+    if (from_sjis == kNoIconv) return false;
   }
-  return true;
+  return intake_set_codeset(name, false);
 }
 
 void platform_set_fds(int out, int err) {
@@ -258,91 +404,212 @@ void platform_set_fds(int out, int err) {
   err_fd = err;
 }
 
+void platform_set_exit_hook(void (*hook)()) { exit_hook = hook; }
+void platform_set_exit_trap(void (*trap)(int)) { exit_trap = trap; }
+void platform_set_no_commands(bool on) { no_commands = on; }
+
 void platform_init() {
+  // A descriptor that is not open is held by /dev/null, so that no file
+  // opened later takes its place; standard output then reports the failure
+  // at its first write.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null_fd >= 0 && null_fd != fd) {
+      dup2(null_fd, fd);
+      close(null_fd);
+    }
+    if (fd == 1) out_missing = true;
+  }
   setlocale(LC_ALL, "");
-  // A closed pipe on standard output is an ignored write error, not a signal.
+  // A closed pipe on standard output is a write error, not a signal.
   signal(SIGPIPE, SIG_IGN);
   const char* cs = nl_langinfo(CODESET);
   platform_set_codeset(cs ? cs : "");
+  const char* depth = getenv(kDepthVariable);
+  command_depth = depth != nullptr ? atoi(depth) : 0;
+  const ssize_t n = readlink("/proc/self/exe", self_path, sizeof self_path - 1);
+  self_path[n > 0 ? n : 0] = '\0';
 }
 
 char** platform_arguments(int argc, char** argv) {
   ensure_init();
   if (argc < 0) argc = 0;
   char** words = reinterpret_cast<char**>(keep_copy(new_copy((static_cast<size_t>(argc) + 1) * sizeof(char*))));
-  for (int k = 0; k < argc; ++k) words[k] = sjis_copy(argv[k] ? argv[k] : "");
+  for (int k = 0; k < argc; ++k) {
+    const char* w = argv[k] ? argv[k] : "";
+    // Argument 0 is only shown (and names things): it never ends the run.
+    words[k] = sjis_copy(w, strlen(w), k == 0);
+  }
   words[argc] = nullptr;
+  if (self_path[0] == '\0' && argc > 0 && argv[0] != nullptr && strchr(argv[0], '/') != nullptr &&
+      strlen(argv[0]) < sizeof self_path) {
+    memcpy(self_path, argv[0], strlen(argv[0]) + 1);
+  }
   return words;
 }
 
 const char* platform_getenv(const char* name) {
   ensure_init();
-  const char* v = getenv(name);
-  return v ? sjis_copy(v) : nullptr;
+  const char* v = getenv_sjis_name(name);
+  return v ? sjis_copy(v, strlen(v), false) : nullptr;
+}
+
+const char* platform_getenv_shown(const char* name) {
+  ensure_init();
+  const char* v = getenv_sjis_name(name);
+  return v ? sjis_copy(v, strlen(v), true) : nullptr;
+}
+
+const char* platform_getenv_raw(const char* name) {
+  ensure_init();
+  return getenv_sjis_name(name);
+}
+
+char* platform_word(const char* text, size_t len) {
+  ensure_init();
+  return sjis_copy(text, len, false);
 }
 
 bool locale_to_sjis(const char* in, char* out, size_t cap) {
   ensure_init();
-  if (to_sjis_text(in, out, cap) == Conv::kOk) return true;
+  if (intake_convert(in, strlen(in), out, cap, false) == Intake::kOk) return true;
   if (cap > 0) out[0] = '\0';
   return false;
 }
 
 void out_write(const char* sjis, size_t len) {
   ensure_init();
+  // Output that can no longer be shown ends the run (noted earlier, when a
+  // message on standard error flushed it).
+  if (out_closed || out_failed) flush_stdout(Flush::kRun);
   Sink sink{out_buf, kOutCap, &out_len, out_fd};
   emit_sjis(sink, sjis, len);
 }
 
-void out_flush() {
-  write_all(out_fd, out_buf, out_len);
-  out_len = 0;
-}
+void out_flush() { flush_stdout(Flush::kRun); }
 
 void err_write(const char* sjis, size_t len) {
   ensure_init();
-  out_flush();
-  char buf[1024];
-  size_t n = 0;
-  Sink sink{buf, sizeof buf, &n, err_fd};
-  emit_sjis(sink, sjis, len);
-  sink.flush();
+  // What standard output holds comes first; a failure there is noted and
+  // the message is still written.
+  flush_stdout(Flush::kNotice);
+  emit_sjis_err(sjis, len);
 }
 
 void program_exit(int status) {
-  out_flush();
-  exit(status);
+  // A line still being built is completed first (once: the hook may end
+  // the program itself).
+  static bool finishing = false;
+  if (exit_hook != nullptr && !finishing && !out_closed && !out_failed) {
+    finishing = true;
+    exit_hook();
+  }
+  flush_stdout(Flush::kNotice);
+  // Output that could not be written is a failure, whatever the run did.
+  end_now(out_failed && status == 0 ? 1 : status);
 }
 
-void run_command(const char* sjis) {
+void run_command(const char* command, size_t self_at, size_t self_len, const char* data) {
   ensure_init();
+  if (no_commands) return;
+  if (command_depth >= kMaxCommandDepth) {
+    fatal("コマンドの入れ子が深すぎます (%d 段まで)\n", kMaxCommandDepth);
+  }
   out_flush();
   // Command lines are output lines of a few hundred bytes; one that does not
   // fit after conversion is not run rather than run cut.
   char cmd[4096];
   size_t n = 0;
   Sink sink{cmd, sizeof cmd - 1, &n, -1};
-  emit_sjis(sink, sjis, strlen(sjis));
+  // The user's command as written; this program's own name there becomes
+  // its own path, so that the same program runs whatever PATH holds.
+  const size_t clen = strlen(command);
+  if (self_len > 0 && self_at + self_len <= clen && self_path[0] != '\0') {
+    emit_sjis(sink, command, self_at);
+    sink.put('\'');
+    for (const char* p = self_path; *p; ++p) {
+      if (*p == '\'') {
+        for (const char* q = "'\\''"; *q; ++q) sink.put(*q);
+      } else {
+        sink.put(*p);
+      }
+    }
+    sink.put('\'');
+    emit_sjis(sink, command + self_at + self_len, clen - self_at - self_len);
+  } else {
+    emit_sjis(sink, command, clen);
+  }
+  // The data: each blank-separated word quoted, so that it stays one word
+  // and shell characters in it mean nothing.
+  for (const char* p = data;;) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '\0') break;
+    const char* w = p;
+    while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
+    if (n > 0 && cmd[n - 1] != ' ') sink.put(' ');
+    put_quoted(sink, w, static_cast<size_t>(p - w));
+  }
   if (sink.overflow) return;
   cmd[n] = '\0';
-  // The command gets the usual SIGPIPE behaviour, not our ignored one.
-  struct sigaction ignore_pipe, dfl;
-  memset(&dfl, 0, sizeof dfl);
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(SIGPIPE, &dfl, &ignore_pipe);
-  if (system(cmd) == -1) {
-    // The result of a command is not used.
+
+  const char* comspec = getenv("COMSPEC");
+  const char* shell = comspec != nullptr && comspec[0] != '\0' ? comspec : "/bin/sh";
+  char depth[16];
+  format_text(depth, sizeof depth, "%d", command_depth + 1);
+  const pid_t pid = fork();
+  if (pid < 0) return;  // a command that cannot be run is ignored
+  if (pid == 0) {
+    // The command gets the usual SIGPIPE behaviour and the marker of its
+    // depth; a break ignored by this program stays ignored by it.
+    signal(SIGPIPE, SIG_DFL);
+    setenv(kDepthVariable, depth, 1);
+    execl(shell, shell, "-c", cmd, static_cast<char*>(nullptr));
+    _exit(127);
   }
-  sigaction(SIGPIPE, &ignore_pipe, nullptr);
+  command_pid = pid;
+  int wstatus = 0;
+  pid_t r;
+  do {
+    r = waitpid(pid, &wstatus, 0);
+  } while (r < 0 && errno == EINTR);
+  command_pid = 0;
+  // A command ended by a break ends this program as a break does.
+  const bool interrupted = r == pid && ((WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGINT) ||
+                                        (WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 128 + SIGINT));
+  if (interrupted) end_now(2);
 }
 
 void install_break_handler() {
+  struct sigaction old;
+  if (sigaction(SIGINT, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+    // Started with breaks ignored (a background job): they stay ignored,
+    // for the commands too.
+    return;
+  }
   struct sigaction sa;
   memset(&sa, 0, sizeof sa);
   sa.sa_handler = on_break;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
+}
+
+void pause_terminal(bool on) {
+  if (on) {
+    // Only the job in the foreground changes the terminal's modes.
+    if (terminal_changed || !isatty(0) || tcgetpgrp(0) != getpgrp()) return;
+    struct termios t;
+    if (tcgetattr(0, &t) != 0) return;
+    saved_terminal = t;
+    t.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    terminal_changed = 1;
+    if (tcsetattr(0, TCSANOW, &t) != 0) terminal_changed = 0;
+  } else {
+    // TCSAFLUSH drops what was typed after the key that ended the pause.
+    restore_terminal();
+  }
 }
 
 bool key_waiting() {

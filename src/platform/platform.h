@@ -16,32 +16,65 @@
 void platform_init();
 
 // Converts argv into Shift-JIS copies (argv[0] included); the array and its
-// texts live for the rest of the run. A character with no Shift-JIS form
-// ends the program with a message (status 1).
+// texts live for the rest of the run. A character with no Shift-JIS form in
+// a word ends the program with a message (status 1); argument 0 is only
+// shown, so it gets '?' for such a character and for control characters.
 char** platform_arguments(int argc, char** argv);
 
 // The value of an environment variable in Shift-JIS (a copy that lives for
-// the rest of the run), or nullptr when it is not set.
+// the rest of the run), or nullptr when it is not set. The name is given in
+// Shift-JIS and looked up in the locale's encoding. A character without a
+// Shift-JIS form ends the program with a message.
 const char* platform_getenv(const char* name);
+// The same for a value that is only shown (TZ): '?' takes the place of a
+// character without a Shift-JIS form and of every control character.
+const char* platform_getenv_shown(const char* name);
+// The value as it stands in the environment, in the locale's encoding, for
+// a caller that converts it word by word with platform_word.
+const char* platform_getenv_raw(const char* name);
+// A Shift-JIS copy of len bytes of locale text (a word), living for the rest
+// of the run; a character without a Shift-JIS form ends the program.
+char* platform_word(const char* text, size_t len);
 
 // Converts locale text to Shift-JIS into out (capacity cap). Returns false
 // when a character has no Shift-JIS form or the text does not fit.
 bool locale_to_sjis(const char* in, char* out, size_t cap);
 
 // Buffered standard output and unbuffered standard error, given Shift-JIS.
+// When the reader of standard output has gone (a closed pipe) the run ends
+// quietly with status 0; any other write failure is reported on standard
+// error once and ends the run with status 1. A message on standard error is
+// written in either case.
 void out_write(const char* sjis, size_t len);
 void err_write(const char* sjis, size_t len);
 void out_flush();
 
-// Ends the program with the status after flushing standard output.
+// Ends the program with the status after flushing standard output (status 1
+// when standard output could not be written). The exit hook runs first.
 [[noreturn]] void program_exit(int status);
+// Called once by program_exit before its final flush: the output pipeline
+// completes a line still being built. Not called after a break.
+void platform_set_exit_hook(void (*hook)());
 
-// Runs one command line (Shift-JIS) through the shell and waits for it;
-// output is flushed first so that lines keep their order.
-void run_command(const char* sjis);
+// Runs a command through /bin/sh -c (or the shell named by COMSPEC) and
+// waits for it; output is flushed first so that lines keep their order.
+// command is shell text as the user wrote it; the bytes [self_at, self_at +
+// self_len) of it, when self_len is not 0, are this program's name and run
+// this program by its own path. Each blank-separated word of data follows
+// quoted, so that it stays one word and shell characters in it mean nothing.
+// Commands carry a depth marker; beyond a small depth the program refuses
+// (fatal). A command that died of a break ends the program with status 2.
+void run_command(const char* command, size_t self_at, size_t self_len, const char* data);
 
-// Console break (SIGINT): the program ends at once with status 2.
+// Console break (SIGINT): the program ends at once with status 2, after the
+// rest of the output being written and with the terminal restored. A break
+// ignored when the program started stays ignored.
 void install_break_handler();
+
+// A pause puts a terminal on standard input in non-canonical, no-echo mode
+// (on) so that one key ends it, and restores the terminal (off), dropping
+// the rest of what was typed. Every way out of the program restores it too.
+void pause_terminal(bool on);
 
 // True when standard input is a terminal and a key is waiting; piped input
 // is never looked at. read_key reads one byte (-1 at end of input).

@@ -10,3 +10,12 @@ bool platform_set_codeset(const char* codeset);
 // Sends standard output and standard error to other descriptors (1 and 2
 // at start). Pending output is not flushed first.
 void platform_set_fds(int out_fd, int err_fd);
+
+// Instead of ending the process, program_exit (and with it fatal) calls the
+// trap with the status; the trap must not return (a fuzz target jumps back
+// to its next input).
+void platform_set_exit_trap(void (*trap)(int status));
+
+// Commands are not run at all while this is set (fuzz targets must never
+// hand random text to the shell).
+void platform_set_no_commands(bool on);

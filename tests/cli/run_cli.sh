@@ -10,17 +10,23 @@
 #   stderr: TEXT         text that standard error must contain
 #   stdout: any          do not compare standard output
 #   same: WORDS          expect the output of the binary run with WORDS
+#   envb: NAME=VALUE     the same, with printf %b escapes (\n, \033) in VALUE
+#   argv0: TEXT          argument 0 of the run (printf %b escapes)
+#   path: DIR            a directory put first on PATH (relative to cases/)
 set -u
 bin=$(realpath "${1:?usage: run_cli.sh BINARY}")
 cd "$(dirname "$0")"
 passed=0 failed=0
 for case in cases/*.case; do
-  args="" status=0 err="" compare=1 envs=() same=""
+  args="" status=0 err="" compare=1 envs=() same="" argv0="" first_path=""
   while IFS= read -r line; do
     [ "$line" = "---" ] && break
     case $line in
       args:*) args=${line#args: } ;;
       env:*) envs+=("${line#env: }") ;;
+      envb:*) envs+=("$(printf '%b' "${line#envb: }")") ;;
+      argv0:*) argv0=$(printf '%b' "${line#argv0: }") ;;
+      path:*) first_path=$(realpath "cases/${line#path: }"):;;
       status:*) status=${line#status: } ;;
       stderr:*) err=${line#stderr: } ;;
       stdout:*) compare=0 ;;
@@ -33,7 +39,12 @@ for case in cases/*.case; do
     expected=$(env -i PATH="$PATH" LANG=C.UTF-8 "$bin" "$@" 2>/dev/null; echo x)
   fi
   eval "set -- $args"
-  actual=$(env -i PATH="$PATH" LANG=C.UTF-8 "${envs[@]}" "$bin" "$@" 2>/tmp/zarnlt-cli-err.$$; echo "x$?")
+  if [ -n "$argv0" ]; then
+    actual=$(env -i PATH="$first_path$PATH" LANG=C.UTF-8 "${envs[@]}" bash -c 'exec -a "$0" "$@"' "$argv0" "$bin" "$@" \
+      2>/tmp/zarnlt-cli-err.$$; echo "x$?")
+  else
+    actual=$(env -i PATH="$first_path$PATH" LANG=C.UTF-8 "${envs[@]}" "$bin" "$@" 2>/tmp/zarnlt-cli-err.$$; echo "x$?")
+  fi
   got_status=${actual##*x}
   actual_out=${actual%x*}x
   why=""

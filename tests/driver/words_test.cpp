@@ -49,7 +49,7 @@ TEST_F(WordsTest, LayoutReplacementAndEdits) {
       {"/gj", "gj"},         {"-", ""},                  {"g\\", "db-wjifm"},
       {"g\\G", "db-wGjifm"}, {"g\\x", "db-wxgjifm"},     {"\\", "DB-WGJIFM"},
       {"\\u", "db-wgjifmu"}, {"!g", "!db-w!g!jifm"},     {"!z", "db-wgjifm"},
-      {"z\\x", "db-wgjifm"}, {"!?j", "!db-w!?j!ifm"},
+      {"z\\x", "db-wgjifm"}, {"!?j", "!db-w!gj!ifm"},
   };
   for (const Case& c : cases) {
     store_slot(settings.layout, kTextSlot, "db-wgjifm");

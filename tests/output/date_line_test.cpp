@@ -114,6 +114,10 @@ TEST_F(DateLineFields, TwentySevenMansionsSkipTheEighth) {
       {-4, 1, 0, "畢宿 "},
       {4, 1, 1, "畢宿 "},   // a regular month always uses row 0
       {0, 1, 0, ""},        // month 0 has no start: no name
+      // The 13th French Republican month reads on into the table's next row.
+      {13, 1, 0, "婁宿 "}, {13, 5, 0, "觜宿 "},
+      {-12, 1, 3, "危宿 "},  // the last entry of the table
+      {-13, 1, 3, ""},       // beyond it: no name
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.m << "/" << c.d << " row " << c.row);

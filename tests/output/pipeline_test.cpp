@@ -91,24 +91,32 @@ TEST_F(OutputPipeline, BangLineRunsAsCommandAndIsNotPrinted) {
   const int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   close(fd);
-  const std::string line = std::string("!echo ran >") + path + "\n";
-  outf("%s", line.c_str());
+  const auto file = [&path] {
+    std::ifstream in(path);
+    std::stringstream got;
+    got << in.rdbuf();
+    return got.str();
+  };
+  // The prefix is the user's command; each word of the line is one
+  // argument, whatever shell characters it holds.
+  const std::string command = std::string(">") + path + " printf %s,";
+  copy_text(settings.line, kTextSlot, ("!" + command + " ").c_str());
+  outf("ran;echo x $(id)\n");
+  settings.line[0] = '\0';
   outf("after\n");
   EXPECT_EQ(capture_.take(), "after\n");
-  std::ifstream in(path);
-  std::stringstream got;
-  got << in.rdbuf();
-  EXPECT_EQ(got.str(), "ran\n");
+  EXPECT_EQ(file(), "ran;echo,x,$(id),");
+
+  // The co-program line: its command as written, the rest as arguments.
+  outf_command(command.c_str(), " %s %ld %d\n", "name;`id`", 5L, 1);
+  EXPECT_EQ(capture_.take(), "");
+  EXPECT_EQ(file(), "name;`id`,5,1,");
 
   // With stop_after_match the program ends after the command has run.
   stop_after_match = 1;
-  const std::string again = std::string("!echo again >") + path + "\nnot reached\n";
-  EXPECT_EXIT(outf("%s", again.c_str()), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(outf_command(command.c_str(), " again\nnot reached\n"), ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(capture_.take(), "");
-  std::ifstream in2(path);
-  std::stringstream got2;
-  got2 << in2.rdbuf();
-  EXPECT_EQ(got2.str(), "again\n");
+  EXPECT_EQ(file(), "again,");
   unlink(path);
 }
 

@@ -150,29 +150,109 @@ TEST_F(PlatformUtf8, ArgumentsAndEnvironmentAreConverted) {
   EXPECT_EQ(platform_getenv("ZARNLT_PLATFORM_TEST"), nullptr);
 }
 
-TEST_F(PlatformUtf8, CommandLineIsConvertedForTheShell) {
+// What a file holds, as bytes.
+std::string file_text(const char* path) {
+  std::string all;
+  FILE* f = fopen(path, "rb");
+  if (f == nullptr) return "<missing>";
+  char buf[256];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) all.append(buf, n);
+  fclose(f);
+  return all;
+}
+
+TEST_F(PlatformUtf8, CommandWordsReachTheShellAsWords) {
   char path[] = "/tmp/zarnlt_cmd_XXXXXX";
   int fd = mkstemp(path);
   ASSERT_GE(fd, 0);
   close(fd);
-  std::string cmd = std::string("printf '%s' '") + kSjisText + "' > " + path;
-  run_command(cmd.c_str());
-  FILE* f = fopen(path, "rb");
-  ASSERT_NE(f, nullptr);
-  char buf[128] = {};
-  size_t n = fread(buf, 1, sizeof buf - 1, f);
-  fclose(f);
-  EXPECT_EQ(std::string(buf, n), kUtf8Text);
+  const std::string to_file = std::string("> ") + path + " printf '%s|'";
+  struct Row {
+    std::string data;  // Shift-JIS
+    std::string seen;  // what the command got, one word a piece
+  };
+  const Row rows[] = {
+      {"a b", "a|b|"},
+      {"x;echo INJECTED;#", "x;echo|INJECTED;#|"},
+      {"(5)10Kankin $(id) `id` *", "(5)10Kankin|$(id)|`id`|*|"},
+      {"it's \"q\"", "it's|\"q\"|"},
+      {std::string("\t") + kSjisText + "  \225\134", std::string(kUtf8Text) + "|\350\241\250|"},
+      {"", "|"},  // no words: printf with its format alone
+  };
+  for (const Row& r : rows) {
+    run_command(to_file.c_str(), 0, 0, r.data.c_str());
+    EXPECT_EQ(file_text(path), r.seen) << r.data;
+  }
+
+  // The marker of the depth reaches the command.
+  run_command((std::string("> ") + path + " printf %s \"$ZARNLT_DEPTH\"").c_str(), 0, 0, "");
+  EXPECT_EQ(file_text(path), "1");
 
   // A command longer than the conversion buffer is not run at all.
-  std::string too_long = std::string("printf x > ") + path + " #" + std::string(5000, 'a');
-  run_command(too_long.c_str());
-  f = fopen(path, "rb");
-  ASSERT_NE(f, nullptr);
-  n = fread(buf, 1, sizeof buf - 1, f);
-  fclose(f);
-  EXPECT_EQ(std::string(buf, n), kUtf8Text);
+  run_command((std::string("printf x > ") + path + " #").c_str(), 0, 0, std::string(5000, 'a').c_str());
+  EXPECT_EQ(file_text(path), "1");
   unlink(path);
+}
+
+TEST_F(PlatformUtf8, LookAlikesOfGrammarBytesKeepFullWidthForms) {
+  struct Row {
+    const char* codeset;
+    const char* in;
+    const char* sjis;
+  };
+  const Row rows[] = {
+      {"UTF-8", "\302\245!echo", "\201\217!echo"},   // ¥ is not '\'
+      {"UTF-8", "\342\200\276!echo", "\201\120!echo"}, // ‾ is not '~'
+      {"UTF-8", "d\302\245", "d\201\217"},
+      {"UTF-8", "\\~", "\\~"},                       // typed ASCII stays ASCII
+      {"UTF-8", "\357\277\245\357\277\243", "\201\217\201\120"},  // the full-width forms themselves
+      {"ISO-8859-1", "\245x", "\201\217x"},          // ¥ of another locale
+      {"sjis", "\201\217\\", "\201\217\\"},          // Shift-JIS locale: bytes as typed
+  };
+  for (const Row& r : rows) {
+    ASSERT_TRUE(platform_set_codeset(r.codeset));
+    char out[64];
+    ASSERT_TRUE(locale_to_sjis(r.in, out, sizeof out)) << r.in;
+    EXPECT_STREQ(out, r.sjis) << r.codeset << " " << r.in;
+  }
+  ASSERT_TRUE(platform_set_codeset("UTF-8"));
+}
+
+TEST_F(PlatformUtf8, ShownValuesNeverFailAndNeverBreakALine) {
+  struct Row {
+    const char* value;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {"JST\n!echo PWNED #", "JST?!echo PWNED #"},
+      {"a\tb\rc\033[1m\177", "a?b?c?[1m?"},
+      {"x\360\237\230\200y" /* 😀 */, "x?y"},
+      {"\355\240\200" /* a lone surrogate */, "?"},
+      {"a\342 hb", "a? hb"},  // a sequence cut short takes nothing after it
+      {"\343\203\246\302\245" /* ユ¥ */, "\203\206\201\217"},
+  };
+  for (const Row& r : rows) {
+    setenv("ZARNLT_PLATFORM_TEST", r.value, 1);
+    const char* v = platform_getenv_shown("ZARNLT_PLATFORM_TEST");
+    ASSERT_NE(v, nullptr);
+    EXPECT_STREQ(v, r.shown) << r.value;
+  }
+  unsetenv("ZARNLT_PLATFORM_TEST");
+  // Argument 0 is shown too.
+  char w0[] = "/bin/za\nrn\360\237\230\200";
+  char* argv[] = {w0, nullptr};
+  EXPECT_STREQ(platform_arguments(1, argv)[0], "/bin/za?rn?");
+}
+
+TEST_F(PlatformUtf8, EnvironmentNamesAreLookedUpInTheLocaleEncoding) {
+  setenv("\346\232\246" /* 暦 */, "/g", 1);
+  const char* v = platform_getenv_raw("\227\357" /* 暦 in Shift-JIS */);
+  ASSERT_NE(v, nullptr);
+  EXPECT_STREQ(v, "/g");
+  unsetenv("\346\232\246");
+  // Words are converted one at a time.
+  EXPECT_STREQ(platform_word("\343\203\246\343\203\252 rest", 6), "\203\206\203\212");
 }
 
 using PlatformDeathTest = PlatformUtf8;
@@ -190,6 +270,17 @@ TEST_F(PlatformDeathTest, UnconvertibleArgumentEndsWithStatus1) {
   setenv("ZARNLT_PLATFORM_TEST", "\355\240\200" /* a lone surrogate */, 1);
   EXPECT_EXIT(platform_getenv("ZARNLT_PLATFORM_TEST"), ::testing::ExitedWithCode(1), "JIS");
   unsetenv("ZARNLT_PLATFORM_TEST");
+}
+
+TEST_F(PlatformDeathTest, CommandsNestedTooDeepAreRefused) {
+  setenv("ZARNLT_DEPTH", "2", 1);
+  platform_init();
+  unsetenv("ZARNLT_DEPTH");
+  // "コマンドの入れ子が深すぎます"
+  EXPECT_EXIT(run_command("true", 0, 0, ""), ::testing::ExitedWithCode(1),
+              "\343\202\263\343\203\236\343\203\263\343\203\211\343\201\256");
+  platform_init();
+  EXPECT_EXIT((run_command("exit 0", 0, 0, ""), program_exit(0)), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PlatformDeathTest, ExitAndBreakWriteBufferedOutput) {

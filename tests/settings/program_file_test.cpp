@@ -102,6 +102,8 @@ class ProgramFileTest : public ::testing::Test {
     memcpy(&settings, &saved_, sizeof settings);
     // The binary under test is never changed.
     EXPECT_TRUE(read_file(ZARNLT_BINARY) == original_);
+    // A test that stopped half-way may have left its directory locked.
+    run("chattr -i " + dir_ + " 2>/dev/null; chmod 0755 " + dir_);
     fs::remove_all(dir_);
   }
   // Files in the directory other than the program: copies left behind.
