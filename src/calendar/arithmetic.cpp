@@ -88,15 +88,25 @@ int merge_congruence(int32_t r1, int32_t m1, int32_t r2, int32_t m2, int32_t& re
   using cal::sub;
   if (g == 1) {
     // m1*x - m2*y is +1 or -1 and fixes the sign ext_euclid leaves open.
-    modulus = mul(m1, m2);
-    const int32_t value = mul(sub(mul(mul(m1, r2), x), mul(mul(m2, r1), y)), sub(mul(m1, x), mul(m2, y)));
-    residue = floor_divmod(value, modulus).rem;
+    // The products are formed wide: in 32 bits they overflow as soon as the
+    // moduli of several conditions are combined (a day-count cycle with the
+    // Maya cycles, say), and the residue would no longer solve either
+    // congruence. A combined modulus beyond 32 bits cannot be kept at all.
+    using Wide = __int128;
+    const int64_t product = int64_t{m1} * m2;
+    if (product > INT32_MAX) bad_modulus();
+    const Wide value = (Wide{m1} * r2 * x - Wide{m2} * r1 * y) * (Wide{m1} * x - Wide{m2} * y);
+    Wide rem = value % product;
+    if (rem < 0) rem += product;
+    modulus = static_cast<int32_t>(product);
+    residue = static_cast<int32_t>(rem);
     return 1;
   }
   const int32_t s1 = floor_divmod(r1, g).rem;
   const int32_t s2 = floor_divmod(r2, g).rem;
   if (s1 != s2) return 0;
   if (!merge_congruence(sub(r1, s1) / g, m1 / g, sub(r2, s2) / g, m2 / g, residue, modulus)) return 0;
+  if (int64_t{modulus} * g > INT32_MAX) bad_modulus();
   residue = cal::add(mul(residue, g), s1);
   modulus = mul(modulus, g);
   return 1;

@@ -149,10 +149,7 @@ void condition_word(const char* word, char* slash) {
     condition_modulus = modulus;
     return;
   }
-  append_condition(left_numeric ? right : left);
-  append_condition("/");
-  append_condition(left_numeric ? left : right);
-  append_condition(",");
+  queue_condition(left_numeric ? right : left, left_numeric ? left : right, ",");
 }
 
 // name=value or name:value sets a one-element numeric setting.

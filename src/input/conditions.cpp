@@ -1,14 +1,22 @@
 // Pending cyclic conditions and their resolution.
 //
-// Named conditions (weekday, sexagenary, mansion, Maya and day-count names
-// collected in condition_text) are not applied yet: the text is collected
-// and cleared, and only the numeric state (residue, modulus, occurrence,
-// next offset and day offset) moves the day.
+// Every condition is a congruence on the day number (or, in year mode, on
+// the year). Plain congruences are merged into (condition_residue,
+// condition_modulus) as their words are read; named conditions (weekday,
+// sexagenary, mansion, Maya and day-count names, the n-th occurrence) wait
+// in condition_text until resolve_conditions reads them. The combined
+// congruence is kept split in two: the origin `ov` carries the phases of the
+// cycles and the residue the positions the user named, so that the first
+// match on or after the start is origin + residue + a whole number of
+// periods.
 #include <cstring>
+#include <initializer_list>
+#include <numeric>
 
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
 #include "input/input.h"
+#include "platform/fatal.h"
 
 char condition_text[kConditionText] = {};
 int32_t condition_residue = 0;
@@ -17,18 +25,218 @@ int16_t next_offset = 0;
 int16_t year_mode = 0;
 int32_t resolved_modulus = 0;
 
-void append_condition(const char* text) { append_text(condition_text, kConditionText, text); }
+void queue_condition(const char* name, const char* other, const char* end) {
+  const size_t used = strlen(condition_text);
+  const size_t need = strlen(name) + 1 + strlen(other) + strlen(end);
+  // A condition cut short would ask for another day; refuse it whole.
+  if (need > kConditionText - 1 - used) fatal("条件が多すぎます\n");
+  char* p = condition_text + used;
+  for (const char* part : {name, "/", other, end}) {
+    const size_t len = strlen(part);
+    memcpy(p, part, len);
+    p += len;
+  }
+  *p = '\0';
+}
+
+void queue_day_name(const char* word) { queue_condition(word, "", ""); }
+
+namespace {
+
+[[noreturn]] void no_solution() { fatal("解がありません\n"); }
+
+int32_t floor_rem(int32_t value, int32_t modulus) { return floor_divmod(value, modulus).rem; }
+
+// A summary of the pending text, so that most names are passed over without
+// a search: the bytes it holds and (hashed) the pairs of adjacent bytes.
+// Text is only ever removed, so the summary stays a superset while the
+// names are matched.
+struct TextSummary {
+  uint64_t bytes[4];
+  uint64_t pairs[16];
+  static unsigned pair(unsigned char a, unsigned char b) { return (a * 31u + b) & 1023u; }
+  static bool test(const uint64_t* bits, unsigned i) { return (bits[i >> 6] >> (i & 63)) & 1; }
+  static void set(uint64_t* bits, unsigned i) { bits[i >> 6] |= uint64_t{1} << (i & 63); }
+  void fill(const char* text) {
+    memset(this, 0, sizeof *this);
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+      set(bytes, *p);
+      if (p[1] != '\0') set(pairs, pair(p[0], p[1]));
+    }
+  }
+  // False when the text cannot hold the name ('?' matches any byte).
+  bool may_hold(const char* name) const {
+    const unsigned char a = static_cast<unsigned char>(name[0]);
+    const unsigned char b = a ? static_cast<unsigned char>(name[1]) : 0;
+    if (a == '?') return true;
+    if (b == '\0' || b == '?') return test(bytes, a);
+    return test(pairs, pair(a, b));
+  }
+};
+TextSummary summary;
+
+// The first match of a table entry in the pending text; an empty entry
+// names nothing (it would otherwise match every text at its start).
+char* find_name(const char* name) {
+  if (name[0] == '\0' || !summary.may_hold(name)) return nullptr;
+  return const_cast<char*>(find_pattern(condition_text, name));
+}
+
+// Removes text from `from` up to, not including, `to` (to the end when to
+// is null).
+void cut_text(char* from, char* to) {
+  if (to == nullptr) {
+    *from = '\0';
+    return;
+  }
+  memmove(from, to, strlen(to) + 1);
+}
+
+// '/' and ',' are never the second byte of a double-byte character, so a
+// byte search from a character boundary finds only real ones.
+void cut_to_slash(char* from) { cut_text(from, strchr(from, '/')); }
+void cut_through_comma(char* from) {
+  char* comma = strchr(from, ',');
+  cut_text(from, comma ? comma + 1 : nullptr);
+}
+
+// The number after a name: read at the first digit, sign or ',' at or
+// after the start of the match (a ',' reads as 0).
+int32_t number_after(const char* match) {
+  const char* p = match;
+  while (*p != '\0' && !is_digit_or_sign(static_cast<unsigned char>(*p)) && *p != ',') ++p;
+  return parse_long(p);
+}
+
+// Searches one name table; the first entry found adds its condition and
+// is removed up to the next '/'.
+void match_cycle_names(int32_t n, int32_t year_phase, int32_t day_phase, const NameSlot* table) {
+  for (int32_t i = 0; i < n; ++i) {
+    if (char* at = find_name(table[i])) {
+      add_condition(i, year_mode ? year_phase : day_phase, n);
+      cut_to_slash(at);
+      return;
+    }
+  }
+}
+
+void haab_condition() {
+  for (int32_t i = 0; i < 19; ++i) {
+    if (char* at = find_name(settings.haa[i])) {
+      const int32_t d = number_after(at);
+      add_condition(cal::add(20 * i, d), cal::sub(283, settings.mepoch[6]), 365);
+      cut_through_comma(at);
+      return;
+    }
+  }
+}
+
+// Entry 20 ("Tzolkin") stands for a tzolkin number without a name.
+void tzolkin_condition() {
+  for (int32_t i = 0; i < 21; ++i) {
+    if (char* at = find_name(settings.tzo[i])) {
+      const int32_t d = number_after(at);
+      if (d != 0) add_condition(floor_rem(d, 13), cal::sub(10, settings.mepoch[3]), 13);
+      if (i < 20) add_condition(i, cal::sub(23, settings.mepoch[4]), 20);
+      cut_through_comma(at);
+      return;
+    }
+  }
+}
+
+// Saturday first, each day by its `you` name, then by its `dow` cell.
+void weekday_condition() {
+  for (int32_t k = 6; k >= 0; --k) {
+    char* at = find_name(settings.you[k + 1]);
+    if (at == nullptr) at = find_name(settings.dow + 4 * k);
+    if (at != nullptr) {
+      add_condition(k, 6, 7);
+      cut_to_slash(at);
+      return;
+    }
+  }
+}
+
+// '2nd/' and the like: the number before the first suffix found is N.
+void occurrence_condition() {
+  static const char* const kSuffixes[] = {"st/,", "nd/,", "rd/,", "th/,", "ST/,", "ND/,", "RD/,", "TH/,"};
+  for (const char* suffix : kSuffixes) {
+    char* at = find_name(suffix);
+    if (at == nullptr) continue;
+    // Digits and signs are single bytes, never parts of a double-byte one.
+    while (at > condition_text && is_digit_or_sign(static_cast<unsigned char>(at[-1]))) --at;
+    settings.pv = parse_long(at);
+    cut_through_comma(at);
+    return;
+  }
+}
+
+// Positions in the day-count cycles, counted from the base day `bv`.
+void day_count_conditions(DayNumber day) {
+  for (int j = 0; j < 3; ++j) {
+    char* at = find_name(settings.bsym[j]);
+    if (at == nullptr) continue;
+    const int32_t d = number_after(at);
+    if (settings.bv == kNone || settings.bv == kPlusInf) settings.bv = day;
+    const int32_t length = settings.bmod[j];
+    add_condition(d, floor_rem(settings.bv, length), length);
+    cut_through_comma(at);
+  }
+}
+
+void apply_named_conditions(DayNumber day) {
+  summary.fill(condition_text);
+  if (condition_modulus == 0) condition_modulus = 1;
+  settings.ov = floor_rem(settings.ov == kNone ? day : settings.ov, condition_modulus);
+  haab_condition();
+  tzolkin_condition();
+  weekday_condition();
+  match_cycle_names(28, 14, 17, settings.shuku);
+  match_cycle_names(12, 4, 11, settings.shi);
+  match_cycle_names(10, 4, 1, settings.kan);
+  occurrence_condition();
+  day_count_conditions(day);
+}
+
+}  // namespace
+
+void add_condition(int32_t a, int32_t b, int32_t m) {
+  a = floor_rem(a, m);  // a cycle length below 1 ends the program here
+  b = floor_rem(b, m);
+  const int32_t modulus = condition_modulus;
+  if (modulus < 1) no_solution();  // no origin to split
+  // The origin takes the cycle's phase. Where it disagrees with the phase
+  // modulo the common factor g of the two moduli, the split of origin +
+  // residue is moved: origin up by t, residue down by t, with t the least
+  // shift that makes the origin agree (so origin + residue is unchanged
+  // modulo the modulus). Stepping t up one at a time reaches the same t.
+  const int32_t g = std::gcd(modulus, m);
+  const int32_t t = floor_rem(cal::sub(b, settings.ov), g);
+  const int32_t origin = floor_rem(cal::add(settings.ov, t), modulus);
+  const int32_t residue = floor_rem(cal::sub(condition_residue, t), modulus);
+  int32_t combined = 0;
+  int32_t ignored = 0;
+  if (!merge_congruence(origin, modulus, b, m, combined, ignored)) no_solution();
+  settings.ov = combined;  // the settings block is packed: no references into it
+  int32_t r = 0;
+  int32_t mod = 0;
+  if (!merge_congruence(residue, modulus, a, m, r, mod)) no_solution();
+  condition_residue = r;
+  condition_modulus = mod;
+}
 
 DayNumber resolve_conditions(DayNumber day) {
   day = cal::add(day, next_offset);
   if (settings.bv == kNone) settings.bv = day;
+
+  if (condition_text[0] != '\0') apply_named_conditions(day);
 
   const int32_t modulus = condition_modulus;
   const int32_t origin = settings.ov;
   if (origin != kNone && modulus != 0) {
     // Back to the last day at or before the start on the origin's residue,
     // or on to the next one when the residue lies before the start.
-    int32_t r = floor_divmod(cal::sub(day, origin), modulus).rem;
+    int32_t r = floor_rem(cal::sub(day, origin), modulus);
     day = cal::sub(day, r);
     if (condition_residue < r) day = cal::add(day, modulus);
   }

@@ -47,10 +47,7 @@ bool prefix_of_slot(const char* word, size_t len, const char* slot) {
 // (a weekday name, for instance) is handed to the condition resolver as a
 // condition word; the day of the month stays 1, so the result is the first
 // matching day on or after the 1st.
-void era_day_condition(const char* word) {
-  append_condition(word);
-  append_condition("/");
-}
+void era_day_condition(const char* word) { queue_day_name(word); }
 
 DayNumber today_gregorian() {
   ClockDate c = clock_date();

@@ -41,9 +41,21 @@ extern int32_t condition_residue;
 extern int32_t condition_modulus;
 extern int16_t next_offset;
 extern int16_t year_mode;
-// Appends to condition_text; text that does not fit is cut.
-void append_condition(const char* text);
-// Applies and clears the pending conditions. The modulus they stepped by is
-// left in resolved_modulus (0 without one), for repeats by periods.
+// Queues a named condition as the entry name '/' other end (end "," for a
+// condition word). An entry that does not fit whole ends the program.
+void queue_condition(const char* name, const char* other, const char* end);
+// A name in the day position of an era date, such as a weekday: queued as
+// the word and '/', so the era date moves to the first day that matches.
+void queue_day_name(const char* word);
+// Adds day == a + b (mod m) to the pending congruence: a is the position in
+// the cycle the user named, b the cycle's phase. Needs a fixed origin (as
+// resolve_conditions sets before its named conditions); contradicting
+// conditions end the program.
+void add_condition(int32_t a, int32_t b, int32_t m);
+// Applies and clears the pending conditions: the first day on or after
+// day + next_offset that meets them all, pv - 1 periods on, plus dv. In
+// year mode the number is a year and the sexagenary and mansion names count
+// years. The modulus the result stepped by is left in resolved_modulus (0
+// without one), for repeats by periods.
 DayNumber resolve_conditions(DayNumber day);
 extern int32_t resolved_modulus;

@@ -129,4 +129,38 @@ TEST(CalendarMergeCongruence, MatchesBruteForce) {
   }
 }
 
+// The moduli of many conditions together: the merge must still solve both
+// congruences when the products of its formula leave 32 bits.
+TEST(CalendarMergeCongruence, LargeCombinedModuli) {
+  struct Case {
+    int32_t r1, m1, r2, m2;
+  } cases[] = {
+      {292155, 398580, 2, 23},          // Maya, weekday, sexagenary, mansion with a 23-day cycle
+      {354395, 398580, 29, 33},         // ... with a 33-day cycle (shared factor 3)
+      {41461, 56940, 6, 23},
+      {9167339, 9167340, 27, 28},       // shared factor 28
+      {100840739, 100840740, 20, 21},   // the all-cycles period with a factor 21
+      {-5, 1000003, 7, 1999},           // negative residue, two primes
+  };
+  for (const Case& c : cases) {
+    int32_t residue = 0, modulus = 0;
+    ASSERT_EQ(merge_congruence(c.r1, c.m1, c.r2, c.m2, residue, modulus), 1) << c.r1 << "/" << c.m1;
+    const int64_t lcm = std::lcm(int64_t{c.m1}, int64_t{c.m2});
+    EXPECT_EQ(modulus, lcm) << c.r1 << "/" << c.m1;
+    EXPECT_GE(residue, 0);
+    EXPECT_LT(residue, lcm);
+    EXPECT_EQ(((int64_t{residue} - c.r1) % c.m1 + c.m1) % c.m1, 0) << c.r1 << "/" << c.m1;
+    EXPECT_EQ(((int64_t{residue} - c.r2) % c.m2 + c.m2) % c.m2, 0) << c.r2 << "/" << c.m2;
+  }
+}
+
+// A combined modulus that 32 bits cannot hold is refused, not wrapped.
+TEST(CalendarMergeCongruence, CombinedModulusBeyondRangeIsFatal) {
+  int32_t r = 0, m = 0;
+  EXPECT_EXIT((platform_set_codeset("CP932"), merge_congruence(1, 1000003, 2, 99991, r, m)),
+              ::testing::ExitedWithCode(1), kModulusMessage);
+  EXPECT_EXIT((platform_set_codeset("CP932"), merge_congruence(1, 2 * 1000003, 1, 2 * 99991, r, m)),
+              ::testing::ExitedWithCode(1), kModulusMessage);
+}
+
 }  // namespace

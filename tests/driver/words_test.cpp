@@ -152,6 +152,10 @@ TEST_F(WordsTest, ConditionWords) {
   EXPECT_EQ(apply_word("Sun/2"), 1);
   EXPECT_EQ(apply_word("2/Mon"), 1);
   EXPECT_STREQ(condition_text, "Sun/2,Mon/2,");
+  EXPECT_EQ(apply_word("2nd/"), 1);
+  EXPECT_EQ(apply_word("4/Ahau"), 1);
+  EXPECT_EQ(apply_word("-1/x"), 1);
+  EXPECT_STREQ(condition_text, "Sun/2,Mon/2,2nd/,Ahau/4,x/-1,");
   EXPECT_EQ(apply_word("3/7"), 1);
   EXPECT_EQ(condition_residue, 3);
   EXPECT_EQ(condition_modulus, 7);

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs the real binary on every row of the day tables and compares the day
+# numbers it prints and its exit status.
+#
+# A row of days/*.table holds fields separated by '|':
+#   WORDS | DAYS | STATUS | STDERR
+# WORDS are shell words of the command line; the runner puts the layout word
+# /d before them, so every day prints one line with its day number. DAYS are
+# the day numbers expected, in order ('-' for none). STATUS defaults to 0;
+# STDERR is text that standard error must contain. Blank lines and lines
+# beginning with '#' are skipped.
+set -u
+bin=$(realpath "${1:?usage: run_days.sh BINARY}")
+cd "$(dirname "$0")"
+trim() {
+  local s=$1
+  s=${s#"${s%%[![:space:]]*}"}
+  printf '%s' "${s%"${s##*[![:space:]]}"}"
+}
+passed=0 failed=0
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
+for table in days/*.table; do
+  line_no=0
+  while IFS= read -r row || [ -n "$row" ]; do
+    line_no=$((line_no + 1))
+    case $row in '' | '#'*) continue ;; esac
+    IFS='|' read -r words days status want_err <<<"$row"
+    days=$(trim "$days")
+    status=$(trim "${status:-}")
+    status=${status:-0}
+    want_err=$(trim "${want_err:-}")
+    [ "$days" = "-" ] && days=""
+    eval "set -- $words"
+    out=$(env -i PATH="$PATH" LANG=C.UTF-8 "$bin" /d "$@" 2>"$err" </dev/null)
+    got_status=$?
+    got_days=$(printf '%s\n' "$out" | awk 'NF >= 2 { printf "%s%s", sep, $2; sep = " " }')
+    why=""
+    [ "$got_status" = "$status" ] || why="status $got_status, expected $status;"
+    [ "$got_days" = "$days" ] || why="$why days '$got_days', expected '$days';"
+    if [ -n "$want_err" ] && ! grep -qF -- "$want_err" "$err"; then
+      why="$why stderr lacks '$want_err': $(cat "$err")"
+    fi
+    if [ -z "$why" ]; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1))
+      echo "FAIL $table:$line_no ($words): $why"
+    fi
+  done <"$table"
+done
+echo "$passed passed, $failed failed"
+[ $failed = 0 ]
