@@ -9,6 +9,7 @@
 #include "output/output.h"
 #include "platform/platform.h"
 #include "platform/platform_test.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -57,5 +58,41 @@ void BM_RenderDay(benchmark::State& state) {
   out_flush();
 }
 BENCHMARK(BM_RenderDay);
+
+// The built-in block for one day, as the day loop prints it: the header
+// line, every column of the built-in layout with its '-' line, and the
+// footer line; literal characters go out one by one, as the walk sends them.
+void BM_DefaultBlock(benchmark::State& state) {
+  DayNumber day = 2451545;
+  char block[kTextSlot + 2 * kNameSlot];
+  block[0] = '\0';
+  append_text(block, sizeof block, settings.header);
+  append_text(block, sizeof block, settings.layout);
+  append_text(block, sizeof block, settings.footer);
+  const int repeat = static_cast<int>(settings.rv);
+  for (auto _ : state) {
+    for (const char* p = block; *p; ++p) {
+      if (render_letter(p, day, {'D', 0})) continue;
+      for (int k = 0; k < repeat; ++k) outc(static_cast<unsigned char>(*p));
+      outc('\n');
+    }
+    ++day;
+  }
+  out_flush();
+}
+BENCHMARK(BM_DefaultBlock);
+
+// The program's own day loop over 10,000 days of the built-in block; the
+// figure is per day (start-up included, spread over the days).
+void BM_DayLoop(benchmark::State& state) {
+  char words[][16] = {"zarnlt", "2000", "1", "1", "*(10000)"};
+  for (auto _ : state) {
+    char* argv[] = {words[0], words[1], words[2], words[3], words[4], nullptr};
+    run_program(5, argv);
+  }
+  out_flush();
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_DayLoop)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The checked formatter: a user-editable format with arguments of every
 // kind, into buffers of every size; the output never runs past its buffer.
+// A format is kept parsed by its address: formatting it again (from the
+// kept form), after format_changed, and from a copy at another address must
+// give the same text.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,5 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t n = format_args(cap == 0 ? nullptr : out.data(), cap, format.c_str(), args, kinds % 5);
   if (cap > 0 && (n >= cap || out[n] != '\0')) __builtin_trap();
   if (out[cap] != '#') __builtin_trap();
+  if (cap == 0) return 0;
+  // The same n bytes (a %c of 0 may put NULs among them) each time.
+  auto same = [&](const char* f) {
+    std::vector<char> again(cap + 1, '#');
+    return format_args(again.data(), cap, f, args, kinds % 5) == n && memcmp(again.data(), out.data(), n + 1) == 0;
+  };
+  if (!same(format.c_str())) __builtin_trap();
+  format_changed(format.c_str());
+  if (!same(format.c_str())) __builtin_trap();
+  const std::string copy = format;
+  if (!same(copy.c_str())) __builtin_trap();
   return 0;
 }

@@ -105,7 +105,7 @@ void emit(char c, const char*& cursor) {
   } else {
     n = per_line ? static_cast<int16_t>(settings.rv) : 1;
   }
-  for (int16_t k = 0; k < n; ++k) outc(static_cast<unsigned char>(c));
+  outc_repeat(static_cast<unsigned char>(c), n);
   if (per_line) outc('\n');
   while (is_digit(static_cast<unsigned char>(*cursor))) ++cursor;
 }

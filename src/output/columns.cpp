@@ -55,8 +55,9 @@ void solar_column(int index, DayNumber day, int16_t mode, RepeatStep step) {
   const int16_t month = date.month, mday = date.mday, weekday = date.weekday;
   const int32_t year = cal::wrap(int64_t{date.year} - before_new_year(rec, month, mday));
 
-  char short_title[kField];
-  format_text(short_title, sizeof short_title, settings.dfmt[12], static_cast<char>('F' + index));
+  // The short title " X " is needed only in compact mode.
+  char short_title[kField] = "";
+  if (!per_line) format_text(short_title, sizeof short_title, settings.dfmt[12], static_cast<char>('F' + index));
 
   const int32_t radix = rec.year_radix();
   const int32_t shown = radix > 0 ? radix_year(year, radix) : year;

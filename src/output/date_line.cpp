@@ -107,16 +107,16 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
   t2[0] = comment[0] = '\0';
   const char* dot = sjis_strchr(title, '.');
   if (dot == nullptr) {
-    copy_text(t1, sizeof t1, title, strlen(title));
+    copy_text(t1, sizeof t1, title);
   } else {
     copy_text(t1, sizeof t1, title, static_cast<size_t>(dot - title));
     const char* name = dot + 1;
     const char* comma = sjis_strchr(name, ',');
     if (comma == nullptr) {
-      copy_text(t2, sizeof t2, name, strlen(name));
+      copy_text(t2, sizeof t2, name);
     } else {
       copy_text(t2, sizeof t2, name, static_cast<size_t>(comma - name));
-      copy_text(comment, sizeof comment, comma + 1, strlen(comma + 1));
+      copy_text(comment, sizeof comment, comma + 1);
     }
   }
 

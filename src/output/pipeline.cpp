@@ -2,6 +2,7 @@
 // buffer and, once a newline completes it, gets the line prefix, the
 // comment-file annotations and the paging check, passes the filter and goes
 // to its sink (standard output, the shell for '!', the month form for '*').
+#include <cstdint>
 #include <cstring>
 
 #include "output/output.h"
@@ -57,67 +58,183 @@ void finish_line() {
 // One call's formatted text; the program's formats give far less.
 constexpr size_t kFormatted = 1024;
 
+// The first byte c in p[0, n), or nullptr. Eight bytes at a time: the lines
+// are short, and a library call costs more than the search.
+const char* find_byte(const char* p, size_t n, char c) {
+  const uint64_t ones = 0x0101010101010101ull;
+  const uint64_t pattern = ones * static_cast<uint8_t>(c);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    memcpy(&word, p + i, 8);
+    const uint64_t x = word ^ pattern;
+    if (((x - ones) & ~x & (ones << 7)) != 0) break;
+  }
+  for (; i < n; ++i)
+    if (p[i] == c) return p + i;
+  return nullptr;
+}
+
+// Copies a line. Eight bytes at a time by hand: the compiler would expand
+// a memcpy between the two aligned buffers into a string move, whose
+// start-up costs more than a short line.
+void copy_line(char* to, const char* from, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    memcpy(&word, from + i, 8);
+    memcpy(to + i, &word, 8);
+  }
+  for (; i < n; ++i) to[i] = from[i];
+}
+
 // Runs the completed pending line through the stages; false when the
 // annotation stage discarded it.
 bool process_line() {
   // Prefix and line; what does not fit in the buffer is cut.
-  const size_t n = sjis_fit(settings.line, strnlen(settings.line, kTextSlot - 1), kLineBuffer - 1);
-  memcpy(output_line, settings.line, n);
+  const size_t n =
+      settings.line[0] == '\0' ? 0 : sjis_fit(settings.line, strnlen(settings.line, kTextSlot - 1), kLineBuffer - 1);
+  copy_line(output_line, settings.line, n);
   const size_t room = sjis_fit(pending_line, pending_len, kLineBuffer - 1 - n);
-  memcpy(output_line + n, pending_line, room);
-  output_line[n + room] = '\0';
+  copy_line(output_line + n, pending_line, room);
+  size_t len = n + room;
+  output_line[len] = '\0';
   pending_len = 0;
   pending_cut = false;
   const size_t command_len = n == 0 && line_command_len < room ? line_command_len : 0;
   line_command_len = 0;
 
-  if (!list_mode && sjis_strchr(output_line, '^') != nullptr) {
+  // '^' may be the trail byte of a double-byte character: a byte search
+  // only rules the marker out quickly.
+  if (!list_mode && find_byte(output_line, len, '^') != nullptr &&
+      sjis_strchr(output_line, '^') != nullptr) {
     if (!annotate_line(output_line, kLineBuffer)) return false;
+    len = strlen(output_line);
   }
   if (page_unit != 0) page_check(output_line);
-  if (match_pattern(output_line, filter_pattern) != filter_sense) return true;
+  // The empty pattern matches every line.
+  const int matched = filter_pattern[0] == '\0' ? 1 : match_pattern(output_line, filter_pattern);
+  if (matched != filter_sense) return true;
   if (output_line[0] == '!') {
     run_line(n, command_len);
   } else if (output_line[0] == '*') {
     month_form(output_line);
   } else {
-    out_write(output_line, strlen(output_line));
-    out_write("\n", 1);
+    // The line is the text up to its first NUL (a %c of 0 can put one
+    // inside). It goes out with its newline in one piece: the NUL at its
+    // end (at most the last byte of the buffer) stands in for the newline
+    // while it is sent.
+    len = strnlen(output_line, len);
+    const char end = output_line[len];
+    output_line[len] = '\n';
+    out_write(output_line, len + 1);
+    output_line[len] = end;
   }
   if (stop_after_match) program_exit(0);
   return true;
 }
 
-}  // namespace
-
-void outf_args(const char* format, const FmtArg* args, size_t count) {
-  char text[kFormatted];
-  const size_t n = format_args(text, sizeof text, format, args, count);
+// Adds the bytes text[0, n), none of them a newline, to the pending line.
+// A character that does not fit cuts the line: it and the rest of the line
+// up to its newline are dropped. A lead byte at the end of the bytes counts
+// as a character of its own.
+void add_pending(const char* text, size_t n) {
+  if (pending_cut) return;
+  if (pending_len + n < kLineBuffer) {
+    memcpy(pending_line + pending_len, text, n);
+    pending_len += n;
+    return;
+  }
   size_t i = 0;
   while (i < n) {
-    if (text[i] == '\n') {
-      // A discarded line takes the rest of the text with it.
-      if (!process_line()) return;
-      ++i;
-      continue;
-    }
-    const size_t width =
-        is_sjis_lead(static_cast<uint8_t>(text[i])) && i + 1 < n && text[i + 1] != '\n' ? 2 : 1;
-    if (!pending_cut && pending_len + width < kLineBuffer) {
-      memcpy(pending_line + pending_len, text + i, width);
-      pending_len += width;
-    } else {
+    const size_t width = is_sjis_lead(static_cast<uint8_t>(text[i])) && i + 1 < n ? 2 : 1;
+    if (pending_len + width >= kLineBuffer) {
       pending_cut = true;
+      return;
     }
+    memcpy(pending_line + pending_len, text + i, width);
+    pending_len += width;
     i += width;
   }
 }
 
+}  // namespace
+
+namespace {
+
+// Runs formatted text through the pending line: each newline completes a
+// line; a discarded line takes the rest of the text with it.
+void add_text(const char* p, const char* end) {
+  while (p < end) {
+    const char* nl = find_byte(p, static_cast<size_t>(end - p), '\n');
+    add_pending(p, static_cast<size_t>((nl != nullptr ? nl : end) - p));
+    if (nl == nullptr) return;
+    if (!process_line()) return;
+    p = nl + 1;
+  }
+}
+
+}  // namespace
+
+void outf_args(const char* format, const FmtArg* args, size_t count) {
+  // Usually the text fits behind the pending line: it is formatted there
+  // directly, which is what copying it in would give.
+  if (!pending_cut) {
+    char* const at = pending_line + pending_len;
+    const size_t room = kLineBuffer - pending_len;  // the NUL included
+    const size_t n = format_args(at, room, format, args, count);
+    if (n + 1 < room) {
+      const char* nl = find_byte(at, n, '\n');
+      if (nl == nullptr) {
+        pending_len += n;
+        return;
+      }
+      // The first line is complete; the text after its newline is set
+      // aside (processing reuses the pending line) and goes on as usual.
+      char rest[kLineBuffer];
+      const size_t rest_len = n - static_cast<size_t>(nl + 1 - at);
+      memcpy(rest, nl + 1, rest_len);
+      pending_len = static_cast<size_t>(nl - pending_line);
+      if (!process_line()) return;
+      add_text(rest, rest + rest_len);
+      return;
+    }
+    // It may have been cut: formatted again below in full.
+  }
+  char text[kFormatted];
+  const size_t n = format_args(text, sizeof text, format, args, count);
+  add_text(text, text + n);
+}
+
+// One byte as a format of its own: '%' stands for itself and NUL for
+// nothing, as a one-byte format gives them.
 int outc(int byte) {
-  char format[3] = {static_cast<char>(byte), '\0', '\0'};
-  if (byte == '%') format[1] = '%';
-  outf_args(format, nullptr, 0);
+  const char c = static_cast<char>(byte);
+  if (c == '\n') {
+    process_line();
+  } else if (c != '\0') {
+    if (!pending_cut && pending_len + 1 < kLineBuffer) {
+      pending_line[pending_len++] = c;
+    } else {
+      pending_cut = true;
+    }
+  }
   return byte;
+}
+
+void outc_repeat(int byte, int32_t count) {
+  const char c = static_cast<char>(byte);
+  if (count <= 0 || c == '\0') return;
+  if (c == '\n') {
+    for (int32_t k = 0; k < count; ++k) process_line();
+    return;
+  }
+  if (pending_cut) return;
+  const size_t room = kLineBuffer - 1 - pending_len;
+  const size_t n = static_cast<size_t>(count) < room ? static_cast<size_t>(count) : room;
+  memset(pending_line + pending_len, c, n);
+  pending_len += n;
+  if (n < static_cast<size_t>(count)) pending_cut = true;
 }
 
 bool output_pending() { return pending_len > 0; }

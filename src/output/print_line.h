@@ -20,6 +20,8 @@ void outf(const char* format, A... a) {
   }
 }
 int outc(int byte);
+// The same as count calls of outc(byte); nothing when count is 0 or less.
+void outc_repeat(int byte, int32_t count);
 
 // A line "!command text": command is the user's command (the co-program)
 // and runs as written; each word of the formatted text is one argument.

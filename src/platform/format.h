@@ -27,8 +27,15 @@ inline FmtArg fmt_arg(T v) {
 }
 
 // Formats into out (capacity cap, always NUL-terminated when cap > 0) and
-// returns the length written; text beyond cap - 1 bytes is cut.
+// returns the length written; text beyond cap - 1 bytes is cut. A format is
+// parsed once and kept by its address; each use checks that its text is
+// still the same, so a rewritten format is never printed by its old form.
 size_t format_args(char* out, size_t cap, const char* format, const FmtArg* args, size_t count);
+
+// Drops the kept parsed form of the format text at this address. Whoever
+// rewrites a format slot calls it, so the slot is parsed again on its next
+// use at once; a call forgotten costs nothing but the comparison above.
+void format_changed(const char* text);
 
 template <class... A>
 size_t format_text(char* out, size_t cap, const char* format, A... a) {

@@ -16,6 +16,7 @@ const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 bool passthrough = false;
 iconv_t to_utf8 = kNoIconv;  // locale -> UTF-8, for locales other than UTF-8
 iconv_t to_sjis = kNoIconv;  // one UTF-8 character -> CP932
+bool to_sjis_tried = false;
 
 bool is_utf8_name(const char* cs) {
   auto same = [](const char* a, const char* b) {
@@ -33,6 +34,17 @@ void close_all() {
   if (to_utf8 != kNoIconv) iconv_close(to_utf8);
   if (to_sjis != kNoIconv) iconv_close(to_sjis);
   to_utf8 = to_sjis = kNoIconv;
+  to_sjis_tried = false;
+}
+
+// The UTF-8 to CP932 converter, opened when the first non-ASCII character
+// comes: most runs have none, and loading it is a good part of start-up.
+iconv_t sjis_converter() {
+  if (to_sjis == kNoIconv && !to_sjis_tried) {
+    to_sjis_tried = true;
+    to_sjis = iconv_open("CP932", "UTF-8");
+  }
+  return to_sjis;
 }
 
 // Length of the UTF-8 sequence that begins with byte c (1 for a stray byte).
@@ -86,7 +98,7 @@ Intake from_utf8(const char* s, size_t len, Out& out, bool shown) {
     if (mapped != nullptr) {
       memcpy(sj, mapped, 2);
       sj_len = 2;
-    } else if (to_sjis != kNoIconv) {
+    } else if (sjis_converter() != kNoIconv) {
       iconv(to_sjis, nullptr, nullptr, nullptr, nullptr);
       char* in = const_cast<char*>(s + i);
       size_t in_left = n;
@@ -114,8 +126,6 @@ bool intake_set_codeset(const char* codeset, bool shift_jis) {
   close_all();
   passthrough = shift_jis;
   if (passthrough) return true;
-  to_sjis = iconv_open("CP932", "UTF-8");
-  if (to_sjis == kNoIconv) return false;
   if (!is_utf8_name(codeset)) {
     to_utf8 = iconv_open("UTF-8", codeset);
     // An encoding iconv does not know is taken as UTF-8.

@@ -11,8 +11,9 @@
 enum class Intake { kOk, kUnconvertible, kTooLong };
 
 // Chooses the locale encoding: passthrough for a Shift-JIS locale (bytes are
-// taken as they are), otherwise the iconv name of the codeset. Returns false
-// when no conversion could be opened.
+// taken as they are), otherwise the iconv name of the codeset. The converter
+// to CP932 is opened when the first non-ASCII character needs it (without
+// it no such character converts). Returns true.
 bool intake_set_codeset(const char* codeset, bool passthrough);
 
 // Converts len bytes of locale text into out (room for cap - 1 bytes and the

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -26,11 +27,18 @@ namespace {
 
 const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
 
+// How Shift-JIS output reaches the locale: by the built-in UTF-8 table,
+// unchanged (the locale itself is Shift-JIS), or through iconv.
+enum class Codeset { kUtf8, kShiftJis, kOther };
+
 bool initialised = false;
-bool passthrough = false;          // the locale itself is Shift-JIS
-iconv_t from_sjis = kNoIconv;      // CP932 -> locale
+Codeset codeset_kind = Codeset::kUtf8;
+iconv_t from_sjis = kNoIconv;      // CP932 -> locale, for kOther only
 int out_fd = 1;
 int err_fd = 2;
+// Whether standard input is a terminal, asked once at start-up: the key
+// poll between days must not cost a system call when it is not.
+bool stdin_tty = false;
 
 // Standard output is gathered here and written when full or flushed.
 constexpr size_t kOutCap = 64 * 1024;
@@ -98,6 +106,8 @@ bool is_plain_codeset(const char* cs) {
   return *cs == '\0' || equal_nocase(cs, "ANSI_X3.4-1968") || equal_nocase(cs, "ASCII") ||
          equal_nocase(cs, "US-ASCII") || equal_nocase(cs, "POSIX") || equal_nocase(cs, "C");
 }
+
+bool is_utf8_codeset(const char* cs) { return equal_nocase(cs, "UTF-8") || equal_nocase(cs, "UTF8"); }
 
 void close_iconv() {
   if (from_sjis != kNoIconv) iconv_close(from_sjis);
@@ -174,7 +184,9 @@ void emit_sjis_err(const char* sjis, size_t len);
 void report_write_failure(int error) {
   static const char msg[] = "標準出力に書き込めません: ";
   emit_sjis_err(msg, sizeof msg - 1);
-  // The system's text for the error, in the locale's encoding already.
+  // The system's text for the error, in the locale's language and encoding
+  // already; the locale is loaded only now (start-up does not need it).
+  setlocale(LC_ALL, "");
   const char* why = strerror(error);
   write_all(err_fd, why, strlen(why));
   write_all(err_fd, "\n", 1);
@@ -229,12 +241,114 @@ struct Sink {
     if (*len >= cap) flush();
     buf[(*len)++] = c;
   }
+  void put(const char* p, size_t n) {
+    while (n > 0) {
+      if (*len >= cap) flush();
+      const size_t room = cap - *len;
+      const size_t k = n < room ? n : room;
+      memcpy(buf + *len, p, k);
+      *len += k;
+      p += k;
+      n -= k;
+    }
+  }
 };
+
+// kSjisSingle and kSjisDouble, written at build time from iconv's CP932.
+#include "platform/sjis_utf8_table.inc"
+
+// The UTF-8 form of the Shift-JIS character at s (cl bytes, 1 or 2), as
+// the table holds it: length in the low byte (0: none), the bytes above.
+uint32_t utf8_of(const unsigned char* s, size_t cl) {
+  if (cl == 1) return kSjisSingle[s[0]];
+  const unsigned row = s[0] <= 0x9F ? s[0] - 0x81u : s[0] - 0xE0u + 31u;
+  return kSjisDouble[row * 189u + (s[1] - 0x40u)];
+}
+
+// Shift-JIS onto sink as UTF-8 (the built-in table) or unchanged (a
+// Shift-JIS locale); bytes that are not Shift-JIS, and characters with no
+// UTF-8 form, become '?'. The same bytes as iconv gives.
+void emit_direct(Sink& sink, const unsigned char* s, size_t len, bool utf8) {
+  size_t i = 0;
+  while (i < len) {
+    // No byte grows to more than three: while the buffer has room for
+    // three times what is left, bytes are stored without further checks.
+    if (sink.cap - *sink.len >= 3 * (len - i)) {
+      char* o = sink.buf + *sink.len;
+      while (i < len) {
+        // Eight ASCII bytes at a time.
+        if (len - i >= 8) {
+          uint64_t word;
+          memcpy(&word, s + i, 8);
+          if ((word & 0x8080808080808080ull) == 0) {
+            memcpy(o, &word, 8);
+            o += 8;
+            i += 8;
+            continue;
+          }
+        }
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+          *o++ = static_cast<char>(b);
+          ++i;
+          continue;
+        }
+        const size_t cl = sjis_char_len(s + i, len - i);
+        if (cl == 0) {
+          *o++ = '?';
+          ++i;
+          continue;
+        }
+        if (!utf8) {
+          memcpy(o, s + i, cl);
+          o += cl;
+        } else if (const uint32_t v = utf8_of(s + i, cl); (v & 0xFF) == 0) {
+          *o++ = '?';
+        } else if (std::endian::native == std::endian::little && cl == 2) {
+          // Four bytes stored at once (two input bytes left room for six);
+          // the length says how many count.
+          const uint32_t bytes = v >> 8;
+          memcpy(o, &bytes, 4);
+          o += v & 0xFF;
+        } else {
+          o[0] = static_cast<char>(v >> 8);
+          o[1] = static_cast<char>(v >> 16);
+          o[2] = static_cast<char>(v >> 24);
+          o += v & 0xFF;
+        }
+        i += cl;
+      }
+      *sink.len = static_cast<size_t>(o - sink.buf);
+      return;
+    }
+    // Near the end of the buffer: one character at a time, so that the
+    // buffer is written only when it is full.
+    const size_t cl = s[i] < 0x80 ? 1 : sjis_char_len(s + i, len - i);
+    if (cl == 0) {
+      sink.put('?');
+      ++i;
+      continue;
+    }
+    if (!utf8 || s[i] < 0x80) {
+      sink.put(reinterpret_cast<const char*>(s + i), cl);
+    } else if (const uint32_t v = utf8_of(s + i, cl); (v & 0xFF) == 0) {
+      sink.put('?');
+    } else {
+      const char bytes[3] = {static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+      sink.put(bytes, v & 0xFF);
+    }
+    i += cl;
+  }
+}
 
 // Converts Shift-JIS into the locale encoding onto sink; bytes that are not
 // Shift-JIS, or characters the locale cannot show, become '?'.
 void emit_sjis(Sink& sink, const char* sjis, size_t len) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(sjis);
+  if (codeset_kind != Codeset::kOther || from_sjis == kNoIconv) {
+    emit_direct(sink, s, len, codeset_kind != Codeset::kShiftJis);
+    return;
+  }
   size_t i = 0;
   while (i < len) {
     if (s[i] < 0x80) {
@@ -251,10 +365,6 @@ void emit_sjis(Sink& sink, const char* sjis, size_t len) {
     if (j == i) {
       sink.put('?');
       ++i;
-      continue;
-    }
-    if (passthrough || from_sjis == kNoIconv) {
-      for (; i < j; ++i) sink.put(static_cast<char>(s[i]));
       continue;
     }
     char* in = const_cast<char*>(sjis + i);
@@ -386,15 +496,21 @@ void put_quoted(Sink& sink, const char* text, size_t len) {
 bool platform_set_codeset(const char* codeset) {
   initialised = true;
   close_iconv();
-  passthrough = is_sjis_codeset(codeset);
-  if (passthrough) return intake_set_codeset(codeset, true);
-  const char* name = is_plain_codeset(codeset) ? "UTF-8" : codeset;
-  from_sjis = iconv_open(name, "CP932");
-  if (from_sjis == kNoIconv) {
-    // An encoding iconv does not know: fall back to UTF-8.
-    name = "UTF-8";
-    from_sjis = iconv_open(name, "CP932");
-    if (from_sjis == kNoIconv) return false;
+  if (is_sjis_codeset(codeset)) {
+    codeset_kind = Codeset::kShiftJis;
+    return intake_set_codeset(codeset, true);
+  }
+  // UTF-8 (and the plain C codeset, taken as UTF-8) goes out through the
+  // built-in table; other codesets through iconv.
+  codeset_kind = Codeset::kUtf8;
+  const char* name = "UTF-8";
+  if (!is_plain_codeset(codeset) && !is_utf8_codeset(codeset)) {
+    from_sjis = iconv_open(codeset, "CP932");
+    // An encoding iconv does not know is taken as UTF-8.
+    if (from_sjis != kNoIconv) {
+      codeset_kind = Codeset::kOther;
+      name = codeset;
+    }
   }
   return intake_set_codeset(name, false);
 }
@@ -407,6 +523,40 @@ void platform_set_fds(int out, int err) {
 void platform_set_exit_hook(void (*hook)()) { exit_hook = hook; }
 void platform_set_exit_trap(void (*trap)(int)) { exit_trap = trap; }
 void platform_set_no_commands(bool on) { no_commands = on; }
+
+namespace {
+
+// Whether the environment alone shows that the locale's codeset is UTF-8
+// or plain ASCII (shown as UTF-8 too): the locale name in effect for the
+// character type is C or POSIX, or names a UTF-8 codeset (a name that is
+// not installed leaves the C locale, which comes to the same). Then no
+// locale needs to be loaded. False when only the C library can tell.
+bool environment_means_utf8() {
+  const char* name = nullptr;
+  static const char* const kVariables[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  for (const char* var : kVariables) {
+    const char* v = getenv(var);
+    if (v != nullptr && *v != '\0') {
+      name = v;
+      break;
+    }
+  }
+  if (name == nullptr || strcmp(name, "C") == 0 || strcmp(name, "POSIX") == 0) return true;
+  if (name[0] == '/') return false;
+  const char* cs = strchr(name, '.');
+  if (cs == nullptr) return false;
+  // The codeset up to a modifier, compared without case, '-' and '_'.
+  const char* want = "utf8";
+  for (++cs; *cs != '\0' && *cs != '@'; ++cs) {
+    if (*cs == '-' || *cs == '_') continue;
+    const char c = (*cs >= 'A' && *cs <= 'Z') ? static_cast<char>(*cs - 'A' + 'a') : *cs;
+    if (*want == '\0' || c != *want) return false;
+    ++want;
+  }
+  return *want == '\0';
+}
+
+}  // namespace
 
 void platform_init() {
   // A descriptor that is not open is held by /dev/null, so that no file
@@ -421,10 +571,15 @@ void platform_init() {
     }
     if (fd == 1) out_missing = true;
   }
-  setlocale(LC_ALL, "");
+  // Only the codeset of the character type is used at start-up; it is
+  // asked of the C library (loading the locale) only when the environment
+  // does not show it.
+  const bool utf8 = environment_means_utf8();
+  if (!utf8) setlocale(LC_CTYPE, "");
   // A closed pipe on standard output is a write error, not a signal.
   signal(SIGPIPE, SIG_IGN);
-  const char* cs = nl_langinfo(CODESET);
+  stdin_tty = isatty(0) != 0;
+  const char* cs = utf8 ? "UTF-8" : nl_langinfo(CODESET);
   platform_set_codeset(cs ? cs : "");
   const char* depth = getenv(kDepthVariable);
   command_depth = depth != nullptr ? atoi(depth) : 0;
@@ -613,13 +768,13 @@ void pause_terminal(bool on) {
 }
 
 bool key_waiting() {
-  if (!isatty(0)) return false;
+  if (!stdin_tty) return false;
   struct pollfd p = {0, POLLIN, 0};
   return poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }
 
 void idle_wait(int milliseconds) {
-  if (isatty(0)) {
+  if (stdin_tty) {
     struct pollfd p = {0, POLLIN, 0};
     poll(&p, 1, milliseconds);
     return;

@@ -4,7 +4,8 @@
 
 // Uses the given locale codeset from now on instead of the one found by
 // platform_init (same rules: Shift-JIS names pass bytes through, the plain
-// C codeset means UTF-8). Returns false when no conversion could be opened.
+// C codeset means UTF-8, and so does a codeset iconv does not know).
+// Returns true.
 bool platform_set_codeset(const char* codeset);
 
 // Sends standard output and standard error to other descriptors (1 and 2

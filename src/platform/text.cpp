@@ -139,14 +139,22 @@ size_t sjis_fit(const char* text, size_t len, size_t max) {
 
 void copy_text(char* out, size_t cap, const char* text, size_t len) {
   if (cap == 0) return;
-  len = strnlen(text, len);
-  const size_t n = sjis_fit(text, len, cap - 1);
-  memcpy(out, text, n);
+  // Byte by byte: the texts are short, and most fit whole.
+  size_t n = 0;
+  while (n < len && text[n] != '\0' && n < cap - 1) {
+    out[n] = text[n];
+    ++n;
+  }
+  if (n == cap - 1 && n < len && text[n] != '\0') {
+    // Cut: never in the middle of a double-byte character.
+    n = sjis_fit(text, strnlen(text, len), cap - 1);
+  }
   out[n] = '\0';
 }
 
 void append_text(char* buffer, size_t cap, const char* text, size_t len) {
   if (cap == 0) return;
-  const size_t have = strnlen(buffer, cap - 1);
+  size_t have = 0;
+  while (have < cap - 1 && buffer[have] != '\0') ++have;
   copy_text(buffer + have, cap - have, text, len);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/format.h"
+
 namespace {
 constexpr int32_t MIN = INT32_MIN;
 constexpr int32_t MAX = INT32_MAX;
@@ -126,6 +128,8 @@ void store_slot(char* slot, size_t size, const char* text) {
     ++n;
   }
   while (n + 1 < size) slot[n++] = '\0';
+  // The slot may hold a format: its kept parsed form is dropped.
+  format_changed(slot);
 }
 
 SolarCalendar* calendar_record(int letter) {

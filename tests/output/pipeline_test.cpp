@@ -40,6 +40,69 @@ TEST_F(OutputPipeline, OutcPrintsOneByteLiterally) {
   EXPECT_EQ(capture_.take(), "%\\d\n");
 }
 
+// A run of one byte joins the line as that many single bytes would: cut at
+// the end of the buffer, a newline per count, nothing for NUL or a count
+// of 0 or less.
+TEST_F(OutputPipeline, RepeatedByteEqualsSingleBytes) {
+  struct Case {
+    int byte;
+    int32_t count;
+    size_t before;  // bytes already pending
+  };
+  const Case cases[] = {
+      {'=', 44, 0}, {'=', 299, 0}, {'=', 300, 0}, {'-', 5, 296}, {'-', 3, 296},
+      {'\n', 3, 4}, {'\0', 5, 2}, {'x', 0, 1}, {'x', -4, 1}, {'%', 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.byte << " x " << c.count << " after " << c.before);
+    const std::string start(c.before, 'a');
+    outf("%s", start.c_str());
+    for (int32_t k = 0; k < c.count; ++k) outc(c.byte);
+    outc('b');
+    outc('\n');
+    const std::string one_by_one = capture_.take();
+    outf("%s", start.c_str());
+    outc_repeat(c.byte, c.count);
+    outc('b');
+    outc('\n');
+    EXPECT_EQ(capture_.take(), one_by_one);
+  }
+}
+
+// Text formatted behind the pending line, near the end of the buffer and
+// with newlines inside, gives the lines that byte-by-byte output gives.
+TEST_F(OutputPipeline, FormattedTextNearTheBufferEndEqualsSingleBytes) {
+  const size_t pending[] = {0, 1, 250, 296, 297, 298, 299, 305};
+  const std::string texts[] = {
+      std::string(2, 'y'), std::string(3, 'y') + "\n", "\n" + std::string(4, 'z'),
+      std::string(48, 'y') + "\nab\ncd", std::string(60, 'y') + "\n" + std::string(320, 'z') + "\nq",
+  };
+  for (size_t before : pending) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(testing::Message() << before << " then " << text.size());
+      const std::string start(before, 'a');
+      for (char c : start) outc(c);
+      for (char c : text) outc(c);
+      outc('\n');
+      const std::string one_by_one = capture_.take();
+      outf("%s", start.c_str());
+      outf("%s", text.c_str());
+      outc('\n');
+      EXPECT_EQ(capture_.take(), one_by_one);
+    }
+  }
+}
+
+// A NUL inside a line (from %c of 0) ends what is shown of it; the line
+// still ends at its newline.
+TEST_F(OutputPipeline, NulInsideALineEndsWhatIsShown) {
+  outf("ab%ccd\nnext\n", 0);
+  EXPECT_EQ(capture_.take(), "ab\nnext\n");
+  store_slot(settings.line, kTextSlot, "> ");
+  outf("x%c^y\n", 0);
+  EXPECT_EQ(capture_.take(), "> x\n");
+}
+
 TEST_F(OutputPipeline, FilterKeepsLinesWhoseMatchEqualsTheSense) {
   struct Case {
     const char* pattern;

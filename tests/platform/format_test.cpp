@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,62 @@ TEST(FormatArgs, HugeWidthsAndPrecisionsStayBounded) {
   EXPECT_EQ(run("%*d", {fmt_arg(INT64_MIN), fmt_arg(1)}, 8), "1      ");
   EXPECT_EQ(run("%.*s|", {fmt_arg(INT64_MAX), fmt_arg("ab")}), "ab|");
   EXPECT_EQ(run("%.*d", {fmt_arg(INT64_MIN), fmt_arg(0)}), "0");
+}
+
+// A format is kept parsed by its address; a slot rewritten in place, with
+// or without notice, must print by its new text at once.
+TEST(FormatArgs, RewrittenFormatSlotPrintsItsNewText) {
+  char slot[52];
+  strcpy(slot, "%3d|");
+  EXPECT_EQ(run(slot, {fmt_arg(7)}), "  7|");
+  strcpy(slot, "%-3d|");  // longer, no notice
+  EXPECT_EQ(run(slot, {fmt_arg(7)}), "7  |");
+  strcpy(slot, "%-3x|");  // same length, one byte changed, no notice
+  EXPECT_EQ(run(slot, {fmt_arg(255)}), "ff |");
+  strcpy(slot, "%s");  // shorter, no notice
+  EXPECT_EQ(run(slot, {fmt_arg("ab")}), "ab");
+  strcpy(slot, "%s%d");  // the old text is the start of the new one
+  EXPECT_EQ(run(slot, {fmt_arg("ab"), fmt_arg(1)}), "ab1");
+  format_changed(slot);
+  strcpy(slot, "<%s>");
+  EXPECT_EQ(run(slot, {fmt_arg("ab")}), "<ab>");
+  // The kept pieces hold no arguments: each call takes its own.
+  EXPECT_EQ(run(slot, {fmt_arg(3)}), "<%s>");
+  EXPECT_EQ(run(slot, {}), "<%s>");
+  EXPECT_EQ(run(slot, {fmt_arg("cd")}), "<cd>");
+  format_changed(nullptr);  // nothing kept there: no effect
+  format_changed("never used");
+}
+
+// Formats too long, or of too many pieces, to be kept are parsed on every
+// use and give the same text.
+TEST(FormatArgs, FormatsTooLargeToKeepStillMatchPrintf) {
+  std::string many;
+  std::vector<FmtArg> args;
+  char want[512];
+  for (int k = 0; k < 40; ++k) many += "%d,";
+  snprintf(want, sizeof want, many.c_str(), 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+           21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39);
+  for (int k = 0; k < 40; ++k) args.push_back(fmt_arg(k));
+  EXPECT_EQ(run(many.c_str(), args, 512), want);
+
+  const std::string long_text = std::string(150, 'x') + "%5s|" + std::string(150, 'y') + "%";
+  EXPECT_EQ(run(long_text.c_str(), {fmt_arg("ab")}, 512),
+            std::string(150, 'x') + "   ab|" + std::string(150, 'y') + "%");
+  // Cut at the capacity inside the long literal run.
+  EXPECT_EQ(run(long_text.c_str(), {fmt_arg("ab")}, 11), std::string(10, 'x'));
+}
+
+// The same text at two addresses, and two texts alternating at one: each
+// call prints by the text it is given.
+TEST(FormatArgs, KeptFormatsFollowTheirAddresses) {
+  char a[16], b[16];
+  strcpy(b, "[%d]");
+  for (int k = 0; k < 4; ++k) {
+    strcpy(a, k % 2 == 0 ? "(%d)" : "[%d]");
+    EXPECT_EQ(run(a, {fmt_arg(k)}), (k % 2 == 0 ? "(" : "[") + std::to_string(k) + (k % 2 == 0 ? ")" : "]"));
+    EXPECT_EQ(run(b, {fmt_arg(k)}), "[" + std::to_string(k) + "]");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -106,6 +107,44 @@ TEST_F(PlatformUtf8, InvalidShiftJisIsShownAsQuestionMark) {
       {"\203\206\225", "\343\203\246?" /* ユ then a cut lead byte */},
   };
   for (const Row& r : rows) EXPECT_EQ(through_output(r.sjis), r.shown);
+}
+
+// iconv's UTF-8 form of one Shift-JIS character, or "?" when it has none:
+// what the output showed when every character went through iconv.
+std::string iconv_form(const std::string& sjis) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "<no iconv>";
+  char out[16];
+  char* in = const_cast<char*>(sjis.data());
+  size_t in_left = sjis.size();
+  char* o = out;
+  size_t o_left = sizeof out;
+  const size_t r = iconv(cd, &in, &in_left, &o, &o_left);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1)) return "?";
+  return std::string(out, sizeof out - o_left);
+}
+
+// The built-in table against iconv for every one- and two-byte code, each
+// written alone and all of them in one run.
+TEST_F(PlatformUtf8, EveryShiftJisCharacterShowsAsIconvShowsIt) {
+  std::string all_in, all_want;
+  auto check = [&](const std::string& sjis) {
+    const std::string want = iconv_form(sjis);
+    EXPECT_EQ(through_output(sjis), want) << std::hex << static_cast<unsigned>(static_cast<unsigned char>(sjis[0]))
+                                          << " " << (sjis.size() > 1 ? static_cast<unsigned char>(sjis[1]) : 0u);
+    all_in += sjis;
+    all_want += want;
+  };
+  for (unsigned b = 0xA1; b <= 0xDF; ++b) check(std::string(1, static_cast<char>(b)));
+  for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+    if (lead >= 0xA0 && lead <= 0xDF) continue;
+    for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+      if (trail == 0x7F) continue;
+      check(std::string{static_cast<char>(lead), static_cast<char>(trail)});
+    }
+  }
+  EXPECT_EQ(through_output(all_in), all_want);
 }
 
 TEST_F(PlatformUtf8, LongOutputCrossesTheBufferIntact) {
@@ -303,6 +342,32 @@ TEST(PlatformShiftJisLocale, BytesPassUnchanged) {
   EXPECT_STREQ(out, kSjisText);
   EXPECT_EQ(through_output(kSjisText), kSjisText);
   EXPECT_EQ(through_output("\225\n"), "?\n");
+  ASSERT_TRUE(platform_set_codeset("UTF-8"));
+}
+
+// A codeset other than UTF-8 and Shift-JIS goes through iconv; one that
+// iconv does not know is taken as UTF-8.
+TEST(PlatformOtherLocale, OtherCodesetsGoThroughIconv) {
+  ASSERT_TRUE(platform_set_codeset("EUC-JP"));
+  iconv_t cd = iconv_open("EUC-JP", "CP932");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  char want[64];
+  char* in = const_cast<char*>(kSjisText);
+  size_t in_left = strlen(kSjisText);
+  char* o = want;
+  size_t o_left = sizeof want;
+  ASSERT_NE(iconv(cd, &in, &in_left, &o, &o_left), static_cast<size_t>(-1));
+  iconv_close(cd);
+  const std::string euc(want, sizeof want - o_left);
+  EXPECT_EQ(through_output(std::string(kSjisText) + "\225\n"), euc + "?\n");
+  char back[64];
+  ASSERT_TRUE(locale_to_sjis(euc.c_str(), back, sizeof back));
+  EXPECT_STREQ(back, kSjisText);
+
+  ASSERT_TRUE(platform_set_codeset("NO-SUCH-CODESET-7"));
+  EXPECT_EQ(through_output(kSjisText), kUtf8Text);
+  ASSERT_TRUE(locale_to_sjis(kUtf8Text, back, sizeof back));
+  EXPECT_STREQ(back, kSjisText);
   ASSERT_TRUE(platform_set_codeset("UTF-8"));
 }
 
