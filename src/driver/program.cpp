@@ -184,6 +184,7 @@ DayNumber resolve(DayNumber day) {
 int run_program(int argc, char** raw_argv) {
   install_break_handler();
   platform_init();
+  comment_word_applier = apply_word;
   output_finish_at_exit();
   // Without even argument 0 the command line is taken as empty.
   static char no_name[] = "";
@@ -229,6 +230,7 @@ int run_program(int argc, char** raw_argv) {
   for (int32_t i = 0; i < repeat_limit; ++i) {
     step_days = 30;
     column_tracking = 1;
+    page_day_begins();
     DayNumber day = base_day;
     if (repeat_unit == 'D') {
       const int32_t product = cal::mul(i, repeat_count);
