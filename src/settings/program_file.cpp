@@ -259,7 +259,13 @@ ProgramFile* open_program_file_at(const char* name) {
   return &f;
 }
 
-ProgramFile* open_program_file() { return open_program_file_at("/proc/self/exe"); }
+ProgramFile* open_program_file() {
+  // Resolved once: after the first write has replaced the file, the link
+  // names the old one, deleted, while the name holds the new one.
+  static char program[PATH_MAX];
+  if (program[0] == '\0' && realpath("/proc/self/exe", program) == nullptr) fatal(kUnreadable);
+  return open_program_file_at(program);
+}
 
 void close_program_file(ProgramFile* file) {
   if (file == nullptr || file->fd < 0) return;
