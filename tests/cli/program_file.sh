@@ -42,6 +42,10 @@ expect_same "2000 1 1" "2000 1 1 /dg"
 
 case="a value changed in memory is refused before it is written"
 fresh
+before=$(fingerprint)
+run x/zarnlt /dj ++t; expect_status 1
+expect_err "プログラムとメモリが一致しません"
+unchanged "$before"
 printf 'yv: 1\nlayout: "dg"\nwest: "G"\n' >w.rsc
 run x/zarnlt /dj ++w; expect_status 1
 expect_err "プログラムとメモリが一致しません"
