@@ -259,7 +259,14 @@ ProgramFile* open_program_file_at(const char* name) {
   return &f;
 }
 
+namespace {
+bool refused = false;
+}  // namespace
+
+void program_file_set_refused(bool r) { refused = r; }
+
 ProgramFile* open_program_file() {
+  if (refused) fatal(kUnreadable);
   // Resolved once: after the first write has replaced the file, the link
   // names the old one, deleted, while the name holds the new one.
   static char program[PATH_MAX];
