@@ -12,15 +12,23 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/text.h"
 #include "settings/settings_table.h"
 
 namespace {
+
+// Appends the parts to a text. (Joining with + on string temporaries makes
+// the optimiser report false overflows in the standard library.)
+void add(std::string& text, std::initializer_list<std::string_view> parts) {
+  for (const std::string_view part : parts) text.append(part);
+}
 
 const char kBegin[] = ".\\\" settings table: begin";
 const char kEnd[] = ".\\\" settings table: end";
@@ -94,7 +102,9 @@ std::string number_text(const SettingEntry& row, int index) {
   const int32_t v = read_number(row, index);
   if (row.type == kTypeByte) {
     const unsigned u = static_cast<unsigned char>(v);
-    return v < 0 ? std::to_string(u) + " (" + std::to_string(v) + ")" : std::to_string(u);
+    std::string text = std::to_string(u);
+    if (v < 0) add(text, {" (", std::to_string(v), ")"});
+    return text;
   }
   if (v == INT32_MAX) return "0x7FFFFFFF";
   if (v == INT32_MIN) return "0x80000000";
@@ -157,7 +167,7 @@ void put_filled(std::ostream& out, const std::string& text) {
       out << line << "\n";
       line.clear();
     }
-    line += (line.empty() ? "" : " ") + word;
+    add(line, {line.empty() ? "" : " ", word});
     start = end + 1;
   }
   if (!line.empty()) out << line << "\n";
@@ -209,9 +219,9 @@ std::string values_text(const SettingEntry& row) {
     while (j < items.size() && items[j] == items[i]) ++j;
     if (!out.empty()) out += ", ";
     if (j - i >= 3) {
-      out += std::to_string(j - i) + "\\ \\(mu\\ " + roff(items[i]);
+      add(out, {std::to_string(j - i), "\\ \\(mu\\ ", roff(items[i])});
     } else {
-      for (size_t k = i; k < j; ++k) out += (k > i ? ", " : "") + roff(items[k]);
+      for (size_t k = i; k < j; ++k) add(out, {k > i ? ", " : "", roff(items[k])});
     }
     i = j;
   }
@@ -231,17 +241,21 @@ int write_rows(std::ostream& out) {
       ++last;
     out << ".TP\n";
     std::string names;
-    for (const SettingEntry* r = row; r <= last; ++r) names += (r > row ? ", " : "") + row_name(*r);
+    for (const SettingEntry* r = row; r <= last; ++r) add(names, {r > row ? ", " : "", row_name(*r)});
     out << ".B " << names << "\n";
     if (row->type == kTypeCommand) {
       out << "command words (no storage)\n";
     } else {
-      std::string what = row->count == 1 ? std::string(type_text(row->type))
-                                         : std::to_string(row->count) + " " + types_text(row->type);
+      std::string what;
+      if (row->count == 1) {
+        add(what, {type_text(row->type)});
+      } else {
+        add(what, {std::to_string(row->count), " ", types_text(row->type)});
+      }
       std::string keys;
       for (const SettingEntry* r = row; r <= last; ++r) {
         const std::string k = command_key(*r);
-        if (!k.empty()) keys += std::string(keys.empty() ? "" : ", ") + "\\fB" + roff(to_utf8(k)) + "=\\fP";
+        if (!k.empty()) add(keys, {keys.empty() ? "" : ", ", "\\fB", roff(to_utf8(k)), "=\\fP"});
       }
       // An earlier row whose storage holds this one.
       for (const SettingEntry* r = setting_table; r < row; ++r) {
@@ -250,16 +264,17 @@ int write_rows(std::ostream& out) {
         const size_t offset = static_cast<size_t>(row->target - r->target);
         const std::string part = row->type == kTypeByte && size > 1 ? "low byte of element " : "element ";
         if (offset == 0 && r->count == 1) {
-          what += ", storage shared with \\fB" + row_name(*r) + "\\fP";
+          add(what, {", storage shared with \\fB", row_name(*r), "\\fP"});
         } else if (offset % size == 0) {
-          what += ", " + part + std::to_string(offset / size) + " of \\fB" + row_name(*r) + "\\fP";
+          add(what, {", ", part, std::to_string(offset / size), " of \\fB", row_name(*r), "\\fP"});
         } else {
-          what += ", byte " + std::to_string(offset) + " of \\fB" + row_name(*r) + "\\fP";
+          add(what, {", byte ", std::to_string(offset), " of \\fB", row_name(*r), "\\fP"});
         }
         break;
       }
-      std::string text = what + "; built-in " + values_text(*row);
-      if (!keys.empty()) text += "; on the command line " + keys;
+      std::string text = what;
+      add(text, {"; built-in ", values_text(*row)});
+      if (!keys.empty()) add(text, {"; on the command line ", keys});
       put_filled(out, text);
     }
     rows += static_cast<int>(last - row) + 1;
@@ -274,7 +289,9 @@ std::string with_version(const std::string& line) {
   if (start == std::string::npos) return line;
   const size_t end = line.find('"', start + 1);
   if (end == std::string::npos) return line;
-  return line.substr(0, start) + "\"zarnlt " ZARNLT_VERSION "\"" + line.substr(end + 1);
+  std::string text = line.substr(0, start);
+  add(text, {"\"zarnlt " ZARNLT_VERSION "\"", std::string_view(line).substr(end + 1)});
+  return text;
 }
 
 }  // namespace
