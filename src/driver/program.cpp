@@ -18,6 +18,10 @@ int32_t repeat_count = 0;
 int32_t repeat_divisor = 1;
 int32_t repeat_limit = 1;
 
+#ifndef ZARNLT_VERSION
+#define ZARNLT_VERSION "unknown"
+#endif
+
 namespace {
 
 const char kNoPeriod[] =
@@ -111,7 +115,7 @@ void emit(char c, const char*& cursor) {
 }
 
 void print_banner() {
-  outf("%s.exe  version 1.0\n", program_name);
+  outf("%s.exe  version %s\n", program_name, ZARNLT_VERSION);
   outf("\t\t\t\t\t%s %s\n", __DATE__, __TIME__);
 }
 
