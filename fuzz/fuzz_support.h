@@ -18,6 +18,7 @@
 #include "output/output.h"
 #include "platform/platform.h"
 #include "platform/platform_test.h"
+#include "settings/program_file_test.h"
 #include "settings/settings.h"
 
 namespace fuzz {
@@ -44,6 +45,7 @@ inline void start_up() {
   platform_set_fds(null_fd, null_fd);
   platform_set_exit_trap(trap);
   platform_set_no_commands(true);
+  program_file_set_refused(true);
   built_in() = settings;
 }
 

@@ -1,35 +1,78 @@
-// Start-up treatment of the replacement tables: every slot that holds a
-// name, a ',' and a replacement word is cut at its ',' so that everything
-// that prints the slot shows only the name.
+// Start-up rewriting of the command-line words. The replacement tables are
+// cut at their ',' first, so that everything that prints a slot shows only
+// its name; then every word equal to a slot's name is replaced by the text
+// after the name, a leading leap prefix becomes '-', and '#' becomes ','
+// (a comma the shell would otherwise split a word at).
 #include <cstring>
+#include <memory>
 
 #include "driver/driver.h"
-#include "input/input.h"
 #include "platform/text.h"
+#include "settings/replacement_tables.h"
 
 namespace {
 
-void cut_slot(char* slot) {
-  // The ',' must lie inside the 17-byte name slot (dfmt rows are longer
-  // slots whose first 17 bytes serve as a name slot).
-  char name[kNameSlot];
-  memcpy(name, slot, kNameSlot - 1);
-  name[kNameSlot - 1] = '\0';
-  if (const char* comma = sjis_strchr(name, ',')) slot[comma - name] = '\0';
+// The rewritten words, one after the other. The program rewrites its words
+// once, so they live for the rest of the run; a further call (tests) frees
+// the words of the one before.
+std::unique_ptr<char[]> rewritten;
+
+// Room for a rewritten word: never longer than the word, or than a
+// replacement (under 17 bytes) after a sign.
+size_t room_for(const char* word) {
+  const size_t len = strlen(word);
+  return (len > kNameSlot ? len : kNameSlot) + 2;
 }
 
-void cut_table(char (*slots)[kNameSlot], int count) {
-  for (int i = 0; i < count; ++i) cut_slot(slots[i]);
+// Replaces text in place by the replacement of the first slot whose name is
+// the whole text. text has room for kNameSlot bytes at least: a replacement
+// is shorter than a name slot.
+void replace_word(char* text, const ReplacementTable& table) {
+  const size_t len = strlen(text);
+  for (int k = 0; k < table.count; ++k) {
+    const char* slot = table.first + k * kNameSlot;
+    // Name and replacement both lie inside the slot's first 17 bytes; the
+    // dfmt entries go on beyond them.
+    const size_t name_len = strnlen(slot, kNameSlot - 1);
+    if (name_len != len || memcmp(slot, text, len) != 0) continue;
+    const size_t rep_len = name_len + 1 < kNameSlot ? strnlen(slot + name_len + 1, kNameSlot - 1 - name_len) : 0;
+    memmove(text, slot + name_len + 1, rep_len);
+    text[rep_len] = '\0';
+    return;
+  }
+}
+
+void rewrite_word(const char* word, const char leap[2], char* copy) {
+  char* part = copy;
+  const char* rest = word;
+  if (leap[0] != '\0' && word[0] == leap[0] && word[1] == leap[1]) {
+    *part++ = '-';
+    rest = leap[1] != '\0' ? word + 2 : word + 1;
+  }
+  memcpy(part, rest, strlen(rest) + 1);
+  for (const ReplacementTable& table : replacement_tables) replace_word(part, table);
+  for (char* p = sjis_strchr(part, '#'); p != nullptr; p = sjis_strchr(p + 1, '#')) *p = ',';
 }
 
 }  // namespace
 
-void prepare_arguments(int, char**) {
-  cut_table(settings.wam, 12);
-  cut_table(settings.replace, 7);
-  cut_slot(settings.dfmt[10]);
-  cut_slot(settings.dfmt[11]);
-  for (int i = 0; i < kSolarCount; ++i) cut_slot(settings.calendars[i].names[0]);
-  // Rewriting the words themselves by these tables is not done yet: every
-  // command-line word is taken as typed.
+void prepare_arguments(int count, char** words) {
+  for (const ReplacementTable& table : replacement_tables) {
+    for (int k = 0; k < table.count; ++k) {
+      char* slot = table.first + k * kNameSlot;
+      const int cut = slot_cut_position(slot);
+      if (cut >= 0) slot[cut] = '\0';
+    }
+  }
+  const char leap[2] = {settings.dfmt[9][0], settings.dfmt[9][0] != '\0' ? settings.dfmt[9][1] : '\0'};
+  size_t total = 0;
+  for (int k = 1; k < count; ++k) total += room_for(words[k]);
+  rewritten.reset(new char[total > 0 ? total : 1]);
+  char* copy = rewritten.get();
+  for (int k = 1; k < count; ++k) {
+    const size_t room = room_for(words[k]);
+    rewrite_word(words[k], leap, copy);
+    words[k] = copy;
+    copy += room;
+  }
 }

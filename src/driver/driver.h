@@ -15,7 +15,8 @@ extern int32_t repeat_count;
 extern int32_t repeat_divisor;
 extern int32_t repeat_limit;
 
-// Rewrites words 1 .. count-1 once at start-up (replacement tables).
+// Rewrites words 1 .. count-1 once at start-up (replacement tables); the
+// rewritten copies live until a further call.
 void prepare_arguments(int count, char** words);
 
 // Layout letters.

@@ -18,6 +18,10 @@ int32_t repeat_count = 0;
 int32_t repeat_divisor = 1;
 int32_t repeat_limit = 1;
 
+#ifndef ZARNLT_VERSION
+#define ZARNLT_VERSION "unknown"
+#endif
+
 namespace {
 
 const char kNoPeriod[] =
@@ -111,7 +115,7 @@ void emit(char c, const char*& cursor) {
 }
 
 void print_banner() {
-  outf("%s.exe  version 1.0\n", program_name);
+  outf("%s.exe  version %s\n", program_name, ZARNLT_VERSION);
   outf("\t\t\t\t\t%s %s\n", __DATE__, __TIME__);
 }
 
@@ -184,6 +188,7 @@ DayNumber resolve(DayNumber day) {
 int run_program(int argc, char** raw_argv) {
   install_break_handler();
   platform_init();
+  comment_word_applier = apply_word;
   output_finish_at_exit();
   // Without even argument 0 the command line is taken as empty.
   static char no_name[] = "";
@@ -229,6 +234,7 @@ int run_program(int argc, char** raw_argv) {
   for (int32_t i = 0; i < repeat_limit; ++i) {
     step_days = 30;
     column_tracking = 1;
+    page_day_begins();
     DayNumber day = base_day;
     if (repeat_unit == 'D') {
       const int32_t product = cal::mul(i, repeat_count);

@@ -12,6 +12,7 @@
 #include "input/input.h"
 #include "output/output.h"
 #include "platform/text.h"
+#include "settings/resource.h"
 #include "settings/settings_table.h"
 
 namespace {
@@ -199,7 +200,7 @@ int16_t apply_form(char* word) {
   const unsigned char c2 = c1 ? static_cast<unsigned char>(word[1]) : 0;
   if (c1 == '\0') return 0;
   if (c1 == '+' && !is_decimal(c2)) {
-    // Resource files are not read yet: the word is taken and loads nothing.
+    resource_word(word, program_name);
     return 1;
   }
   if (c1 == '/' || (c1 == '-' && !is_decimal(c2))) {

@@ -1,7 +1,640 @@
-// Comment-file annotations of output lines.
+// Comment-file annotations: a line holding the marker '^' gets the notes of
+// every comment-file entry whose conditions hold for it, or is hidden.
 //
-// The comment file is not read yet: every line stays, unchanged, marker
-// included.
-#include "output/output_stages.h"
+// The file is found on the path at the first marked line and again after
+// the `comment` setting was stored. Its entries are parsed once and kept
+// while the file's identity, size and modification time stay the same
+// (one stat per marked line), so that edits still take effect at once.
+// Date operands that do not depend on the printed day are kept as day
+// numbers. An index keeps each line from testing every entry: entries
+// limited to a range of days are found by the day, entries that need a
+// pattern by a piece of text the pattern cannot match without; only the
+// entries found are tested, in file order, with all their conditions.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
 
-bool annotate_line(char*, size_t) { return true; }
+#include "input/input.h"
+#include "output/output.h"
+#include "output/output_stages.h"
+#include "platform/text.h"
+#include "platform/text_file.h"
+#include "settings/program_file.h"
+#include "settings/resource.h"
+
+int16_t (*comment_word_applier)(const char* word) = nullptr;
+
+namespace {
+
+// A physical line is read in pieces of at most this many bytes.
+constexpr size_t kReadPiece = 298;
+
+enum class Op : uint8_t { kAlways, kDateBefore, kDateFrom, kTextBefore, kTextFrom, kMatch, kNoMatch };
+
+struct Condition {
+  Op op;
+  bool dynamic;       // a date operand read again for every line
+  DayNumber day;      // a date operand read once
+  int32_t position;   // the line position of a text comparison
+  uint32_t text;      // the operand text in the pool: date, compared text or pattern
+  uint32_t text_len;
+  bool by_key;         // a pattern of one piece: decided by where the index found its key
+  uint64_t head;       // the first 8 bytes of a compared text, big-endian, zeros after it
+};
+
+// Up to 8 bytes as a big-endian number, zeros after them: numbers compare
+// as the bytes do.
+uint64_t big_endian(const char* text, size_t n) {
+  uint64_t v = 0;
+  memcpy(&v, text, n < 8 ? n : 8);
+  return __builtin_bswap64(v);
+}
+
+enum class Note : uint8_t { kAppend, kStop, kDiscard };
+
+struct Entry {
+  uint32_t first;  // conditions
+  uint32_t count;
+  uint32_t note;  // the annotation in the pool, '\' already made line feeds
+  Note kind;
+};
+
+// A range of days outside which an entry cannot hold.
+struct Range {
+  int64_t from;
+  int64_t to;
+  uint32_t entry;
+};
+
+// A piece of an entry's pattern (2 to kMaxKey bytes) that every matching
+// line holds.
+constexpr size_t kMaxKey = 8;
+struct Key {
+  uint64_t bytes;
+  uint64_t mask;  // the low len bytes
+  uint32_t len;
+  uint32_t entry;
+  uint8_t condition;  // which condition of the entry, below kKeyedConditions
+  bool negated;       // the condition holds where the pattern does not match
+  bool whole;         // the pattern is this one piece: found at a character start, it matches
+};
+// Conditions of an entry that can have a key.
+constexpr uint32_t kKeyedConditions = 64;
+
+// Keys are found by the hash of their length and bytes.
+constexpr size_t kBuckets = 4096;
+size_t bucket_of(uint64_t bytes, uint32_t len) {
+  const uint64_t h = (bytes ^ (uint64_t{len} << 59)) * 0x9E3779B97F4A7C15u;
+  return static_cast<size_t>(h >> 52) & (kBuckets - 1);
+}
+uint64_t low_bytes(uint32_t len) { return len >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * len)) - 1; }
+
+// Comparisons of the line's text at a position with texts of one length,
+// up to 8 bytes: the entry can hold only when from <= text < to, all taken
+// as big-endian numbers of the bytes compared.
+struct PositionTest {
+  uint64_t from;  // 0: no lower bound
+  uint64_t to;
+  bool to_open;   // no upper bound
+  uint64_t mask;  // the bytes compared
+  int32_t position;
+  uint32_t len;
+  uint32_t entry;
+};
+
+struct Parsed {
+  bool valid = false;
+  FileStamp stamp;
+  uint32_t generation = 0;  // resource_generation when parsed
+  int32_t yv = 0, lv = 0, dv = 0, vv = 0;  // the variables date operands were read with
+  uint8_t hour = 0;
+  std::string pool;
+  std::vector<Condition> conditions;
+  std::vector<Entry> entries;
+  // The index, in bit sets over the entries.
+  size_t words = 0;
+  std::vector<uint64_t> always;
+  std::vector<Range> ranges;
+  std::vector<uint32_t> bucket_start;
+  std::vector<Key> keys;
+  // For the first two bytes of the keys, the lengths of the keys that
+  // begin with them (bit L - 2 for L bytes): most positions of a line begin
+  // no key and are passed at once.
+  std::vector<uint8_t> heads;
+  // Per entry: the keyed conditions, and for the current line those whose
+  // key was seen and those proved to match; touched lists the entries to
+  // clear for the next line.
+  std::vector<uint64_t> keyed;
+  std::vector<uint64_t> seen;
+  std::vector<uint64_t> proved;
+  std::vector<uint32_t> touched;
+  // Entries found by one comparison of the text at a position.
+  std::vector<PositionTest> positions;
+  // The entries whose range holds the days from seg_from to seg_to.
+  bool seg_valid = false;
+  int64_t seg_from = 0, seg_to = -1;
+  std::vector<uint64_t> seg_bits;
+  std::vector<uint64_t> work;
+};
+
+// The comment file's place: not looked up yet, none, or a path.
+bool looked_up = false;
+uint32_t looked_up_generation = 0;
+bool have_path = false;
+char comment_path[kPathBuffer];
+Parsed parsed;
+bool busy = false;
+
+bool is_white(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+uint32_t add_text(std::string& pool, const char* text, size_t len) {
+  const uint32_t at = static_cast<uint32_t>(pool.size());
+  pool.append(text, len);
+  pool.push_back('\0');
+  return at;
+}
+
+// A date operand that reads the same for every line and cannot fail: plain
+// numbers (1 to 3 of them, or a long count of 5 to 9), or one calendar
+// letter F to J, D or M followed by at most 8 numbers. Anything else (month
+// and era names, option words, times, today) is read again for every line.
+bool is_number_word(const char* w, size_t n) {
+  size_t i = 0;
+  if (i < n && (w[i] == '+' || w[i] == '-')) ++i;
+  if (i >= n || !is_digit(static_cast<unsigned char>(w[i]))) return false;
+  for (; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(w[i]);
+    if (!is_digit(c) && !((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+  }
+  return true;
+}
+
+bool is_static_date(const char* text) {
+  int count = 0;
+  bool lettered = false;
+  for (const char* p = text;;) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '\0') break;
+    const char* w = p;
+    while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
+    const size_t n = static_cast<size_t>(p - w);
+    if (count == 0 && n == 1 && strchr("FGHIJDMfghijdm", *w) != nullptr) {
+      lettered = true;
+    } else if (!is_number_word(w, n)) {
+      return false;
+    }
+    ++count;
+  }
+  if (lettered) return count <= 9;
+  return (count >= 1 && count <= 3) || (count >= 5 && count <= 9);
+}
+
+int16_t no_option_words(const char*) { return 0; }
+
+DayNumber read_date(const char* text) {
+  char words[kLineBuffer];
+  copy_text(words, sizeof words, text);
+  char* list[1] = {words};
+  return parse_date(0, list, comment_word_applier != nullptr ? comment_word_applier : no_option_words);
+}
+
+void parse_condition(Parsed& f, const char* text, size_t len) {
+  Condition c{Op::kAlways, false, 0, 0, 0, 0, false, 0};
+  size_t i = 0;
+  while (i < len && is_white(static_cast<unsigned char>(text[i]))) ++i;
+  if (i < len) {
+    const char op = text[i++];
+    const char* operand = text + i;
+    const size_t n = len - i;
+    c.text = add_text(f.pool, operand, n);
+    c.text_len = static_cast<uint32_t>(n);
+    const char* stored = f.pool.c_str() + c.text;
+    if (op == '<' || op == '>') {
+      if (n > 0 && operand[0] == ' ') {
+        c.op = op == '<' ? Op::kDateBefore : Op::kDateFrom;
+        c.dynamic = !is_static_date(stored);
+        if (!c.dynamic) c.day = read_date(stored);
+      } else {
+        c.op = op == '<' ? Op::kTextBefore : Op::kTextFrom;
+        c.position = parse_long(stored);
+        // The compared text begins after the first blank after the number.
+        const char* blank = sjis_strchr(stored, ' ');
+        const uint32_t skip = blank != nullptr ? static_cast<uint32_t>(blank + 1 - stored) : c.text_len;
+        c.text += skip;
+        c.text_len -= skip;
+        c.head = big_endian(f.pool.c_str() + c.text, c.text_len);
+      }
+    } else if (op == '=') {
+      c.op = Op::kMatch;
+    } else if (op == '~') {
+      c.op = Op::kNoMatch;
+    }
+  }
+  f.conditions.push_back(c);
+}
+
+// One entry line (cut at its comment); lines without ':' are no entries.
+void parse_entry(Parsed& f, char* line) {
+  char* colon = sjis_strchr(line, ':');
+  if (colon == nullptr) return;
+  *colon = '\0';
+  Entry e{static_cast<uint32_t>(f.conditions.size()), 0, 0, Note::kAppend};
+  for (char* p = line;;) {
+    char* amp = sjis_strchr(p, '&');
+    const size_t len = amp != nullptr ? static_cast<size_t>(amp - p) : strlen(p);
+    parse_condition(f, p, len);
+    ++e.count;
+    if (amp == nullptr) break;
+    p = amp + 1;
+  }
+  char* note = colon + 1;
+  size_t n = strlen(note);
+  if (n > 0 && note[n - 1] == '\n') note[--n] = '\0';
+  if (n == 0) {
+    e.kind = Note::kStop;
+  } else if (strcmp(note, "@") == 0) {
+    e.kind = Note::kDiscard;
+  } else {
+    for (char* b = sjis_strchr(note, '\\'); b != nullptr; b = sjis_strchr(b + 1, '\\')) *b = '\n';
+  }
+  e.note = add_text(f.pool, note, n);
+  f.entries.push_back(e);
+}
+
+// The longest run of a pattern without '*' and '?', up to kMaxKey bytes of it.
+bool pattern_key(const char* pattern, Key& key) {
+  size_t best = 0, best_len = 0;
+  for (size_t i = 0; pattern[i] != '\0';) {
+    if (pattern[i] == '*' || pattern[i] == '?') {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (pattern[j] != '\0' && pattern[j] != '*' && pattern[j] != '?') ++j;
+    if (j - i > best_len) {
+      best = i;
+      best_len = j - i;
+    }
+    i = j;
+  }
+  if (best_len < 2) return false;
+  key.len = static_cast<uint32_t>(best_len < kMaxKey ? best_len : kMaxKey);
+  key.bytes = 0;
+  memcpy(&key.bytes, pattern + best, key.len);
+  // A pattern of stars around one piece matches where the piece begins at
+  // a character start.
+  size_t pieces = 0;
+  for (size_t i = 0; pattern[i] != '\0'; ++i) {
+    if (pattern[i] == '?') return true;
+    if (pattern[i] != '*' && (i == 0 || pattern[i - 1] == '*')) ++pieces;
+  }
+  key.whole = pieces == 1 && best_len == key.len;
+  key.mask = low_bytes(key.len);
+  return true;
+}
+
+void set_bit(std::vector<uint64_t>& bits, uint32_t i) { bits[i / 64] |= uint64_t{1} << (i % 64); }
+
+// Chooses how each entry is found. Only conditions before the first one
+// read again for every line count: skipping an entry must not skip the
+// reading of a date operand that the full test would have made.
+void build_index(Parsed& f) {
+  const size_t n = f.entries.size();
+  f.words = (n + 63) / 64;
+  f.always.assign(f.words, 0);
+  f.seg_bits.assign(f.words, 0);
+  f.work.assign(f.words, 0);
+  f.keyed.assign(n, 0);
+  f.seen.assign(n, 0);
+  f.proved.assign(n, 0);
+  f.touched.clear();
+  f.touched.reserve(n);
+  f.positions.clear();
+  std::vector<Key> keys;
+  for (uint32_t i = 0; i < n; ++i) {
+    const Entry& e = f.entries[i];
+    int64_t from = INT64_MIN, to = INT64_MAX;
+    bool ranged = false;
+    const size_t first_key = keys.size();
+    for (uint32_t k = 0; k < e.count; ++k) {
+      const Condition& c = f.conditions[e.first + k];
+      if (c.dynamic) break;
+      if (c.op == Op::kDateBefore) {
+        to = std::min<int64_t>(to, int64_t{c.day} - 1);
+        ranged = true;
+      } else if (c.op == Op::kDateFrom) {
+        from = std::max<int64_t>(from, c.day);
+        ranged = true;
+      } else if ((c.op == Op::kMatch || c.op == Op::kNoMatch) && k < kKeyedConditions) {
+        Key key{};
+        if (!pattern_key(f.pool.c_str() + c.text, key)) continue;
+        // A pattern that must not match only gains from a key that decides it.
+        if (c.op == Op::kNoMatch && !key.whole) continue;
+        key.entry = i;
+        key.condition = static_cast<uint8_t>(k);
+        key.negated = c.op == Op::kNoMatch;
+        keys.push_back(key);
+        f.conditions[e.first + k].by_key = key.whole;
+        if (c.op == Op::kMatch) f.keyed[i] |= uint64_t{1} << k;
+      }
+    }
+    // The comparisons at the position and length of the first one.
+    PositionTest test{0, 0, true, 0, 0, 0, i};
+    bool tested = false;
+    for (uint32_t k = 0; k < e.count; ++k) {
+      const Condition& c = f.conditions[e.first + k];
+      if (c.dynamic) break;
+      if ((c.op != Op::kTextBefore && c.op != Op::kTextFrom) || c.text_len > 8) continue;
+      if (!tested) {
+        tested = true;
+        test.position = c.position;
+        test.len = c.text_len;
+        test.mask = c.text_len == 0 ? 0 : ~uint64_t{0} << (8 * (8 - c.text_len));
+      } else if (c.position != test.position || c.text_len != test.len) {
+        continue;
+      }
+      if (c.op == Op::kTextFrom) {
+        test.from = std::max(test.from, c.head);
+      } else if (test.to_open || c.head < test.to) {
+        test.to = c.head;
+        test.to_open = false;
+      }
+    }
+    if (ranged) {
+      // Found by its days; its patterns are then tested in full.
+      for (size_t k = first_key; k < keys.size(); ++k) f.conditions[e.first + keys[k].condition].by_key = false;
+      keys.resize(first_key);
+      f.keyed[i] = 0;
+      if (from <= to) f.ranges.push_back({from, to, i});
+    } else if (f.keyed[i] == 0 && tested) {
+      f.positions.push_back(test);
+    } else if (f.keyed[i] == 0) {
+      set_bit(f.always, i);
+    }
+  }
+  f.heads.assign(65536, 0);
+  for (const Key& k : keys) f.heads[k.bytes & 0xFFFFu] |= static_cast<uint8_t>(1u << (k.len - 2));
+  f.bucket_start.assign(kBuckets + 1, 0);
+  for (const Key& k : keys) ++f.bucket_start[bucket_of(k.bytes, k.len) + 1];
+  for (size_t b = 0; b < kBuckets; ++b) f.bucket_start[b + 1] += f.bucket_start[b];
+  f.keys.resize(keys.size());
+  std::vector<uint32_t> fill(f.bucket_start.begin(), f.bucket_start.end() - 1);
+  for (const Key& k : keys) f.keys[fill[bucket_of(k.bytes, k.len)]++] = k;
+  f.seg_valid = false;
+}
+
+void parse_file(Parsed& f, std::string& text) {
+  f.pool.clear();
+  f.conditions.clear();
+  f.entries.clear();
+  f.ranges.clear();
+  f.keys.clear();
+  bool data = false;
+  char piece[kReadPiece + 1];
+  for (size_t pos = 0; pos < text.size();) {
+    // A piece ends after a line feed or at kReadPiece bytes, never inside
+    // a double-byte character.
+    size_t n = 0;
+    while (pos + n < text.size() && n < kReadPiece) {
+      const unsigned char c = static_cast<unsigned char>(text[pos + n]);
+      const size_t w = is_sjis_lead(c) && pos + n + 1 < text.size() && text[pos + n + 1] != '\n' ? 2 : 1;
+      if (n + w > kReadPiece) break;
+      n += w;
+      if (c == '\n') break;
+    }
+    memcpy(piece, text.data() + pos, n);
+    piece[n] = '\0';
+    pos += n;
+    // A NUL byte ends what is read of the piece.
+    if (!data) {
+      data = piece[0] == '$';
+      continue;
+    }
+    if (char* hash = sjis_strchr(piece, '#')) {
+      while (hash > piece && (hash[-1] == ' ' || hash[-1] == '\t' || hash[-1] == '#')) --hash;
+      *hash = '\0';
+    }
+    parse_entry(f, piece);
+  }
+  build_index(f);
+}
+
+bool holds(const Parsed& f, const Condition& c, const char* line, size_t len, uint64_t proved) {
+  const char* text = f.pool.c_str() + c.text;
+  switch (c.op) {
+    case Op::kAlways: return true;
+    case Op::kDateBefore:
+    case Op::kDateFrom: {
+      const DayNumber day = c.dynamic ? read_date(text) : c.day;
+      return (rendered_day < day) == (c.op == Op::kDateBefore);
+    }
+    case Op::kTextBefore:
+    case Op::kTextFrom: {
+      // The line's bytes from the position, compared over the text's
+      // length; a position outside the line compares as an empty text.
+      const bool inside = c.position >= 0 && static_cast<size_t>(c.position) <= len;
+      const char* at = inside ? line + c.position : "";
+      const size_t left = inside ? len - static_cast<size_t>(c.position) : 0;
+      if (c.text_len <= 8) {
+        // The first text_len bytes decide; a line that ends first is below.
+        const uint64_t mask = c.text_len == 0 ? 0 : ~uint64_t{0} << (8 * (8 - c.text_len));
+        const bool below = (big_endian(at, std::min<size_t>(left, 8)) & mask) < c.head;
+        return below == (c.op == Op::kTextBefore);
+      }
+      bool below = false;
+      for (uint32_t i = 0; i < c.text_len; ++i) {
+        const unsigned char a = static_cast<unsigned char>(at[i]), b = static_cast<unsigned char>(text[i]);
+        if (a != b) {
+          below = a < b;
+          break;
+        }
+      }
+      return below == (c.op == Op::kTextBefore);
+    }
+    case Op::kMatch: return c.by_key ? (proved & 1) != 0 : match_pattern(line, text) == 1;
+    case Op::kNoMatch: return c.by_key ? (proved & 1) == 0 : match_pattern(line, text) == 0;
+  }
+  return true;
+}
+
+// Whether a character begins at byte p, stepping from the start of the
+// line as the pattern search does.
+bool char_start(const unsigned char* s, size_t p) {
+  size_t i = 0;
+  while (i < p) i += is_sjis_lead(s[i]) && s[i + 1] != '\0' ? 2 : 1;
+  return i == p;
+}
+
+// Notes the keys the line holds at a position from `from` on. An entry is
+// found once the keys of all its keyed conditions were seen; a whole key
+// at a character start proves its condition.
+void mark_keys(Parsed& f, const char* line, size_t from) {
+  if (f.keys.empty()) return;
+  const size_t len = strlen(line);
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(line);
+  for (size_t p = from; p + 1 < len; ++p) {
+    const uint32_t lengths = f.heads[s[p] | static_cast<size_t>(s[p + 1]) << 8];
+    if (lengths == 0) continue;
+    // The bytes from p on, zeros past the end: a key longer than what is
+    // left cannot compare equal.
+    uint64_t bytes = 0;
+    memcpy(&bytes, s + p, std::min<size_t>(kMaxKey, len - p));
+    int at_start = -1;  // whether a character begins at p, once asked
+    for (uint32_t size = 2; size <= kMaxKey && size <= len - p; ++size) {
+      if ((lengths >> (size - 2) & 1) == 0) continue;
+      const size_t b = bucket_of(bytes & low_bytes(size), size);
+      for (uint32_t k = f.bucket_start[b]; k < f.bucket_start[b + 1]; ++k) {
+        const Key& key = f.keys[k];
+        if ((bytes & key.mask) != key.bytes) continue;
+        const uint32_t e = key.entry;
+        if (f.seen[e] == 0 && f.proved[e] == 0) f.touched.push_back(e);
+        const uint64_t bit = uint64_t{1} << key.condition;
+        f.seen[e] |= bit;
+        if (key.whole) {
+          if (at_start < 0) at_start = char_start(s, p) ? 1 : 0;
+          if (at_start == 1) {
+            f.proved[e] |= bit;
+            // A pattern that must not match does: the entry cannot hold.
+            if (key.negated) f.work[e / 64] &= ~(uint64_t{1} << (e % 64));
+          }
+        }
+        if (f.keyed[e] != 0 && (f.seen[e] & f.keyed[e]) == f.keyed[e]) set_bit(f.work, e);
+      }
+    }
+  }
+}
+
+// Marks the entries whose position comparisons hold for the line; only
+// those that reach past `unchanged` bytes are tested again.
+void mark_positions(Parsed& f, const char* line, size_t len, size_t unchanged) {
+  for (const PositionTest& t : f.positions) {
+    if (unchanged > 0 && t.position >= 0 && static_cast<size_t>(t.position) + t.len <= unchanged) continue;
+    const bool inside = t.position >= 0 && static_cast<size_t>(t.position) <= len;
+    const size_t left = inside ? len - static_cast<size_t>(t.position) : 0;
+    const uint64_t text = inside ? big_endian(line + t.position, left) & t.mask : 0;
+    if (text >= t.from && (t.to_open || text < t.to)) set_bit(f.work, t.entry);
+  }
+}
+
+// The entries whose range holds the day, kept while the day stays within
+// the same stretch between range ends.
+void mark_ranges(Parsed& f, DayNumber day) {
+  if (f.ranges.empty()) return;
+  if (!f.seg_valid || day < f.seg_from || day > f.seg_to) {
+    std::fill(f.seg_bits.begin(), f.seg_bits.end(), 0);
+    int64_t from = INT64_MIN, to = INT64_MAX;
+    for (const Range& r : f.ranges) {
+      if (r.from > day) {
+        to = std::min(to, r.from - 1);
+      } else if (r.to < day) {
+        from = std::max(from, r.to + 1);
+      } else {
+        set_bit(f.seg_bits, r.entry);
+        from = std::max(from, r.from);
+        to = std::min(to, r.to);
+      }
+    }
+    f.seg_from = from;
+    f.seg_to = to;
+    f.seg_valid = true;
+  }
+  for (size_t w = 0; w < f.words; ++w) f.work[w] |= f.seg_bits[w];
+}
+
+// The next entry from i on that the index found; n when there is none.
+size_t next_entry(const Parsed& f, size_t i) {
+  const size_t n = f.entries.size();
+  while (i < n) {
+    const uint64_t bits = f.work[i / 64] >> (i % 64);
+    if (bits != 0) return i + static_cast<size_t>(__builtin_ctzll(bits));
+    i = (i / 64 + 1) * 64;
+  }
+  return n;
+}
+
+// Appends the notes of the entries that hold; false when one hides the line.
+bool apply_entries(Parsed& f, char* line, size_t cap) {
+  for (const uint32_t e : f.touched) f.seen[e] = f.proved[e] = 0;
+  f.touched.clear();
+  std::copy(f.always.begin(), f.always.end(), f.work.begin());
+  mark_ranges(f, rendered_day);
+  size_t len = strlen(line);
+  mark_positions(f, line, len, 0);
+  mark_keys(f, line, 0);
+  for (size_t i = next_entry(f, 0); i < f.entries.size(); i = next_entry(f, i + 1)) {
+    const Entry& e = f.entries[i];
+    bool ok = true;
+    for (uint32_t k = 0; k < e.count && ok; ++k) {
+      const uint64_t proved = k < kKeyedConditions ? f.proved[i] >> k : 0;
+      ok = holds(f, f.conditions[e.first + k], line, len, proved);
+    }
+    if (!ok) continue;
+    if (e.kind == Note::kStop) break;
+    if (e.kind == Note::kDiscard) return false;
+    // Later entries see the line with this note; what it brings may hold
+    // their patterns, also together with the end of the line before it.
+    const size_t before = strlen(line);
+    append_text(line, cap, f.pool.c_str() + e.note);
+    len = strlen(line);
+    mark_positions(f, line, len, before);
+    mark_keys(f, line, before >= kMaxKey - 1 ? before - (kMaxKey - 1) : 0);
+  }
+  return true;
+}
+
+// Brings the parsed entries up to date with the file; false when there is
+// no file to read.
+bool refresh(Parsed& f) {
+  FileStamp stamp;
+  if (!file_stamp(comment_path, stamp)) {
+    f.valid = false;
+    return false;
+  }
+  const bool same = f.valid && stamp == f.stamp && f.generation == resource_generation && f.yv == settings.yv &&
+                    f.lv == settings.lv && f.dv == settings.dv && f.vv == settings.vv && f.hour == time_of_day.hour;
+  if (same) return true;
+  std::string text;
+  f.valid = false;
+  if (!read_text_file(comment_path, text)) return false;
+  parse_file(f, text);
+  f.valid = true;
+  f.stamp = stamp;
+  f.generation = resource_generation;
+  f.yv = settings.yv;
+  f.lv = settings.lv;
+  f.dv = settings.dv;
+  f.vv = settings.vv;
+  f.hour = time_of_day.hour;
+  return true;
+}
+
+}  // namespace
+
+bool annotate_line(char* line, size_t cap) {
+  const char* marker = sjis_strchr(line, '^');
+  if (marker == nullptr) return true;
+  const size_t at = static_cast<size_t>(marker - line);
+  if (!looked_up || looked_up_generation != comment_generation) {
+    looked_up = true;
+    looked_up_generation = comment_generation;
+    const char* path = find_on_path(settings.comment);
+    have_path = path != nullptr;
+    if (have_path) {
+      // The text after a blank in the name is not part of it.
+      copy_text(comment_path, sizeof comment_path, path);
+      if (char* blank = sjis_strchr(comment_path, ' ')) *blank = '\0';
+    }
+    parsed.valid = false;
+  }
+  // A line printed while the entries are being read (a date operand may
+  // print) gets no notes.
+  if (have_path && !busy) {
+    busy = true;
+    const bool stays = !refresh(parsed) || apply_entries(parsed, line, cap);
+    busy = false;
+    if (!stays) return false;
+  }
+  memmove(line + at, line + at + 1, strlen(line + at + 1) + 1);
+  return true;
+}

@@ -24,6 +24,10 @@ void note_self_command(size_t at, const char* name);
 // built with a line feed before the final flush.
 void output_finish_at_exit();
 
+// Applies the option words that lead a comment file's date operand; the
+// driver sets it to its word interpreter.
+extern int16_t (*comment_word_applier)(const char* word);
+
 // Output modes the layout letters switch: one column per line (otherwise
 // compact columns on one line) and titles on the columns.
 extern int16_t per_line;
@@ -62,7 +66,11 @@ extern int32_t pages_left;
 extern int32_t page_key;
 extern int32_t pause_seconds;
 extern int16_t current_month;
+extern int32_t last_page_key;  // the page of the previous line (kNone: none yet)
 void page_check(const char* line);
-// Moves the paging key to a date a column shows, while column_tracking is on.
+// Moves the paging key to a date a column shows, while column_tracking is
+// on; after page_day_begins only the first such column of the day does.
 void track_page(int32_t year, int16_t month, int16_t day_value);
+void page_day_begins();
+extern bool page_key_once_a_day;  // set by page_day_begins
 int16_t wait_key();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Comment-file annotations of a line holding the marker '^' (line is a
 // buffer of cap bytes). Returns false when the line is to be discarded.
@@ -10,3 +11,21 @@ bool annotate_line(char* line, size_t cap);
 // Draws a line beginning with '*' into the month grid.
 void month_form(const char* line);
 
+
+// Month form state: the month whose title was printed last (0x8000: none),
+// reset by every page change so that a new page starts a new title.
+constexpr int16_t kNoFormMonth = static_cast<int16_t>(0x8000);
+extern int16_t form_month;
+// The column of the last cell printed in the current row; -1 at its start.
+extern int16_t form_column;
+
+// Byte k (0 to 7) of the month form parameters (settings dCv and DCv):
+// positions in the line and the cell width.
+int8_t form_param(int k);
+// The line from a position on; a position outside the line gives the
+// empty text.
+const char* line_from(const char* line, int position);
+
+// Formats onto standard output directly, past the pipeline (headings and
+// month grids); the format is a setting, read by the checked formatter.
+void print_direct(const char* format, const char* text = nullptr, const char* text2 = nullptr);

@@ -1,5 +1,9 @@
 // Paging of the output by year, month or day, and the timed pause.
+#include <cstring>
+
 #include "output/output.h"
+#include "output/output_stages.h"
+#include "platform/format.h"
 #include "platform/platform.h"
 
 uint8_t page_unit = 0;
@@ -7,10 +11,26 @@ int32_t pages_left = 0;
 int32_t page_key = kNone;
 int32_t pause_seconds = 0;
 int16_t current_month = 0;
+int32_t last_page_key = kNone;
+
+// Within the day loop only the first tracked column of a day moves the
+// page: a layout of several calendars would otherwise change pages between
+// its columns (the Islamic month after the Gregorian one) on every day.
+bool page_key_once_a_day = false;
+namespace {
+bool key_of_the_day = false;
+}  // namespace
+
+void page_day_begins() {
+  page_key_once_a_day = true;
+  key_of_the_day = false;
+}
 
 void track_page(int32_t year, int16_t month, int16_t day_value) {
   if (!column_tracking) return;
   current_month = month;
+  if (page_key_once_a_day && key_of_the_day) return;
+  key_of_the_day = true;
   switch (page_unit) {
     case 'Y': page_key = year; break;
     case 'M': page_key = month; break;
@@ -23,9 +43,39 @@ namespace {
 uint8_t last_second = 60;  // seconds of the clock last seen; 60: none yet
 }  // namespace
 
-// Page changes, headings and the page limit are not handled yet: every line
-// passes on unchanged.
-void page_check(const char*) {}
+int8_t form_param(int k) { return setting_byte(k < 4 ? settings.dCv : settings.DCv, k % 4); }
+
+const char* line_from(const char* line, int position) {
+  if (position < 0 || static_cast<size_t>(position) > strlen(line)) return "";
+  return line + position;
+}
+
+void print_direct(const char* format, const char* text, const char* text2) {
+  char out[1024];
+  const size_t n = text2 != nullptr  ? format_text(out, sizeof out, format, text, text2)
+                   : text != nullptr ? format_text(out, sizeof out, format, text)
+                                     : format_text(out, sizeof out, format);
+  out_write(out, n);
+}
+
+// A new page begins with a line whose page key differs from the previous
+// line's: the page limit is checked, then the heading (with a pause before
+// every heading but the first) is printed ahead of the line.
+void page_check(const char* line) {
+  if (page_key == last_page_key) return;
+  form_month = kNoFormMonth;
+  if (pages_left <= 0) {
+    out_write("\n", 1);
+    program_exit(0);
+  }
+  --pages_left;
+  if (settings.formf[2][0] != '\0') {
+    print_direct(settings.forms[5]);
+    if (last_page_key != kNone) wait_key();
+    print_direct(settings.formf[2], line_from(line, form_param(7)));
+  }
+  last_page_key = page_key;
+}
 
 int16_t wait_key() {
   // Each round ends when the clock's seconds change, so a pause of n

@@ -855,3 +855,17 @@ void err_print_args(const char* format, const FmtArg* args, size_t count) {
   size_t n = format_args(buf, sizeof buf, format, args, count);
   err_write(buf, n);
 }
+
+bool sjis_to_locale(const char* sjis, char* out, size_t cap) {
+  ensure_init();
+  if (cap == 0) return false;
+  size_t n = 0;
+  Sink sink{out, cap - 1, &n, -1};
+  emit_sjis(sink, sjis, strlen(sjis));
+  if (sink.overflow) {
+    out[0] = '\0';
+    return false;
+  }
+  out[n] = '\0';
+  return true;
+}

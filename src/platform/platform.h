@@ -104,3 +104,8 @@ void program_base_name(const char* arg0, char* out, size_t cap);
 
 // Formats onto standard error (used by warnings and fatal).
 void err_print_args(const char* format, const FmtArg* args, size_t count);
+
+// Converts Shift-JIS text to the locale's encoding into out (capacity cap),
+// as names of files are given to the system. Returns false when it does not
+// fit; characters the locale cannot show become '?'.
+bool sjis_to_locale(const char* sjis, char* out, size_t cap);

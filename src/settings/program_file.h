@@ -10,7 +10,9 @@
 struct ProgramFile;
 
 // Opens the running program's file for patching; ends the program with
-// "プログラムを読み込めません" when it cannot.
+// "プログラムを読み込めません" when it cannot find or read its settings, and
+// with "プログラムに書き込めません" when it cannot write it. Opens nested in
+// an open one share it.
 ProgramFile* open_program_file();
 // Ends the patching: what has been written replaces the program file.
 void close_program_file(ProgramFile* file);

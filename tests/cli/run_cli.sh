@@ -13,12 +13,13 @@
 #   envb: NAME=VALUE     the same, with printf %b escapes (\n, \033) in VALUE
 #   argv0: TEXT          argument 0 of the run (printf %b escapes)
 #   path: DIR            a directory put first on PATH (relative to cases/)
+#   stdin: FILE          standard input of the run (default /dev/null)
 set -u
 bin=$(realpath "${1:?usage: run_cli.sh BINARY}")
 cd "$(dirname "$0")"
 passed=0 failed=0
 for case in cases/*.case; do
-  args="" status=0 err="" compare=1 envs=() same="" argv0="" first_path=""
+  args="" status=0 err="" compare=1 envs=() same="" argv0="" first_path="" input=/dev/null
   while IFS= read -r line; do
     [ "$line" = "---" ] && break
     case $line in
@@ -31,6 +32,7 @@ for case in cases/*.case; do
       stderr:*) err=${line#stderr: } ;;
       stdout:*) compare=0 ;;
       same:*) same=${line#same: } ;;
+      stdin:*) input=${line#stdin: } ;;
     esac
   done < "$case"
   expected=$(sed '1,/^---$/d' "$case"; echo x)
@@ -41,9 +43,9 @@ for case in cases/*.case; do
   eval "set -- $args"
   if [ -n "$argv0" ]; then
     actual=$(env -i PATH="$first_path$PATH" LANG=C.UTF-8 "${envs[@]}" bash -c 'exec -a "$0" "$@"' "$argv0" "$bin" "$@" \
-      2>/tmp/zarnlt-cli-err.$$; echo "x$?")
+      <"$input" 2>/tmp/zarnlt-cli-err.$$; echo "x$?")
   else
-    actual=$(env -i PATH="$first_path$PATH" LANG=C.UTF-8 "${envs[@]}" "$bin" "$@" 2>/tmp/zarnlt-cli-err.$$; echo "x$?")
+    actual=$(env -i PATH="$first_path$PATH" LANG=C.UTF-8 "${envs[@]}" "$bin" "$@" <"$input" 2>/tmp/zarnlt-cli-err.$$; echo "x$?")
   fi
   got_status=${actual##*x}
   actual_out=${actual%x*}x

@@ -93,8 +93,10 @@ TEST(Boundary, BreakWhileOutputIsBlockedWritesOnlyTheRest) {
 TEST(Boundary, BreakDuringACommandEndsTheProgram) {
   const int null_fd = open("/dev/null", O_WRONLY);
   const auto t0 = Clock::now();
-  // The break goes to the program alone, not to its command.
-  const pid_t pid = start({"~!sleep 5 #", "/g", "2000", "1", "1"}, null_fd);
+  // The break goes to the program alone, not to its command. The command
+  // ends in ':', which takes the rest of the line as its arguments (a '#'
+  // on the command line would become a ',').
+  const pid_t pid = start({"~!sleep 5; :", "/g", "2000", "1", "1"}, null_fd);
   usleep(300 * 1000);
   kill(pid, SIGINT);
   EXPECT_EQ(status_of(pid), 2);
@@ -105,7 +107,7 @@ TEST(Boundary, BreakDuringACommandEndsTheProgram) {
 TEST(Boundary, BreakIgnoredAtStartStaysIgnored) {
   int p[2];
   ASSERT_EQ(pipe(p), 0);
-  const pid_t pid = start({"~!sleep 0.5; echo done #", "/g", "2000", "1", "1"}, p[1], true);
+  const pid_t pid = start({"~!sleep 0.5; echo done; :", "/g", "2000", "1", "1"}, p[1], true);
   close(p[1]);
   usleep(150 * 1000);
   kill(pid, SIGINT);

@@ -194,6 +194,8 @@ TEST_F(DateLineFields, FixedWeekdayPerMonthFromTheMonthLengthWord) {
 }
 
 TEST_F(DateLineFields, PagingKeyFollowsTheUnit) {
+  // Pages without a limit: the lines start pages but do not end the run.
+  pages_left = kPlusInf;
   page_unit = 'D';
   line(5, "T", 0, 1984, -4, 3, 2, 1990, 0);
   EXPECT_EQ(page_key, 3 * 256 + 2);
@@ -202,6 +204,8 @@ TEST_F(DateLineFields, PagingKeyFollowsTheUnit) {
   line(5, "T", 0, 1984, 5, 3, 2, 1990, 0);
   EXPECT_EQ(page_key, 1990);  // the annotation year, not the one shown
   EXPECT_EQ(current_month, 5);
+  pages_left = 0;
+  last_page_key = kNone;
 }
 
 // Title split and the format rows of the built-in settings.

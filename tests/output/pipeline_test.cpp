@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "output/output_stages.h"
 #include "output_capture.h"
 
 namespace output_test {
@@ -183,9 +184,13 @@ TEST_F(OutputPipeline, BangLineRunsAsCommandAndIsNotPrinted) {
   unlink(path);
 }
 
-TEST_F(OutputPipeline, StarLineGoesToTheMonthFormUnchanged) {
-  outf("*cell 1\n");
-  EXPECT_EQ(capture_.take(), "*cell 1\n");
+TEST_F(OutputPipeline, StarLineBecomesACellOfTheMonthForm) {
+  current_month = 1;
+  form_month = 1;  // the title is out already
+  form_column = -1;
+  outf("*Sun Jan  2\n");
+  EXPECT_EQ(capture_.take(), "  2 ");
+  form_month = kNoFormMonth;
 }
 
 TEST_F(OutputPipeline, ListModeKeepsTheAnnotationMarker) {

@@ -1,0 +1,194 @@
+// Whole text files in Shift-JIS: reading, the UTF-8 test and conversion,
+// and the stat that tells whether a file has changed.
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr size_t kNameCap = 1024;  // a name in the locale's encoding
+
+bool system_name(const char* sjis_name, char* out) {
+  return sjis_name[0] != '\0' && sjis_to_locale(sjis_name, out, kNameCap);
+}
+
+// The comment file's name is looked at for every marked line: its last
+// conversion is kept.
+const char* kept_system_name(const char* sjis_name) {
+  static char sjis[kNameCap];
+  static char system[kNameCap];
+  static bool valid = false;
+  if (valid && strcmp(sjis, sjis_name) == 0) return system;
+  valid = false;
+  if (strlen(sjis_name) >= sizeof sjis || !system_name(sjis_name, system)) return nullptr;
+  strcpy(sjis, sjis_name);
+  valid = true;
+  return system;
+}
+
+// Length of the UTF-8 sequence at s (n bytes left), 0 when it is not one.
+size_t utf8_length(const unsigned char* s, size_t n) {
+  const unsigned char b = s[0];
+  if (b < 0x80) return 1;
+  size_t len;
+  uint32_t min;
+  uint32_t cp;
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2;
+    min = 0x80;
+    cp = b & 0x1F;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3;
+    min = 0x800;
+    cp = b & 0x0F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4;
+    min = 0x10000;
+    cp = b & 0x07;
+  } else {
+    return 0;
+  }
+  if (n < len) return 0;
+  for (size_t i = 1; i < len; ++i) {
+    if ((s[i] & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (s[i] & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+// Valid UTF-8 holding at least one multi-byte sequence.
+bool looks_utf8(const std::string& bytes) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const size_t n = bytes.size();
+  bool multi = false;
+  for (size_t i = 0; i < n;) {
+    const size_t len = utf8_length(s + i, n - i);
+    if (len == 0) return false;
+    multi = multi || len > 1;
+    i += len;
+  }
+  return multi;
+}
+
+// UTF-8 to Shift-JIS; a character without a Shift-JIS form, or a byte that
+// is not UTF-8, becomes '?'.
+std::string utf8_to_sjis(const char* text, size_t n) {
+  std::string out;
+  out.reserve(n);
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text, n);
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+  size_t i = 0;
+  while (i < n) {
+    if (s[i] < 0x80) {
+      out.push_back(static_cast<char>(s[i++]));
+      continue;
+    }
+    const size_t len = utf8_length(s + i, n - i);
+    if (len == 0) {
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    char buf[8];
+    char* in = const_cast<char*>(text + i);
+    size_t in_left = len;
+    char* o = buf;
+    size_t o_left = sizeof buf;
+    if (iconv(cd, &in, &in_left, &o, &o_left) == static_cast<size_t>(-1)) {
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      out.push_back('?');
+    } else {
+      out.append(buf, static_cast<size_t>(o - buf));
+    }
+    i += len;
+  }
+  iconv_close(cd);
+  return out;
+}
+
+// Text mode: a carriage return directly before a line feed is dropped.
+void drop_carriage_returns(std::string& text) {
+  size_t w = 0;
+  for (size_t r = 0; r < text.size(); ++r) {
+    if (text[r] == '\r' && r + 1 < text.size() && text[r + 1] == '\n') continue;
+    text[w++] = text[r];
+  }
+  text.resize(w);
+}
+
+bool read_descriptor(int fd, std::string& text) {
+  text.clear();
+  char buf[65536];
+  while (text.size() < kTextFileLimit) {
+    const ssize_t got = read(fd, buf, sizeof buf);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) break;
+    const size_t room = kTextFileLimit - text.size();
+    text.append(buf, static_cast<size_t>(got) < room ? static_cast<size_t>(got) : room);
+  }
+  file_bytes_to_sjis(text);
+  drop_carriage_returns(text);
+  return true;
+}
+
+}  // namespace
+
+void file_bytes_to_sjis(std::string& bytes) {
+  if (bytes.size() >= 3 && memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0) {
+    bytes = utf8_to_sjis(bytes.data() + 3, bytes.size() - 3);
+  } else if (looks_utf8(bytes)) {
+    bytes = utf8_to_sjis(bytes.data(), bytes.size());
+  }
+}
+
+bool file_stamp(const char* sjis_name, FileStamp& stamp) {
+  const char* name = kept_system_name(sjis_name);
+  struct stat st;
+  if (name == nullptr || stat(name, &st) != 0) return false;
+  stamp.device = static_cast<uint64_t>(st.st_dev);
+  stamp.inode = static_cast<uint64_t>(st.st_ino);
+  stamp.size = static_cast<int64_t>(st.st_size);
+  stamp.mtime_sec = static_cast<int64_t>(st.st_mtim.tv_sec);
+  stamp.mtime_nsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  return true;
+}
+
+bool file_readable(const char* sjis_name) {
+  char name[kNameCap];
+  if (!system_name(sjis_name, name)) return false;
+  const int fd = open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  const bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  close(fd);
+  return ok;
+}
+
+bool read_text_file(const char* sjis_name, std::string& text) {
+  char name[kNameCap];
+  if (!system_name(sjis_name, name)) return false;
+  const int fd = open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  if (ok) ok = read_descriptor(fd, text);
+  close(fd);
+  return ok;
+}
+
+void read_standard_input(std::string& text) {
+  if (!read_descriptor(0, text)) text.clear();
+}

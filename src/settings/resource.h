@@ -1,0 +1,35 @@
+// Resource files: words beginning with '+' load files that set settings by
+// their full names and carry command words.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The tokenizer's buffers hold 88 bytes and a NUL; a longer token is cut at
+// a character boundary. Paths built by find_on_path hold 80 bytes and a NUL.
+constexpr size_t kTokenBuffer = 89;
+constexpr size_t kPathBuffer = 81;
+
+// Counts every store of a resource value, so that what was worked out from
+// the settings can be worked out again.
+extern uint32_t resource_generation;
+
+// A resource word: '+', an optional mode character ('!' echo, '+' echo and
+// write into the program file), then '-' for standard input or base names
+// separated by '+' (none: own_name), and an optional '$' and section key.
+void resource_word(const char* word, const char* own_name);
+
+// Loads one resource text (Shift-JIS) with the mode character (0, '!' or
+// '+') and the section key.
+void load_resource(const std::string& text, char mode, char key);
+
+// The next name of a '+'-separated list: with a list, starts there; with
+// nullptr, goes on at cursor. The '+' after a name becomes its end.
+const char* split_plus(char* list, char*& cursor);
+
+// The first place where the file opens: the current directory, then each
+// directory of the colon-separated ZARNPATH. The name may be followed by a
+// blank and more text, which the result keeps. The result stays valid until
+// the next call; nullptr when no place has the file or the path does not fit.
+const char* find_on_path(const char* name);

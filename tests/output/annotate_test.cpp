@@ -1,0 +1,206 @@
+// Comment-file annotations: the file format, the conditions, the notes, and
+// that the kept parse and its index answer as reading the file anew would.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "output/output_stages.h"
+#include "output_capture.h"
+#include "settings/program_file.h"
+
+namespace output_test {
+namespace {
+
+constexpr DayNumber k2000Jan1 = 2451545;
+
+class Annotate : public OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    char name[] = "/tmp/zarnlt-comment-XXXXXX";
+    const int fd = mkstemp(name);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    path_ = name;
+    name_comment(path_);
+  }
+  void TearDown() override {
+    unlink(path_.c_str());
+    rendered_day = kNone;
+    OutputTest::TearDown();
+    // The next test's store makes the lookup happen again.
+  }
+  // Stores the name as a resource file would.
+  static void name_comment(const std::string& name) {
+    char slot[kTextSlot - 1] = {};
+    strncpy(slot, name.c_str(), sizeof slot - 1);
+    patch_program(nullptr, settings.comment, sizeof slot, slot);
+  }
+  // The comment file, given in UTF-8 and written in Shift-JIS.
+  void file(const std::string& utf8) { std::ofstream(path_, std::ios::binary) << sj(utf8); }
+  // A line through the stage: its text, or "<hidden>".
+  static std::string run(const std::string& utf8, DayNumber day = k2000Jan1) {
+    rendered_day = day;
+    char line[kLineBuffer] = {};
+    const std::string sjis = sj(utf8);
+    strncpy(line, sjis.c_str(), sizeof line - 1);
+    if (!annotate_line(line, sizeof line)) return "<hidden>";
+    return u8(line);
+  }
+  std::string path_;
+};
+
+TEST_F(Annotate, NothingBeforeTheDollarLineIsRead) {
+  file("=*:before\n");
+  EXPECT_EQ(run("^ line"), " line");
+  file("a free line: with a colon\n$ the data begin after this\n=*:after\n");
+  EXPECT_EQ(run("^ line"), " lineafter");
+}
+
+TEST_F(Annotate, ConditionsOperatorByOperator) {
+  file(
+      "$\n"
+      "=Sat:[sat]\n"
+      "~Sat:[not sat]\n"
+      "~:[never]\n"
+      "=:[always]\n"
+      ":[no conditions]\n"
+      "<6 Jan: [pos-before]\n"
+      ">6 Jan: [pos-from]\n"
+      "<90 a: [far]\n"
+      ">5: [no text]\n"
+      "x anything: [other operator]\n");
+  EXPECT_EQ(run("^ Sat Jan  1"), " Sat Jan  1[sat][always][no conditions] [pos-from] [far] [no text] [other operator]");
+  EXPECT_EQ(run("^ Sun Jul  2"), " Sun Jul  2[not sat][always][no conditions] [pos-from] [far] [no text] [other operator]");
+  EXPECT_EQ(run("^ Sun Apr  2"), " Sun Apr  2[not sat][always][no conditions] [pos-before] [far] [no text] [other operator]");
+}
+
+TEST_F(Annotate, DateRangesAndEntryOrder) {
+  file(
+      "$\n"
+      "> 2000 1 3 & < 2000 1 5:week\n"
+      "=*week*:+seen\n"   // sees the note of the entry before it
+      "< 1999 12 31:old\n");
+  EXPECT_EQ(run("^x", k2000Jan1), "x");
+  EXPECT_EQ(run("^x", k2000Jan1 + 2), "xweek+seen");
+  EXPECT_EQ(run("^x", k2000Jan1 + 3), "xweek+seen");
+  EXPECT_EQ(run("^x", k2000Jan1 + 4), "x");
+  EXPECT_EQ(run("^x", k2000Jan1 - 2), "xold");
+  // Back and forth across the ends of the ranges.
+  EXPECT_EQ(run("^x", k2000Jan1 + 2), "xweek+seen");
+  EXPECT_EQ(run("^x", k2000Jan1 - 100), "xold");
+}
+
+TEST_F(Annotate, NotesHideStopAndBreakLines) {
+  file("$\n=*hide*:@\n=*stop*:\n=*:a\\b\n=表*:表c\n");
+  EXPECT_EQ(run("^ hide me"), "<hidden>");
+  EXPECT_EQ(run("^ stop here"), " stop here");  // the empty note ends the reading
+  EXPECT_EQ(run("^ go on"), " go ona\nb");
+  // 表 ends in the byte of '\', which stays part of the character.
+  EXPECT_EQ(run("表^"), "表a\nb表c");
+}
+
+TEST_F(Annotate, CommentsAndPiecesOfLongLines) {
+  const std::string long_pattern(300, 'x');
+  file("$\n=*:one   # a comment\n=#:never\n=" + long_pattern + ":long\n");
+  // The 298 bytes of the first piece hold no ':'; the rest of the line is
+  // read as a line of its own, whose condition "xxx" is no operator.
+  EXPECT_EQ(run("^"), "onelong");
+}
+
+TEST_F(Annotate, NotesAreCutToTheLine) {
+  file("$\n=*:" + std::string(280, 'n') + "\n=*:一二三\n");
+  const std::string line = run("^" + std::string(15, 'l'));
+  EXPECT_EQ(line.size(), 15u + 280u + 3u);  // room for one more character of the second note
+  EXPECT_EQ(line.substr(line.size() - 3), "一");
+}
+
+TEST_F(Annotate, EditsTakeEffectAtTheNextLine) {
+  file("$\n=*:first\n");
+  EXPECT_EQ(run("^"), "first");
+  file("$\n=*:second note\n");
+  EXPECT_EQ(run("^"), "second note");
+  unlink(path_.c_str());
+  EXPECT_EQ(run("^"), "");
+  file("$\n=*:back\n");
+  EXPECT_EQ(run("^"), "back");
+}
+
+TEST_F(Annotate, AStoreIntoCommentLooksTheFileUpAgain) {
+  file("$\n=*:found\n");
+  name_comment("/nonexistent/comments");
+  EXPECT_EQ(run("^ x"), " x");
+  name_comment(path_);
+  EXPECT_EQ(run("^ x"), " xfound");
+  name_comment("");
+  EXPECT_EQ(run("^ x"), " x");
+}
+
+TEST_F(Annotate, DateOperandsThatDependOnTheDayAreReadForEachLine) {
+  // A month name takes its year from the day being printed.
+  file("$\n> January 10&< February 1:late-january\n");
+  EXPECT_EQ(run("^", k2000Jan1 + 12), "late-january");
+  EXPECT_EQ(run("^", k2000Jan1 + 366 + 12), "late-january");
+  EXPECT_EQ(run("^", k2000Jan1 + 366 + 40), "");
+}
+
+TEST_F(Annotate, KeysFoundInANoteOpenLaterEntries) {
+  // The second entry's pattern can only match once the first note is there.
+  file("$\n=Sat:KEYWORD\n=*YWO*:second\n=*Sun*:never\n");
+  EXPECT_EQ(run("^Sat"), "SatKEYWORDsecond");
+}
+
+TEST_F(Annotate, WhileListing) {
+  // The pipeline passes marked lines unchanged while the era list prints.
+  file("$\n=*:note\n");
+  list_mode = 1;
+  outf("^ listed\n");
+  list_mode = 0;
+  EXPECT_EQ(capture_.take_utf8(), "^ listed\n");
+  outf("^ annotated\n");
+  EXPECT_EQ(capture_.take_utf8(), " annotatednote\n");
+}
+
+// The index only narrows down which entries are tested. Every entry given
+// a leading condition that is read again for every line (and always holds)
+// is tested for every line; both files must give the same lines.
+TEST_F(Annotate, TheIndexAnswersAsTestingEveryEntry) {
+  const char* const conditions[] = {"=*Jan  1*", "=Sat",       "~Sun",        "> 2000 1 3", "< 2000 2 1",
+                                    "<6 Feb",    "=*ab*",      "=*b?c*",      "",           "=x",
+                                    ">10 ",      "> 1999 12 1", "=*Jan*Sat*", "~*ab*",      "=Jan  ",
+                                    ">6 Jan",    "<6 Mar",      ">2 S",       "<90 x",      "~Sat",
+                                    ">6 Feb  7 ab", "<0 ^"};
+  const char* const notes[] = {"ab", "c", "@", "", "bc", "Jan  1", "Sat", "x\\y"};
+  const char* const lines[] = {"^ Sat Jan  1", "^ Sun Jan  2", "^ Mon Feb  7 ab", "^Jan  1 Sat", "^", "^ b-c"};
+  std::mt19937 random(11);
+  for (int round = 0; round < 40; ++round) {
+    std::string plain = "$\n", unindexed = "$\n";
+    const int entries = 1 + static_cast<int>(random() % 30);
+    for (int e = 0; e < entries; ++e) {
+      std::string list;
+      const int count = 1 + static_cast<int>(random() % 3);
+      for (int c = 0; c < count; ++c) {
+        if (c > 0) list += "&";
+        list += conditions[random() % std::size(conditions)];
+      }
+      const std::string note = notes[random() % std::size(notes)];
+      plain += list + ":" + note + "\n";
+      unindexed += "> January 1&" + list + ":" + note + "\n";
+    }
+    for (int probe = 0; probe < 12; ++probe) {
+      const std::string line = lines[random() % std::size(lines)];
+      const DayNumber day = k2000Jan1 - 40 + static_cast<DayNumber>(random() % 80);
+      file(plain);
+      const std::string indexed = run(line, day);
+      file(unindexed);
+      EXPECT_EQ(indexed, run(line, day)) << plain << line << " on " << day;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace output_test
