@@ -3,6 +3,7 @@
 // month); the counting year starts with displayed month month_offset + 1.
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 
 #include "calendar/calendar.h"
@@ -234,19 +235,28 @@ SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour) {
 
 namespace {
 
-// Whether n words are the same; inline, as the words are few.
+// Whether the n words kept are the words at now; inline, as the words are
+// few. A record is packed: its words are read by bytes.
 template <size_t n>
-bool same_words(const int32_t (&kept)[n], const int32_t* now) {
+bool same_words(const int32_t (&kept)[n], const unsigned char* now) {
   uint32_t differ = 0;
-  for (size_t i = 0; i < n; ++i) differ |= static_cast<uint32_t>(kept[i] ^ now[i]);
+  for (size_t i = 0; i < n; ++i) {
+    int32_t w;
+    memcpy(&w, now + 4 * i, 4);
+    differ |= static_cast<uint32_t>(kept[i] ^ w);
+  }
   return differ == 0;
+}
+
+const unsigned char* words_of(const SolarCalendar& rec, int first) {
+  return reinterpret_cast<const unsigned char*>(&rec) + offsetof(SolarCalendar, words) + 4 * first;
 }
 
 }  // namespace
 
 SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour, SolarMemo& memo) {
-  if (memo.known && memo.rec == &rec && memo.hour == hour && same_words(memo.words, rec.words) &&
-      (memo.alt == &rec || same_words(memo.alt_months, &memo.alt->words[kAltMonthWord]))) {
+  if (memo.known && memo.rec == &rec && memo.hour == hour && same_words(memo.words, words_of(rec, 0)) &&
+      (memo.alt == &rec || same_words(memo.alt_months, words_of(*memo.alt, kAltMonthWord)))) {
     if (day == memo.day) return memo.date;
     if (memo.slack > 0 && memo.day != INT32_MAX && day == memo.day + 1) {
       memo.day = day;
@@ -268,8 +278,8 @@ SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour, Solar
   memo.slack = slack;
   memo.dom = dom;
   memo.date = date;
-  memcpy(memo.words, rec.words, sizeof memo.words);
-  if (alt != &rec) memcpy(memo.alt_months, &alt->words[kAltMonthWord], sizeof memo.alt_months);
+  memcpy(memo.words, words_of(rec, 0), sizeof memo.words);
+  if (alt != &rec) memcpy(memo.alt_months, words_of(*alt, kAltMonthWord), sizeof memo.alt_months);
   return date;
 }
 

@@ -343,8 +343,8 @@ class CalendarSolarMemo : public CalendarSolar {
       expect_same(rec, day, hour, memo);
       expect_same(rec, day, hour, memo);  // the same day again
     }
-    for (const DayNumber day : {first, DayNumber{first - 1}, DayNumber{first + 40}, DayNumber{first + 39}})
-      expect_same(rec, day, hour, memo);
+    for (const int32_t jump : {0, -1, 40, 39})
+      expect_same(rec, static_cast<DayNumber>(static_cast<uint32_t>(first) + static_cast<uint32_t>(jump)), hour, memo);
   }
   static void expect_same(const SolarCalendar& rec, DayNumber day, Hour hour, SolarMemo& memo) {
     const SolarDate full = day_to_solar(day, rec, hour);
