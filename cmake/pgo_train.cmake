@@ -1,0 +1,44 @@
+# Builds an instrumented copy of zarnlt, runs it on a short fixed workload
+# and leaves the profile it wrote in PROFILE_DIR, for the optimised build's
+# -fprofile-use. Run with cmake -P and these variables set:
+#   SOURCE_DIR   the source tree
+#   BUILD_DIR    the instrumented copy's own build tree
+#   PROFILE_DIR  where the profile goes (emptied first: counts add up)
+#   STAMP        touched when the profile is complete
+#   CXX          the C++ compiler of the main build
+foreach(var SOURCE_DIR BUILD_DIR PROFILE_DIR STAMP CXX)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "pgo_train.cmake: ${var} is not set")
+  endif()
+endforeach()
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "pgo_train.cmake: failed (${rc}): ${ARGN}")
+  endif()
+endfunction()
+
+# Object paths are taken relative to the build tree when the profile files
+# are named, so that the main build finds them under its own paths.
+set(flags "-fprofile-generate -fno-profile-values -fprofile-update=single -fprofile-dir=${PROFILE_DIR} -fprofile-prefix-path=${BUILD_DIR}")
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR} -DCMAKE_BUILD_TYPE=Release -DZARNLT_PGO=OFF
+    -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${flags}")
+# A build of its own: not a part of the outer make's job slots.
+unset(ENV{MAKEFLAGS})
+unset(ENV{MFLAGS})
+unset(ENV{MAKELEVEL})
+run(${CMAKE_COMMAND} --build ${BUILD_DIR} --target zarnlt --parallel 4)
+
+file(REMOVE_RECURSE ${PROFILE_DIR})
+file(MAKE_DIRECTORY ${PROFILE_DIR})
+# The workload: long plain runs (the bulk line path, in both output
+# encodings), the built-in layout and a few columns and layouts.
+set(z ${BUILD_DIR}/zarnlt)
+set(utf8 ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8)
+run(${utf8} ${z} 1900 1 1 "*(200000)" /g OUTPUT_FILE /dev/null)
+run(${utf8} ${z} 1900 1 1 "*(20000)" /j OUTPUT_FILE /dev/null)
+run(${utf8} ${z} 2000 1 1 "*(20000)" OUTPUT_FILE /dev/null)
+run(${utf8} ${z} 2000 1 1 /g OUTPUT_FILE /dev/null)
+run(${utf8} ${z} 2000 1 1 OUTPUT_FILE /dev/null)
+file(WRITE ${STAMP} "")
