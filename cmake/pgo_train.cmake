@@ -6,6 +6,7 @@
 #   PROFILE_DIR  where the profile goes (emptied first: counts add up)
 #   STAMP        touched when the profile is complete
 #   CXX          the C++ compiler of the main build
+#   CXX_FLAGS    its CMAKE_CXX_FLAGS (may be empty): the copy is compiled alike
 foreach(var SOURCE_DIR BUILD_DIR PROFILE_DIR STAMP CXX)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "pgo_train.cmake: ${var} is not set")
@@ -21,7 +22,7 @@ endfunction()
 
 # Object paths are taken relative to the build tree when the profile files
 # are named, so that the main build finds them under its own paths.
-set(flags "-fprofile-generate -fno-profile-values -fprofile-update=single -fprofile-dir=${PROFILE_DIR} -fprofile-prefix-path=${BUILD_DIR}")
+set(flags "${CXX_FLAGS} -fprofile-generate -fno-profile-values -fprofile-update=single -fprofile-dir=${PROFILE_DIR} -fprofile-prefix-path=${BUILD_DIR}")
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR} -DCMAKE_BUILD_TYPE=Release -DZARNLT_PGO=OFF
     -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${flags}")
 # A build of its own: not a part of the outer make's job slots.
