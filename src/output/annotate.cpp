@@ -3,8 +3,10 @@
 //
 // The file is found on the path at the first marked line and again after
 // the `comment` setting was stored. Its entries are parsed once and kept
-// while the file's identity, size and modification time stay the same
-// (one stat per marked line), so that edits still take effect at once.
+// until the file changes, so that edits still take effect at the next
+// marked line: the file is watched (platform/file_watch.h), which costs
+// nothing while it is left alone; where it cannot be watched, one stat per
+// marked line compares its identity, size and modification time.
 // Date operands that do not depend on the printed day are kept as day
 // numbers. An index keeps each line from testing every entry: entries
 // limited to a range of days are found by the day, entries that need a
@@ -18,6 +20,7 @@
 #include "input/input.h"
 #include "output/output.h"
 #include "output/output_stages.h"
+#include "platform/file_watch.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 #include "settings/program_file.h"
@@ -105,6 +108,7 @@ struct PositionTest {
 
 struct Parsed {
   bool valid = false;
+  bool looked = false;  // the file was looked at since it was found
   FileStamp stamp;
   uint32_t generation = 0;  // resource_generation when parsed
   int32_t yv = 0, lv = 0, dv = 0, vv = 0;  // the variables date operands were read with
@@ -584,16 +588,29 @@ bool apply_entries(Parsed& f, char* line, size_t cap) {
 }
 
 // Brings the parsed entries up to date with the file; false when there is
-// no file to read.
+// no file to read. While the file is watched, nothing reported means the
+// file is as it was last looked at; otherwise one stat tells.
 bool refresh(Parsed& f) {
+  const bool same_settings = f.generation == resource_generation && f.yv == settings.yv && f.lv == settings.lv &&
+                             f.dv == settings.dv && f.vv == settings.vv && f.hour == time_of_day.hour;
+  const bool watched = file_watch_active();
+  const bool reported = watched && file_watch_changed();
+  if (watched && !reported && f.looked) {
+    if (!f.valid) return false;
+    if (same_settings) return true;
+  }
+  f.looked = true;
   FileStamp stamp;
   if (!file_stamp(comment_path, stamp)) {
     f.valid = false;
     return false;
   }
-  const bool same = f.valid && stamp == f.stamp && f.generation == resource_generation && f.yv == settings.yv &&
-                    f.lv == settings.lv && f.dv == settings.dv && f.vv == settings.vv && f.hour == time_of_day.hour;
-  if (same) return true;
+  // A reported change is read even when the stamp looks the same: a file
+  // rewritten at its old size within one tick of the clock keeps its stamp.
+  if (!reported && f.valid && stamp == f.stamp && same_settings) return true;
+  // A watch that could not be set up is tried again when the file has
+  // changed, before it is read.
+  if (!file_watch_active()) file_watch(comment_path);
   std::string text;
   f.valid = false;
   if (!read_text_file(comment_path, text)) return false;
@@ -626,6 +643,13 @@ bool annotate_line(char* line, size_t cap) {
       if (char* blank = sjis_strchr(comment_path, ' ')) *blank = '\0';
     }
     parsed.valid = false;
+    parsed.looked = false;
+    // The watch is in place before the file is first read.
+    if (have_path) {
+      file_watch(comment_path);
+    } else {
+      file_watch_stop();
+    }
   }
   // A line printed while the entries are being read (a date operand may
   // print) gets no notes.
