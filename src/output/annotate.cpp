@@ -60,6 +60,7 @@ struct Entry {
   uint32_t first;  // conditions
   uint32_t count;
   uint32_t note;  // the annotation in the pool, '\' already made line feeds
+  uint32_t note_len;
   Note kind;
 };
 
@@ -73,14 +74,19 @@ struct Range {
 // A piece of an entry's pattern (2 to kMaxKey bytes) that every matching
 // line holds.
 constexpr size_t kMaxKey = 8;
-struct Key {
-  uint64_t bytes;
-  uint64_t mask;  // the low len bytes
-  uint32_t len;
+struct KeyUse {
   uint32_t entry;
   uint8_t condition;  // which condition of the entry, below kKeyedConditions
   bool negated;       // the condition holds where the pattern does not match
   bool whole;         // the pattern is this one piece: found at a character start, it matches
+};
+// The keys of the index are distinct; each lists the conditions that use it.
+struct Key {
+  uint64_t bytes;
+  uint64_t mask;  // the low len bytes
+  uint32_t len;
+  uint32_t first_use;
+  uint32_t uses;
 };
 // Conditions of an entry that can have a key.
 constexpr uint32_t kKeyedConditions = 64;
@@ -94,16 +100,20 @@ size_t bucket_of(uint64_t bytes, uint32_t len) {
 uint64_t low_bytes(uint32_t len) { return len >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * len)) - 1; }
 
 // Comparisons of the line's text at a position with texts of one length,
-// up to 8 bytes: the entry can hold only when from <= text < to, all taken
-// as big-endian numbers of the bytes compared.
+// up to 8 bytes: the entry can hold only when from <= text <= last, all
+// taken as big-endian numbers of the bytes compared.
 struct PositionTest {
-  uint64_t from;  // 0: no lower bound
-  uint64_t to;
-  bool to_open;   // no upper bound
-  uint64_t mask;  // the bytes compared
+  uint64_t from;
+  uint64_t last;
+  uint32_t entry;
+};
+// The tests of one position and length: the line's text there is read once.
+struct PositionGroup {
   int32_t position;
   uint32_t len;
-  uint32_t entry;
+  uint64_t mask;  // the bytes compared
+  uint32_t first;
+  uint32_t count;
 };
 
 struct Parsed {
@@ -122,6 +132,7 @@ struct Parsed {
   std::vector<Range> ranges;
   std::vector<uint32_t> bucket_start;
   std::vector<Key> keys;
+  std::vector<KeyUse> key_uses;
   // For the first two bytes of the keys, the lengths of the keys that
   // begin with them (bit L - 2 for L bytes): most positions of a line begin
   // no key and are passed at once.
@@ -134,6 +145,7 @@ struct Parsed {
   std::vector<uint64_t> proved;
   std::vector<uint32_t> touched;
   // Entries found by one comparison of the text at a position.
+  std::vector<PositionGroup> position_groups;
   std::vector<PositionTest> positions;
   // The entries whose range holds the days from seg_from to seg_to.
   bool seg_valid = false;
@@ -243,7 +255,7 @@ void parse_entry(Parsed& f, char* line) {
   char* colon = sjis_strchr(line, ':');
   if (colon == nullptr) return;
   *colon = '\0';
-  Entry e{static_cast<uint32_t>(f.conditions.size()), 0, 0, Note::kAppend};
+  Entry e{static_cast<uint32_t>(f.conditions.size()), 0, 0, 0, Note::kAppend};
   for (char* p = line;;) {
     char* amp = sjis_strchr(p, '&');
     const size_t len = amp != nullptr ? static_cast<size_t>(amp - p) : strlen(p);
@@ -263,11 +275,13 @@ void parse_entry(Parsed& f, char* line) {
     for (char* b = sjis_strchr(note, '\\'); b != nullptr; b = sjis_strchr(b + 1, '\\')) *b = '\n';
   }
   e.note = add_text(f.pool, note, n);
+  e.note_len = static_cast<uint32_t>(n);
   f.entries.push_back(e);
 }
 
-// The longest run of a pattern without '*' and '?', up to kMaxKey bytes of it.
-bool pattern_key(const char* pattern, Key& key) {
+// The longest run of a pattern without '*' and '?', up to kMaxKey bytes of
+// it; whole tells a pattern that is this run between stars.
+bool pattern_key(const char* pattern, Key& key, bool& whole) {
   size_t best = 0, best_len = 0;
   for (size_t i = 0; pattern[i] != '\0';) {
     if (pattern[i] == '*' || pattern[i] == '?') {
@@ -286,15 +300,16 @@ bool pattern_key(const char* pattern, Key& key) {
   key.len = static_cast<uint32_t>(best_len < kMaxKey ? best_len : kMaxKey);
   key.bytes = 0;
   memcpy(&key.bytes, pattern + best, key.len);
+  key.mask = low_bytes(key.len);
   // A pattern of stars around one piece matches where the piece begins at
   // a character start.
   size_t pieces = 0;
+  whole = false;
   for (size_t i = 0; pattern[i] != '\0'; ++i) {
     if (pattern[i] == '?') return true;
     if (pattern[i] != '*' && (i == 0 || pattern[i - 1] == '*')) ++pieces;
   }
-  key.whole = pieces == 1 && best_len == key.len;
-  key.mask = low_bytes(key.len);
+  whole = pieces == 1 && best_len == key.len;
   return true;
 }
 
@@ -314,8 +329,17 @@ void build_index(Parsed& f) {
   f.proved.assign(n, 0);
   f.touched.clear();
   f.touched.reserve(n);
-  f.positions.clear();
-  std::vector<Key> keys;
+  struct Found {
+    Key key;
+    KeyUse use;
+  };
+  std::vector<Found> keys;
+  struct Test {
+    int32_t position;
+    uint32_t len;
+    PositionTest range;
+  };
+  std::vector<Test> tests;
   for (uint32_t i = 0; i < n; ++i) {
     const Entry& e = f.entries[i];
     int64_t from = INT64_MIN, to = INT64_MAX;
@@ -332,20 +356,19 @@ void build_index(Parsed& f) {
         ranged = true;
       } else if ((c.op == Op::kMatch || c.op == Op::kNoMatch) && k < kKeyedConditions) {
         Key key{};
-        if (!pattern_key(f.pool.c_str() + c.text, key)) continue;
+        bool whole = false;
+        if (!pattern_key(f.pool.c_str() + c.text, key, whole)) continue;
         // A pattern that must not match only gains from a key that decides it.
-        if (c.op == Op::kNoMatch && !key.whole) continue;
-        key.entry = i;
-        key.condition = static_cast<uint8_t>(k);
-        key.negated = c.op == Op::kNoMatch;
-        keys.push_back(key);
-        f.conditions[e.first + k].by_key = key.whole;
+        if (c.op == Op::kNoMatch && !whole) continue;
+        keys.push_back({key, KeyUse{i, static_cast<uint8_t>(k), c.op == Op::kNoMatch, whole}});
+        f.conditions[e.first + k].by_key = whole;
         if (c.op == Op::kMatch) f.keyed[i] |= uint64_t{1} << k;
       }
     }
-    // The comparisons at the position and length of the first one.
-    PositionTest test{0, 0, true, 0, 0, 0, i};
-    bool tested = false;
+    // The comparisons at the position and length of the first one: the
+    // entry can hold only when the text there lies in [low, high].
+    Test test{0, 0, {0, ~uint64_t{0}, i}};
+    bool tested = false, empty = false;
     for (uint32_t k = 0; k < e.count; ++k) {
       const Condition& c = f.conditions[e.first + k];
       if (c.dynamic) break;
@@ -354,37 +377,69 @@ void build_index(Parsed& f) {
         tested = true;
         test.position = c.position;
         test.len = c.text_len;
-        test.mask = c.text_len == 0 ? 0 : ~uint64_t{0} << (8 * (8 - c.text_len));
       } else if (c.position != test.position || c.text_len != test.len) {
         continue;
       }
       if (c.op == Op::kTextFrom) {
-        test.from = std::max(test.from, c.head);
-      } else if (test.to_open || c.head < test.to) {
-        test.to = c.head;
-        test.to_open = false;
+        test.range.from = std::max(test.range.from, c.head);
+      } else if (c.head == 0) {
+        empty = true;  // nothing sorts before it
+      } else {
+        test.range.last = std::min(test.range.last, c.head - 1);
       }
     }
     if (ranged) {
       // Found by its days; its patterns are then tested in full.
-      for (size_t k = first_key; k < keys.size(); ++k) f.conditions[e.first + keys[k].condition].by_key = false;
+      for (size_t k = first_key; k < keys.size(); ++k) f.conditions[e.first + keys[k].use.condition].by_key = false;
       keys.resize(first_key);
       f.keyed[i] = 0;
       if (from <= to) f.ranges.push_back({from, to, i});
     } else if (f.keyed[i] == 0 && tested) {
-      f.positions.push_back(test);
+      // An entry whose text cannot lie anywhere never holds.
+      if (!empty && test.range.from <= test.range.last) tests.push_back(test);
     } else if (f.keyed[i] == 0) {
       set_bit(f.always, i);
     }
   }
+  // Position tests by position and length, in entry order within each.
+  std::stable_sort(tests.begin(), tests.end(), [](const Test& a, const Test& b) {
+    return a.position != b.position ? a.position < b.position : a.len < b.len;
+  });
+  f.position_groups.clear();
+  f.positions.clear();
+  for (const Test& t : tests) {
+    if (f.position_groups.empty() || f.position_groups.back().position != t.position ||
+        f.position_groups.back().len != t.len) {
+      const uint64_t mask = t.len == 0 ? 0 : ~uint64_t{0} << (8 * (8 - t.len));
+      f.position_groups.push_back({t.position, t.len, mask, static_cast<uint32_t>(f.positions.size()), 0});
+    }
+    f.positions.push_back(t.range);
+    ++f.position_groups.back().count;
+  }
+  // Distinct keys, each with its uses in entry order.
+  std::stable_sort(keys.begin(), keys.end(), [](const Found& a, const Found& b) {
+    return a.key.len != b.key.len ? a.key.len < b.key.len : a.key.bytes < b.key.bytes;
+  });
+  std::vector<Key> distinct;
+  f.key_uses.clear();
+  for (const Found& k : keys) {
+    if (distinct.empty() || distinct.back().len != k.key.len || distinct.back().bytes != k.key.bytes) {
+      Key d = k.key;
+      d.first_use = static_cast<uint32_t>(f.key_uses.size());
+      d.uses = 0;
+      distinct.push_back(d);
+    }
+    f.key_uses.push_back(k.use);
+    ++distinct.back().uses;
+  }
   f.heads.assign(65536, 0);
-  for (const Key& k : keys) f.heads[k.bytes & 0xFFFFu] |= static_cast<uint8_t>(1u << (k.len - 2));
+  for (const Key& k : distinct) f.heads[k.bytes & 0xFFFFu] |= static_cast<uint8_t>(1u << (k.len - 2));
   f.bucket_start.assign(kBuckets + 1, 0);
-  for (const Key& k : keys) ++f.bucket_start[bucket_of(k.bytes, k.len) + 1];
+  for (const Key& k : distinct) ++f.bucket_start[bucket_of(k.bytes, k.len) + 1];
   for (size_t b = 0; b < kBuckets; ++b) f.bucket_start[b + 1] += f.bucket_start[b];
-  f.keys.resize(keys.size());
+  f.keys.resize(distinct.size());
   std::vector<uint32_t> fill(f.bucket_start.begin(), f.bucket_start.end() - 1);
-  for (const Key& k : keys) f.keys[fill[bucket_of(k.bytes, k.len)]++] = k;
+  for (const Key& k : distinct) f.keys[fill[bucket_of(k.bytes, k.len)]++] = k;
   f.seg_valid = false;
 }
 
@@ -462,62 +517,63 @@ bool holds(const Parsed& f, const Condition& c, const char* line, size_t len, ui
   return true;
 }
 
-// Whether a character begins at byte p, stepping from the start of the
-// line as the pattern search does.
-bool char_start(const unsigned char* s, size_t p) {
-  size_t i = 0;
-  while (i < p) i += is_sjis_lead(s[i]) && s[i + 1] != '\0' ? 2 : 1;
-  return i == p;
-}
-
-// Notes the keys the line holds at a position from `from` on. An entry is
-// found once the keys of all its keyed conditions were seen; a whole key
-// at a character start proves its condition.
-void mark_keys(Parsed& f, const char* line, size_t from) {
+// Notes the keys the line (len bytes) holds at a position from `from` on.
+// An entry is found once the keys of all its keyed conditions were seen; a
+// whole key at a character start proves its condition.
+void mark_keys(Parsed& f, const char* line, size_t len, size_t from) {
   if (f.keys.empty()) return;
-  const size_t len = strlen(line);
   const unsigned char* s = reinterpret_cast<const unsigned char*>(line);
+  // The characters begin where the pattern search steps from the start of
+  // the line: next is the first start at or after p.
+  size_t next = 0;
+  while (next < from) next += is_sjis_lead(s[next]) && s[next + 1] != '\0' ? 2 : 1;
   for (size_t p = from; p + 1 < len; ++p) {
+    const bool at_start = p == next;
+    if (at_start) next += is_sjis_lead(s[p]) && s[p + 1] != '\0' ? 2 : 1;
     const uint32_t lengths = f.heads[s[p] | static_cast<size_t>(s[p + 1]) << 8];
     if (lengths == 0) continue;
     // The bytes from p on, zeros past the end: a key longer than what is
     // left cannot compare equal.
     uint64_t bytes = 0;
     memcpy(&bytes, s + p, std::min<size_t>(kMaxKey, len - p));
-    int at_start = -1;  // whether a character begins at p, once asked
     for (uint32_t size = 2; size <= kMaxKey && size <= len - p; ++size) {
       if ((lengths >> (size - 2) & 1) == 0) continue;
-      const size_t b = bucket_of(bytes & low_bytes(size), size);
+      const uint64_t want = bytes & low_bytes(size);
+      const size_t b = bucket_of(want, size);
       for (uint32_t k = f.bucket_start[b]; k < f.bucket_start[b + 1]; ++k) {
         const Key& key = f.keys[k];
-        if ((bytes & key.mask) != key.bytes) continue;
-        const uint32_t e = key.entry;
-        if (f.seen[e] == 0 && f.proved[e] == 0) f.touched.push_back(e);
-        const uint64_t bit = uint64_t{1} << key.condition;
-        f.seen[e] |= bit;
-        if (key.whole) {
-          if (at_start < 0) at_start = char_start(s, p) ? 1 : 0;
-          if (at_start == 1) {
+        if (key.bytes != want || key.len != size) continue;
+        for (uint32_t u = key.first_use; u < key.first_use + key.uses; ++u) {
+          const KeyUse& use = f.key_uses[u];
+          const uint32_t e = use.entry;
+          if (f.seen[e] == 0 && f.proved[e] == 0) f.touched.push_back(e);
+          const uint64_t bit = uint64_t{1} << use.condition;
+          f.seen[e] |= bit;
+          if (use.whole && at_start) {
             f.proved[e] |= bit;
             // A pattern that must not match does: the entry cannot hold.
-            if (key.negated) f.work[e / 64] &= ~(uint64_t{1} << (e % 64));
+            if (use.negated) f.work[e / 64] &= ~(uint64_t{1} << (e % 64));
           }
+          if (f.keyed[e] != 0 && (f.seen[e] & f.keyed[e]) == f.keyed[e]) set_bit(f.work, e);
         }
-        if (f.keyed[e] != 0 && (f.seen[e] & f.keyed[e]) == f.keyed[e]) set_bit(f.work, e);
+        break;  // the keys are distinct
       }
     }
   }
 }
 
 // Marks the entries whose position comparisons hold for the line; only
-// those that reach past `unchanged` bytes are tested again.
+// the groups that reach past `unchanged` bytes are tested again.
 void mark_positions(Parsed& f, const char* line, size_t len, size_t unchanged) {
-  for (const PositionTest& t : f.positions) {
-    if (unchanged > 0 && t.position >= 0 && static_cast<size_t>(t.position) + t.len <= unchanged) continue;
-    const bool inside = t.position >= 0 && static_cast<size_t>(t.position) <= len;
-    const size_t left = inside ? len - static_cast<size_t>(t.position) : 0;
-    const uint64_t text = inside ? big_endian(line + t.position, left) & t.mask : 0;
-    if (text >= t.from && (t.to_open || text < t.to)) set_bit(f.work, t.entry);
+  for (const PositionGroup& g : f.position_groups) {
+    if (unchanged > 0 && g.position >= 0 && static_cast<size_t>(g.position) + g.len <= unchanged) continue;
+    const bool inside = g.position >= 0 && static_cast<size_t>(g.position) <= len;
+    const size_t left = inside ? len - static_cast<size_t>(g.position) : 0;
+    const uint64_t text = inside ? big_endian(line + g.position, left) & g.mask : 0;
+    const PositionTest* t = f.positions.data() + g.first;
+    for (uint32_t k = 0; k < g.count; ++k) {
+      if (text >= t[k].from && text <= t[k].last) set_bit(f.work, t[k].entry);
+    }
   }
 }
 
@@ -565,7 +621,7 @@ bool apply_entries(Parsed& f, char* line, size_t cap) {
   mark_ranges(f, rendered_day);
   size_t len = strlen(line);
   mark_positions(f, line, len, 0);
-  mark_keys(f, line, 0);
+  mark_keys(f, line, len, 0);
   for (size_t i = next_entry(f, 0); i < f.entries.size(); i = next_entry(f, i + 1)) {
     const Entry& e = f.entries[i];
     bool ok = true;
@@ -578,11 +634,17 @@ bool apply_entries(Parsed& f, char* line, size_t cap) {
     if (e.kind == Note::kDiscard) return false;
     // Later entries see the line with this note; what it brings may hold
     // their patterns, also together with the end of the line before it.
-    const size_t before = strlen(line);
-    append_text(line, cap, f.pool.c_str() + e.note);
-    len = strlen(line);
+    const size_t before = len;
+    const char* note = f.pool.c_str() + e.note;
+    if (len + e.note_len < cap) {
+      memcpy(line + len, note, e.note_len + 1);
+      len += e.note_len;
+    } else {
+      copy_text(line + len, cap - len, note, e.note_len);
+      len = strlen(line);
+    }
     mark_positions(f, line, len, before);
-    mark_keys(f, line, before >= kMaxKey - 1 ? before - (kMaxKey - 1) : 0);
+    mark_keys(f, line, len, before >= kMaxKey - 1 ? before - (kMaxKey - 1) : 0);
   }
   return true;
 }

@@ -173,9 +173,12 @@ TEST_F(Annotate, TheIndexAnswersAsTestingEveryEntry) {
                                     "<6 Feb",    "=*ab*",      "=*b?c*",      "",           "=x",
                                     ">10 ",      "> 1999 12 1", "=*Jan*Sat*", "~*ab*",      "=Jan  ",
                                     ">6 Jan",    "<6 Mar",      ">2 S",       "<90 x",      "~Sat",
-                                    ">6 Feb  7 ab", "<0 ^"};
-  const char* const notes[] = {"ab", "c", "@", "", "bc", "Jan  1", "Sat", "x\\y"};
-  const char* const lines[] = {"^ Sat Jan  1", "^ Sun Jan  2", "^ Mon Feb  7 ab", "^Jan  1 Sat", "^", "^ b-c"};
+                                    ">6 Feb  7 ab", "<0 ^",     "=*ab?c*",     "~*AB*",      "=*AB*",
+                                    "=*アB*",       "<2 Sat",    ">2 Sat",      "<2 Sb",      ">2 Su"};
+  const char* const notes[] = {"ab", "c", "@", "", "bc", "Jan  1", "Sat", "x\\y", "abxc", "AB", "ア"};
+  // "AB" in アB is no match: the A is the second byte of ア.
+  const char* const lines[] = {"^ Sat Jan  1", "^ Sun Jan  2", "^ Mon Feb  7 ab", "^Jan  1 Sat", "^",
+                               "^ b-c",        "^ abxc",       "^アB AB",         "^アB"};
   std::mt19937 random(11);
   for (int round = 0; round < 40; ++round) {
     std::string plain = "$\n", unindexed = "$\n";
