@@ -62,6 +62,7 @@ struct Entry {
   uint32_t note;  // the annotation in the pool, '\' already made line feeds
   uint32_t note_len;
   Note kind;
+  bool note_keys;  // a key may begin inside the note
 };
 
 // A range of days outside which an entry cannot hold.
@@ -91,11 +92,11 @@ struct Key {
 // Conditions of an entry that can have a key.
 constexpr uint32_t kKeyedConditions = 64;
 
-// Keys are found by the hash of their length and bytes.
-constexpr size_t kBuckets = 4096;
-size_t bucket_of(uint64_t bytes, uint32_t len) {
+// Keys are found by the hash of their length and bytes in a table of
+// 2^bits slots (open addressing; a slot of length 0 is free).
+size_t slot_of(uint64_t bytes, uint32_t len, uint32_t bits) {
   const uint64_t h = (bytes ^ (uint64_t{len} << 59)) * 0x9E3779B97F4A7C15u;
-  return static_cast<size_t>(h >> 52) & (kBuckets - 1);
+  return static_cast<size_t>(h >> (64 - bits));
 }
 uint64_t low_bytes(uint32_t len) { return len >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * len)) - 1; }
 
@@ -130,20 +131,23 @@ struct Parsed {
   size_t words = 0;
   std::vector<uint64_t> always;
   std::vector<Range> ranges;
-  std::vector<uint32_t> bucket_start;
-  std::vector<Key> keys;
+  std::vector<Key> key_slots;
+  uint32_t slot_bits = 0;
   std::vector<KeyUse> key_uses;
   // For the first two bytes of the keys, the lengths of the keys that
   // begin with them (bit L - 2 for L bytes): most positions of a line begin
   // no key and are passed at once.
   std::vector<uint8_t> heads;
-  // Per entry: the keyed conditions, and for the current line those whose
-  // key was seen and those proved to match; touched lists the entries to
-  // clear for the next line.
-  std::vector<uint64_t> keyed;
-  std::vector<uint64_t> seen;
-  std::vector<uint64_t> proved;
-  std::vector<uint32_t> touched;
+  // Per entry: the keyed conditions, and for the line being annotated
+  // (line == lines) those whose key was seen and those proved to match.
+  struct KeyState {
+    uint64_t keyed;
+    uint64_t seen;
+    uint64_t proved;
+    uint32_t line;
+  };
+  std::vector<KeyState> key_state;
+  uint32_t lines = 0;  // lines annotated with this parse
   // Entries found by one comparison of the text at a position.
   std::vector<PositionGroup> position_groups;
   std::vector<PositionTest> positions;
@@ -255,7 +259,7 @@ void parse_entry(Parsed& f, char* line) {
   char* colon = sjis_strchr(line, ':');
   if (colon == nullptr) return;
   *colon = '\0';
-  Entry e{static_cast<uint32_t>(f.conditions.size()), 0, 0, 0, Note::kAppend};
+  Entry e{static_cast<uint32_t>(f.conditions.size()), 0, 0, 0, Note::kAppend, true};
   for (char* p = line;;) {
     char* amp = sjis_strchr(p, '&');
     const size_t len = amp != nullptr ? static_cast<size_t>(amp - p) : strlen(p);
@@ -324,11 +328,8 @@ void build_index(Parsed& f) {
   f.always.assign(f.words, 0);
   f.seg_bits.assign(f.words, 0);
   f.work.assign(f.words, 0);
-  f.keyed.assign(n, 0);
-  f.seen.assign(n, 0);
-  f.proved.assign(n, 0);
-  f.touched.clear();
-  f.touched.reserve(n);
+  f.key_state.assign(n, Parsed::KeyState{0, 0, 0, 0});
+  f.lines = 0;
   struct Found {
     Key key;
     KeyUse use;
@@ -362,7 +363,7 @@ void build_index(Parsed& f) {
         if (c.op == Op::kNoMatch && !whole) continue;
         keys.push_back({key, KeyUse{i, static_cast<uint8_t>(k), c.op == Op::kNoMatch, whole}});
         f.conditions[e.first + k].by_key = whole;
-        if (c.op == Op::kMatch) f.keyed[i] |= uint64_t{1} << k;
+        if (c.op == Op::kMatch) f.key_state[i].keyed |= uint64_t{1} << k;
       }
     }
     // The comparisons at the position and length of the first one: the
@@ -392,12 +393,12 @@ void build_index(Parsed& f) {
       // Found by its days; its patterns are then tested in full.
       for (size_t k = first_key; k < keys.size(); ++k) f.conditions[e.first + keys[k].use.condition].by_key = false;
       keys.resize(first_key);
-      f.keyed[i] = 0;
+      f.key_state[i].keyed = 0;
       if (from <= to) f.ranges.push_back({from, to, i});
-    } else if (f.keyed[i] == 0 && tested) {
+    } else if (f.key_state[i].keyed == 0 && tested) {
       // An entry whose text cannot lie anywhere never holds.
       if (!empty && test.range.from <= test.range.last) tests.push_back(test);
-    } else if (f.keyed[i] == 0) {
+    } else if (f.key_state[i].keyed == 0) {
       set_bit(f.always, i);
     }
   }
@@ -434,12 +435,21 @@ void build_index(Parsed& f) {
   }
   f.heads.assign(65536, 0);
   for (const Key& k : distinct) f.heads[k.bytes & 0xFFFFu] |= static_cast<uint8_t>(1u << (k.len - 2));
-  f.bucket_start.assign(kBuckets + 1, 0);
-  for (const Key& k : distinct) ++f.bucket_start[bucket_of(k.bytes, k.len) + 1];
-  for (size_t b = 0; b < kBuckets; ++b) f.bucket_start[b + 1] += f.bucket_start[b];
-  f.keys.resize(distinct.size());
-  std::vector<uint32_t> fill(f.bucket_start.begin(), f.bucket_start.end() - 1);
-  for (const Key& k : distinct) f.keys[fill[bucket_of(k.bytes, k.len)]++] = k;
+  for (Entry& e : f.entries) {
+    const unsigned char* note = reinterpret_cast<const unsigned char*>(f.pool.c_str() + e.note);
+    e.note_keys = false;
+    for (uint32_t p = 0; p + 1 < e.note_len && !e.note_keys; ++p)
+      e.note_keys = f.heads[note[p] | static_cast<size_t>(note[p + 1]) << 8] != 0;
+  }
+  f.slot_bits = 4;
+  while ((size_t{1} << f.slot_bits) < 2 * distinct.size()) ++f.slot_bits;
+  f.key_slots.assign(size_t{1} << f.slot_bits, Key{0, 0, 0, 0, 0});
+  const size_t slot_mask = (size_t{1} << f.slot_bits) - 1;
+  for (const Key& k : distinct) {
+    size_t at = slot_of(k.bytes, k.len, f.slot_bits);
+    while (f.key_slots[at].len != 0) at = (at + 1) & slot_mask;
+    f.key_slots[at] = k;
+  }
   f.seg_valid = false;
 }
 
@@ -448,7 +458,7 @@ void parse_file(Parsed& f, std::string& text) {
   f.conditions.clear();
   f.entries.clear();
   f.ranges.clear();
-  f.keys.clear();
+  f.key_slots.clear();
   bool data = false;
   char piece[kReadPiece + 1];
   for (size_t pos = 0; pos < text.size();) {
@@ -517,44 +527,51 @@ bool holds(const Parsed& f, const Condition& c, const char* line, size_t len, ui
   return true;
 }
 
-// Notes the keys the line (len bytes) holds at a position from `from` on.
+// Notes the keys the line (len bytes) holds at a position p from `from` on
+// with p + 1 < to.
 // An entry is found once the keys of all its keyed conditions were seen; a
 // whole key at a character start proves its condition.
-void mark_keys(Parsed& f, const char* line, size_t len, size_t from) {
-  if (f.keys.empty()) return;
+void mark_keys(Parsed& f, const char* line, size_t to, size_t len, size_t from) {
+  if (f.key_uses.empty()) return;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(line);
+  const uint8_t* const heads = f.heads.data();
+  const Key* const slots = f.key_slots.data();
+  const size_t slot_mask = f.key_slots.size() - 1;
+  const uint32_t this_line = f.lines;
   // The characters begin where the pattern search steps from the start of
   // the line: next is the first start at or after p.
   size_t next = 0;
   while (next < from) next += is_sjis_lead(s[next]) && s[next + 1] != '\0' ? 2 : 1;
-  for (size_t p = from; p + 1 < len; ++p) {
+  for (size_t p = from; p + 1 < to; ++p) {
     const bool at_start = p == next;
     if (at_start) next += is_sjis_lead(s[p]) && s[p + 1] != '\0' ? 2 : 1;
-    const uint32_t lengths = f.heads[s[p] | static_cast<size_t>(s[p + 1]) << 8];
+    const uint32_t lengths = heads[s[p] | static_cast<size_t>(s[p + 1]) << 8];
     if (lengths == 0) continue;
     // The bytes from p on, zeros past the end: a key longer than what is
     // left cannot compare equal.
     uint64_t bytes = 0;
     memcpy(&bytes, s + p, std::min<size_t>(kMaxKey, len - p));
-    for (uint32_t size = 2; size <= kMaxKey && size <= len - p; ++size) {
-      if ((lengths >> (size - 2) & 1) == 0) continue;
+    for (uint32_t rest = lengths; rest != 0; rest &= rest - 1) {
+      const uint32_t size = static_cast<uint32_t>(__builtin_ctz(rest)) + 2;
+      if (size > len - p) break;
       const uint64_t want = bytes & low_bytes(size);
-      const size_t b = bucket_of(want, size);
-      for (uint32_t k = f.bucket_start[b]; k < f.bucket_start[b + 1]; ++k) {
-        const Key& key = f.keys[k];
+      for (size_t at = slot_of(want, size, f.slot_bits);; at = (at + 1) & slot_mask) {
+        const Key& key = slots[at];
+        if (key.len == 0) break;
         if (key.bytes != want || key.len != size) continue;
         for (uint32_t u = key.first_use; u < key.first_use + key.uses; ++u) {
           const KeyUse& use = f.key_uses[u];
           const uint32_t e = use.entry;
-          if (f.seen[e] == 0 && f.proved[e] == 0) f.touched.push_back(e);
+          Parsed::KeyState& state = f.key_state[e];
+          if (state.line != this_line) state = {state.keyed, 0, 0, this_line};
           const uint64_t bit = uint64_t{1} << use.condition;
-          f.seen[e] |= bit;
+          state.seen |= bit;
           if (use.whole && at_start) {
-            f.proved[e] |= bit;
+            state.proved |= bit;
             // A pattern that must not match does: the entry cannot hold.
             if (use.negated) f.work[e / 64] &= ~(uint64_t{1} << (e % 64));
           }
-          if (f.keyed[e] != 0 && (f.seen[e] & f.keyed[e]) == f.keyed[e]) set_bit(f.work, e);
+          if (state.keyed != 0 && (state.seen & state.keyed) == state.keyed) set_bit(f.work, e);
         }
         break;  // the keys are distinct
       }
@@ -615,18 +632,21 @@ size_t next_entry(const Parsed& f, size_t i) {
 
 // Appends the notes of the entries that hold; false when one hides the line.
 bool apply_entries(Parsed& f, char* line, size_t cap) {
-  for (const uint32_t e : f.touched) f.seen[e] = f.proved[e] = 0;
-  f.touched.clear();
+  // A new line: what was seen for the one before no longer counts.
+  if (++f.lines == 0) {
+    for (Parsed::KeyState& state : f.key_state) state.line = 0;
+    f.lines = 1;
+  }
   std::copy(f.always.begin(), f.always.end(), f.work.begin());
   mark_ranges(f, rendered_day);
   size_t len = strlen(line);
   mark_positions(f, line, len, 0);
-  mark_keys(f, line, len, 0);
+  mark_keys(f, line, len, len, 0);
   for (size_t i = next_entry(f, 0); i < f.entries.size(); i = next_entry(f, i + 1)) {
     const Entry& e = f.entries[i];
     bool ok = true;
     for (uint32_t k = 0; k < e.count && ok; ++k) {
-      const uint64_t proved = k < kKeyedConditions ? f.proved[i] >> k : 0;
+      const uint64_t proved = k < kKeyedConditions && f.key_state[i].line == f.lines ? f.key_state[i].proved >> k : 0;
       ok = holds(f, f.conditions[e.first + k], line, len, proved);
     }
     if (!ok) continue;
@@ -644,7 +664,11 @@ bool apply_entries(Parsed& f, char* line, size_t cap) {
       len = strlen(line);
     }
     mark_positions(f, line, len, before);
-    mark_keys(f, line, len, before >= kMaxKey - 1 ? before - (kMaxKey - 1) : 0);
+    // Keys that begin before the note and reach into it, and those inside
+    // it if any can begin there (what of the note fits holds no other first
+    // two bytes than the whole note).
+    const size_t scan_from = before >= kMaxKey - 1 ? before - (kMaxKey - 1) : 0;
+    mark_keys(f, line, e.note_keys ? len : std::min(before + 1, len), len, scan_from);
   }
   return true;
 }
