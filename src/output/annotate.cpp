@@ -528,10 +528,10 @@ bool holds(const Parsed& f, const Condition& c, const char* line, size_t len, ui
 }
 
 // Notes the keys the line (len bytes) holds at a position p from `from` on
-// with p + 1 < to.
+// with p + 1 < to; `from` grows from call to call on one line.
 // An entry is found once the keys of all its keyed conditions were seen; a
 // whole key at a character start proves its condition.
-void mark_keys(Parsed& f, const char* line, size_t to, size_t len, size_t from) {
+void mark_keys(Parsed& f, const char* line, size_t to, size_t len, size_t from, size_t& walked) {
   if (f.key_uses.empty()) return;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(line);
   const uint8_t* const heads = f.heads.data();
@@ -539,9 +539,11 @@ void mark_keys(Parsed& f, const char* line, size_t to, size_t len, size_t from) 
   const size_t slot_mask = f.key_slots.size() - 1;
   const uint32_t this_line = f.lines;
   // The characters begin where the pattern search steps from the start of
-  // the line: next is the first start at or after p.
-  size_t next = 0;
-  while (next < from) next += is_sjis_lead(s[next]) && s[next + 1] != '\0' ? 2 : 1;
+  // the line: next is the first start at or after p. walked is the first
+  // start at or after the `from` of an earlier call on the same line, whose
+  // bytes up to there have not changed since.
+  while (walked < from) walked += is_sjis_lead(s[walked]) && s[walked + 1] != '\0' ? 2 : 1;
+  size_t next = walked;
   for (size_t p = from; p + 1 < to; ++p) {
     const bool at_start = p == next;
     if (at_start) next += is_sjis_lead(s[p]) && s[p + 1] != '\0' ? 2 : 1;
@@ -641,7 +643,8 @@ bool apply_entries(Parsed& f, char* line, size_t cap) {
   mark_ranges(f, rendered_day);
   size_t len = strlen(line);
   mark_positions(f, line, len, 0);
-  mark_keys(f, line, len, len, 0);
+  size_t walked = 0;
+  mark_keys(f, line, len, len, 0, walked);
   for (size_t i = next_entry(f, 0); i < f.entries.size(); i = next_entry(f, i + 1)) {
     const Entry& e = f.entries[i];
     bool ok = true;
@@ -668,7 +671,7 @@ bool apply_entries(Parsed& f, char* line, size_t cap) {
     // it if any can begin there (what of the note fits holds no other first
     // two bytes than the whole note).
     const size_t scan_from = before >= kMaxKey - 1 ? before - (kMaxKey - 1) : 0;
-    mark_keys(f, line, e.note_keys ? len : std::min(before + 1, len), len, scan_from);
+    mark_keys(f, line, e.note_keys ? len : std::min(before + 1, len), len, scan_from, walked);
   }
   return true;
 }
