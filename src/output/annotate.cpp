@@ -154,8 +154,12 @@ struct Parsed {
   // The entries whose range holds the days from seg_from to seg_to.
   bool seg_valid = false;
   int64_t seg_from = 0, seg_to = -1;
-  std::vector<uint64_t> seg_bits;
+  std::vector<uint32_t> seg_entries;
+  // The entries found for the current line, and per word of it a bit that
+  // is set once the word may hold one.
   std::vector<uint64_t> work;
+  std::vector<uint64_t> work_words;
+  std::vector<uint64_t> always_words;
 };
 
 // The comment file's place: not looked up yet, none, or a path.
@@ -319,6 +323,12 @@ bool pattern_key(const char* pattern, Key& key, bool& whole) {
 
 void set_bit(std::vector<uint64_t>& bits, uint32_t i) { bits[i / 64] |= uint64_t{1} << (i % 64); }
 
+// Marks an entry found for the line.
+void mark(Parsed& f, uint32_t e) {
+  f.work[e / 64] |= uint64_t{1} << (e % 64);
+  f.work_words[e / 4096] |= uint64_t{1} << (e / 64 % 64);
+}
+
 // Chooses how each entry is found. Only conditions before the first one
 // read again for every line count: skipping an entry must not skip the
 // reading of a date operand that the full test would have made.
@@ -326,8 +336,11 @@ void build_index(Parsed& f) {
   const size_t n = f.entries.size();
   f.words = (n + 63) / 64;
   f.always.assign(f.words, 0);
-  f.seg_bits.assign(f.words, 0);
   f.work.assign(f.words, 0);
+  f.work_words.assign((f.words + 63) / 64, 0);
+  f.always_words.assign(f.work_words.size(), 0);
+  f.seg_entries.clear();
+  f.seg_entries.reserve(n);
   f.key_state.assign(n, Parsed::KeyState{0, 0, 0, 0});
   f.lines = 0;
   struct Found {
@@ -400,6 +413,7 @@ void build_index(Parsed& f) {
       if (!empty && test.range.from <= test.range.last) tests.push_back(test);
     } else if (f.key_state[i].keyed == 0) {
       set_bit(f.always, i);
+      set_bit(f.always_words, i / 64);
     }
   }
   // Position tests by position and length, in entry order within each.
@@ -573,7 +587,7 @@ void mark_keys(Parsed& f, const char* line, size_t to, size_t len, size_t from, 
             // A pattern that must not match does: the entry cannot hold.
             if (use.negated) f.work[e / 64] &= ~(uint64_t{1} << (e % 64));
           }
-          if (state.keyed != 0 && (state.seen & state.keyed) == state.keyed) set_bit(f.work, e);
+          if (state.keyed != 0 && (state.seen & state.keyed) == state.keyed) mark(f, e);
         }
         break;  // the keys are distinct
       }
@@ -591,7 +605,7 @@ void mark_positions(Parsed& f, const char* line, size_t len, size_t unchanged) {
     const uint64_t text = inside ? big_endian(line + g.position, left) & g.mask : 0;
     const PositionTest* t = f.positions.data() + g.first;
     for (uint32_t k = 0; k < g.count; ++k) {
-      if (text >= t[k].from && text <= t[k].last) set_bit(f.work, t[k].entry);
+      if (text >= t[k].from && text <= t[k].last) mark(f, t[k].entry);
     }
   }
 }
@@ -601,7 +615,7 @@ void mark_positions(Parsed& f, const char* line, size_t len, size_t unchanged) {
 void mark_ranges(Parsed& f, DayNumber day) {
   if (f.ranges.empty()) return;
   if (!f.seg_valid || day < f.seg_from || day > f.seg_to) {
-    std::fill(f.seg_bits.begin(), f.seg_bits.end(), 0);
+    f.seg_entries.clear();
     int64_t from = INT64_MIN, to = INT64_MAX;
     for (const Range& r : f.ranges) {
       if (r.from > day) {
@@ -609,7 +623,7 @@ void mark_ranges(Parsed& f, DayNumber day) {
       } else if (r.to < day) {
         from = std::max(from, r.to + 1);
       } else {
-        set_bit(f.seg_bits, r.entry);
+        f.seg_entries.push_back(r.entry);
         from = std::max(from, r.from);
         to = std::min(to, r.to);
       }
@@ -618,16 +632,25 @@ void mark_ranges(Parsed& f, DayNumber day) {
     f.seg_to = to;
     f.seg_valid = true;
   }
-  for (size_t w = 0; w < f.words; ++w) f.work[w] |= f.seg_bits[w];
+  for (const uint32_t e : f.seg_entries) mark(f, e);
 }
 
 // The next entry from i on that the index found; n when there is none.
 size_t next_entry(const Parsed& f, size_t i) {
   const size_t n = f.entries.size();
-  while (i < n) {
-    const uint64_t bits = f.work[i / 64] >> (i % 64);
-    if (bits != 0) return i + static_cast<size_t>(__builtin_ctzll(bits));
-    i = (i / 64 + 1) * 64;
+  if (i >= n) return n;
+  const uint64_t bits = f.work[i / 64] >> (i % 64);
+  if (bits != 0) return i + static_cast<size_t>(__builtin_ctzll(bits));
+  // The words after that one that may hold an entry.
+  for (size_t w = i / 64 + 1; w < f.words;) {
+    const uint64_t marked = f.work_words[w / 64] & (~uint64_t{0} << (w % 64));
+    if (marked == 0) {
+      w = (w / 64 + 1) * 64;
+      continue;
+    }
+    w = w / 64 * 64 + static_cast<size_t>(__builtin_ctzll(marked));
+    if (f.work[w] != 0) return w * 64 + static_cast<size_t>(__builtin_ctzll(f.work[w]));
+    ++w;
   }
   return n;
 }
@@ -640,6 +663,7 @@ bool apply_entries(Parsed& f, char* line, size_t cap) {
     f.lines = 1;
   }
   std::copy(f.always.begin(), f.always.end(), f.work.begin());
+  std::copy(f.always_words.begin(), f.always_words.end(), f.work_words.begin());
   mark_ranges(f, rendered_day);
   size_t len = strlen(line);
   mark_positions(f, line, len, 0);
