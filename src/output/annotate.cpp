@@ -120,6 +120,7 @@ struct PositionGroup {
 struct Parsed {
   bool valid = false;
   bool looked = false;  // the file was looked at since it was found
+  uint32_t looks = 0;   // marked lines that looked at it with a stat, up to kLooksBeforeWatch
   FileStamp stamp;
   uint32_t generation = 0;  // resource_generation when parsed
   int32_t yv = 0, lv = 0, dv = 0, vv = 0;  // the variables date operands were read with
@@ -700,17 +701,28 @@ bool apply_entries(Parsed& f, char* line, size_t cap) {
   return true;
 }
 
+// Marked lines that look at the file with a stat before it is watched:
+// setting the watch up costs about a dozen system calls, which a short run
+// need not pay.
+constexpr uint32_t kLooksBeforeWatch = 32;
+
 // Brings the parsed entries up to date with the file; false when there is
 // no file to read. While the file is watched, nothing reported means the
 // file is as it was last looked at; otherwise one stat tells.
 bool refresh(Parsed& f) {
   const bool same_settings = f.generation == resource_generation && f.yv == settings.yv && f.lv == settings.lv &&
                              f.dv == settings.dv && f.vv == settings.vv && f.hour == time_of_day.hour;
-  const bool watched = file_watch_active();
-  const bool reported = watched && file_watch_changed();
-  if (watched && !reported && f.looked) {
-    if (!f.valid) return false;
-    if (same_settings) return true;
+  bool reread = false;
+  if (file_watch_active()) {
+    reread = file_watch_changed();
+    if (!reread && f.looked) {
+      if (!f.valid) return false;
+      if (same_settings) return true;
+    }
+  } else if (f.looks < kLooksBeforeWatch && ++f.looks == kLooksBeforeWatch) {
+    // From here on the file is watched; it is read once more, now that
+    // the watch is in place.
+    reread = file_watch(comment_path);
   }
   f.looked = true;
   FileStamp stamp;
@@ -720,10 +732,10 @@ bool refresh(Parsed& f) {
   }
   // A reported change is read even when the stamp looks the same: a file
   // rewritten at its old size within one tick of the clock keeps its stamp.
-  if (!reported && f.valid && stamp == f.stamp && same_settings) return true;
-  // A watch that could not be set up is tried again when the file has
-  // changed, before it is read.
-  if (!file_watch_active()) file_watch(comment_path);
+  if (!reread && f.valid && stamp == f.stamp && same_settings) return true;
+  // A watch that could not be set up, or that ended, is tried again when
+  // the file has changed, before it is read.
+  if (!file_watch_active() && f.looks >= kLooksBeforeWatch) file_watch(comment_path);
   std::string text;
   f.valid = false;
   if (!read_text_file(comment_path, text)) return false;
@@ -757,12 +769,8 @@ bool annotate_line(char* line, size_t cap) {
     }
     parsed.valid = false;
     parsed.looked = false;
-    // The watch is in place before the file is first read.
-    if (have_path) {
-      file_watch(comment_path);
-    } else {
-      file_watch_stop();
-    }
+    parsed.looks = 0;
+    file_watch_stop();
   }
   // A line printed while the entries are being read (a date operand may
   // print) gets no notes.

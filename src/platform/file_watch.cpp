@@ -41,8 +41,12 @@ int step_count = 0;
 bool handler_ready = false;
 
 // What may change a directory's entry on the way, or the directory itself.
-constexpr uint32_t kDirectoryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
-                                      IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
+// Not its attributes: asking for those asks for every entry's, and marking
+// every entry the kernel holds of a large directory (such as /tmp) takes
+// milliseconds. A file whose directory becomes unreadable while its bytes
+// stay the same keeps giving its notes.
+constexpr uint32_t kDirectoryEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 // What may change the file: its bytes (written, truncated), its times and
 // attributes, its name.
 constexpr uint32_t kFileEvents = IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_DONT_FOLLOW;
@@ -103,11 +107,12 @@ void close_watch() {
   active = false;
 }
 
-// Adds the watch of one step; for a directory, path holds its name.
+// Adds the watch of one step, path naming it. What does not exist is not
+// watched (wd -1); the step before it reports its creation.
 bool add_step(const char* path, size_t name_at, size_t name_len, bool is_file) {
   if (step_count >= kMaxSteps) return false;
   const int wd = inotify_add_watch(watch_fd, path, is_file ? kFileEvents : kDirectoryEvents);
-  if (wd < 0 && !(is_file && errno == ENOENT)) return false;
+  if (wd < 0 && errno != ENOENT) return false;
   if (wd >= 0 && !reports_every_change(path)) return false;
   steps[step_count++] = Step{wd, name_at, name_len};
   return true;
@@ -129,7 +134,9 @@ bool arm() {
   }
   char prefix[kNameCap];
   const bool absolute = watched_path[0] == '/';
-  bool ok = add_step(absolute ? "/" : ".", 0, 0, false);
+  bool ok = add_step(absolute ? "/" : ".", 0, 0, false) && steps[0].wd >= 0;
+  // Once a step does not exist, the rest are only named.
+  bool missing = false;
   for (size_t i = 0; ok && i < len;) {
     while (i < len && watched_path[i] == '/') ++i;
     const size_t start = i;
@@ -144,11 +151,17 @@ bool arm() {
     memcpy(prefix, watched_path, i);
     prefix[i] = '\0';
     const bool is_file = i == len;
+    if (missing) {
+      ok = step_count < kMaxSteps;
+      if (ok) steps[step_count++] = Step{-1, start, n};
+      continue;
+    }
     ok = add_step(prefix, start, n, is_file);
-    if (ok && is_file) {
+    missing = ok && steps[step_count - 1].wd < 0;
+    if (ok && is_file && !missing) {
       // A symbolic link would lead to a file whose way is not watched.
       struct stat st;
-      ok = lstat(prefix, &st) == 0 ? !S_ISLNK(st.st_mode) : errno == ENOENT;
+      ok = lstat(prefix, &st) != 0 || !S_ISLNK(st.st_mode);
     }
   }
   if (!ok) {
@@ -190,8 +203,8 @@ void read_reports(bool& changed, bool& again) {
       if (k < 0) continue;  // a watch of an earlier setup
       if ((ev.mask & kWatchGone) != 0) {
         changed = again = true;
-      } else if (k == step_count - 1 || ev.len == 0) {
-        // The file itself, or a directory's own attributes.
+      } else if (k == step_count - 1) {
+        // The file itself.
         changed = true;
       } else {
         const Step& next = steps[k + 1];
