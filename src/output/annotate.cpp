@@ -63,6 +63,7 @@ struct Entry {
   uint32_t note_len;
   Note kind;
   bool note_keys;  // a key may begin inside the note
+  bool by_key;     // found by the index, it holds (its one condition has a whole key)
 };
 
 // A range of days outside which an entry cannot hold.
@@ -80,6 +81,7 @@ struct KeyUse {
   uint8_t condition;  // which condition of the entry, below kKeyedConditions
   bool negated;       // the condition holds where the pattern does not match
   bool whole;         // the pattern is this one piece: found at a character start, it matches
+  bool alone;         // whole, and the entry's only condition: found so, the entry holds
 };
 // The keys of the index are distinct; each lists the conditions that use it.
 struct Key {
@@ -264,7 +266,7 @@ void parse_entry(Parsed& f, char* line) {
   char* colon = sjis_strchr(line, ':');
   if (colon == nullptr) return;
   *colon = '\0';
-  Entry e{static_cast<uint32_t>(f.conditions.size()), 0, 0, 0, Note::kAppend, true};
+  Entry e{static_cast<uint32_t>(f.conditions.size()), 0, 0, 0, Note::kAppend, true, false};
   for (char* p = line;;) {
     char* amp = sjis_strchr(p, '&');
     const size_t len = amp != nullptr ? static_cast<size_t>(amp - p) : strlen(p);
@@ -375,7 +377,8 @@ void build_index(Parsed& f) {
         if (!pattern_key(f.pool.c_str() + c.text, key, whole)) continue;
         // A pattern that must not match only gains from a key that decides it.
         if (c.op == Op::kNoMatch && !whole) continue;
-        keys.push_back({key, KeyUse{i, static_cast<uint8_t>(k), c.op == Op::kNoMatch, whole}});
+        const bool alone = whole && c.op == Op::kMatch && e.count == 1;
+        keys.push_back({key, KeyUse{i, static_cast<uint8_t>(k), c.op == Op::kNoMatch, whole, alone}});
         f.conditions[e.first + k].by_key = whole;
         if (c.op == Op::kMatch) f.key_state[i].keyed |= uint64_t{1} << k;
       }
@@ -403,6 +406,7 @@ void build_index(Parsed& f) {
         test.range.last = std::min(test.range.last, c.head - 1);
       }
     }
+    f.entries[i].by_key = !ranged && keys.size() == first_key + 1 && keys.back().use.alone;
     if (ranged) {
       // Found by its days; its patterns are then tested in full.
       for (size_t k = first_key; k < keys.size(); ++k) f.conditions[e.first + keys[k].use.condition].by_key = false;
@@ -579,6 +583,10 @@ void mark_keys(Parsed& f, const char* line, size_t to, size_t len, size_t from, 
         for (uint32_t u = key.first_use; u < key.first_use + key.uses; ++u) {
           const KeyUse& use = f.key_uses[u];
           const uint32_t e = use.entry;
+          if (use.alone) {
+            if (at_start) mark(f, e);
+            continue;
+          }
           Parsed::KeyState& state = f.key_state[e];
           if (state.line != this_line) state = {state.keyed, 0, 0, this_line};
           const uint64_t bit = uint64_t{1} << use.condition;
@@ -673,7 +681,7 @@ bool apply_entries(Parsed& f, char* line, size_t cap) {
   for (size_t i = next_entry(f, 0); i < f.entries.size(); i = next_entry(f, i + 1)) {
     const Entry& e = f.entries[i];
     bool ok = true;
-    for (uint32_t k = 0; k < e.count && ok; ++k) {
+    for (uint32_t k = 0; k < e.count && ok && !e.by_key; ++k) {
       const uint64_t proved = k < kKeyedConditions && f.key_state[i].line == f.lines ? f.key_state[i].proved >> k : 0;
       ok = holds(f, f.conditions[e.first + k], line, len, proved);
     }
