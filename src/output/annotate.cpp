@@ -4,9 +4,10 @@
 // The file is found on the path at the first marked line and again after
 // the `comment` setting was stored. Its entries are parsed once and kept
 // until the file changes, so that edits still take effect at the next
-// marked line: the file is watched (platform/file_watch.h), which costs
-// nothing while it is left alone; where it cannot be watched, one stat per
-// marked line compares its identity, size and modification time.
+// marked line. The first marked lines compare the file's identity, size
+// and modification time with one stat each; a longer run then watches the
+// file (platform/file_watch.h), which costs nothing while it is left alone.
+// Where it cannot be watched, the stat per marked line stays.
 // Date operands that do not depend on the printed day are kept as day
 // numbers. An index keeps each line from testing every entry: entries
 // limited to a range of days are found by the day, entries that need a
