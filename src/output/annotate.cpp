@@ -86,11 +86,10 @@ struct KeyUse {
 };
 // The keys of the index are distinct; each lists the conditions that use it.
 struct Key {
-  uint64_t bytes;
-  uint64_t mask;  // the low len bytes
-  uint32_t len;
+  uint64_t bytes;  // zeros after len bytes
   uint32_t first_use;
-  uint32_t uses;
+  uint32_t uses : 28;  // a file of kTextFileLimit bytes has fewer conditions
+  uint32_t len : 4;
 };
 // Conditions of an entry that can have a key.
 constexpr uint32_t kKeyedConditions = 64;
@@ -312,7 +311,6 @@ bool pattern_key(const char* pattern, Key& key, bool& whole) {
   key.len = static_cast<uint32_t>(best_len < kMaxKey ? best_len : kMaxKey);
   key.bytes = 0;
   memcpy(&key.bytes, pattern + best, key.len);
-  key.mask = low_bytes(key.len);
   // A pattern of stars around one piece matches where the piece begins at
   // a character start.
   size_t pieces = 0;
@@ -463,7 +461,7 @@ void build_index(Parsed& f) {
   }
   f.slot_bits = 4;
   while ((size_t{1} << f.slot_bits) < 2 * distinct.size()) ++f.slot_bits;
-  f.key_slots.assign(size_t{1} << f.slot_bits, Key{0, 0, 0, 0, 0});
+  f.key_slots.assign(size_t{1} << f.slot_bits, Key{0, 0, 0, 0});
   const size_t slot_mask = (size_t{1} << f.slot_bits) - 1;
   for (const Key& k : distinct) {
     size_t at = slot_of(k.bytes, k.len, f.slot_bits);
