@@ -30,6 +30,18 @@ void BM_DayToSolar(benchmark::State& state) {
 }
 BENCHMARK(BM_DayToSolar);
 
+// The same run of days through a memo, as the solar columns convert them:
+// the next day of a month follows without the full conversion.
+void BM_DayToSolarMemo(benchmark::State& state) {
+  DayNumber day = 2451545;
+  SolarMemo memo;
+  for (auto _ : state) {
+    const SolarDate date = day_to_solar(day++, settings.calendars[kCalG], kNoHour, memo);
+    benchmark::DoNotOptimize(date);
+  }
+}
+BENCHMARK(BM_DayToSolarMemo);
+
 void BM_SolarToDay(benchmark::State& state) {
   int16_t mday = 1;
   for (auto _ : state) {
@@ -94,5 +106,18 @@ void BM_DayLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_DayLoop)->Unit(benchmark::kMicrosecond);
+
+// The bulk Gregorian run of the side-by-side comparison (bench/peers.sh),
+// 100,000 lines of the G column; the figure is per line.
+void BM_GregorianLines(benchmark::State& state) {
+  char words[][16] = {"zarnlt", "1900", "1", "1", "*(100000)", "/g"};
+  for (auto _ : state) {
+    char* argv[] = {words[0], words[1], words[2], words[3], words[4], words[5], nullptr};
+    run_program(6, argv);
+  }
+  out_flush();
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_GregorianLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

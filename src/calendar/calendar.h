@@ -45,6 +45,27 @@ struct SolarDate {
 DayNumber solar_to_day(const SolarCalendar& rec, int32_t year, int16_t month, int16_t day,
                        int16_t weekday, Hour hour);
 SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour);
+
+// The last conversion made through one caller's memo, so that the next day
+// of the same month follows without the divisions. It is used only when the
+// record's words (and the month table it read) and the hour are still the
+// same and the day is the same or the next one within the month the last
+// full conversion counted: the result is always what the full conversion
+// gives.
+constexpr int kAltMonthWord = 19;  // the month length words of a record
+struct SolarMemo {
+  bool known = false;
+  Hour hour = 0;
+  const SolarCalendar* rec = nullptr;
+  const SolarCalendar* alt = nullptr;  // the record whose month table was read
+  DayNumber day = 0;
+  int64_t slack = 0;  // further days in the same month
+  int32_t dom = 0;    // the day of the month before it is cut to 16 bits
+  SolarDate date = {};
+  int32_t words[33] = {};
+  int32_t alt_months[13] = {};
+};
+SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour, SolarMemo& memo);
 // The days from day (whose date in rec is date) to the same date one repeat
 // step later; 30 for steps that are neither years nor months.
 int32_t solar_step(const SolarCalendar& rec, DayNumber day, const SolarDate& date, RepeatStep step,

@@ -1,6 +1,9 @@
 // Conversion between day numbers and dates of a parametric solar calendar.
 // Internally a date is (counting year, counting month from 0, units into the
 // month); the counting year starts with displayed month month_offset + 1.
+#include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <cstring>
 
 #include "calendar/calendar.h"
@@ -118,8 +121,25 @@ DayNumber solar_to_day(const SolarCalendar& rec, int32_t year, int16_t month, in
   return sub(add(add(mul(u, n), weekday), rec.epoch()), 1);
 }
 
-SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour) {
+namespace {
+
+constexpr int64_t kInt32Max = INT32_MAX;
+
+// How many further days a stage keeps its course: a value v that grows by
+// one a day must stay a 32-bit number.
+inline int64_t room_above(int64_t v) { return kInt32Max - v; }
+
+// The full conversion. With slack non-null it also counts the days after
+// this one that fall in the same month, each one day of the month further
+// on, with no stage of the arithmetic taking another branch (a new period,
+// cycle, year or month) or wrapping: 0 when it cannot tell. alt is set to
+// the record whose month table was read.
+template <bool kCount>
+SolarDate convert(DayNumber day, const SolarCalendar& rec, Hour hour, int64_t* slack, int32_t* dom_out,
+                  const SolarCalendar** alt_out) {
   int32_t u = rec.unit();
+  // Days are counted only for calendars of one unit a day.
+  int64_t s = kCount && u == 1 ? kInt32Max : 0;
   int32_t d = day;
   if (u == 0) {
     if (d < settings.ten[0]) d = sub(d, 1);
@@ -127,27 +147,46 @@ SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour) {
   }
   d = add(d, add(day_start_shift(rec, hour), rec.day_offset()));
   if (u < 0) not_usable();
+  if constexpr (kCount) s = std::min(s, room_above(d));
 
   const QuotRem nw = floor_divmod(sub(d, rec.epoch()), u);
   int32_t n = nw.quot;
   const int16_t weekday = static_cast<int16_t>(nw.rem + 1);
+  if constexpr (kCount) s = std::min(s, room_above(n));
 
   const int levels = cycle_levels(rec);
   const int32_t period = rec.cycle_units(levels);
   if (period > 0) {
     const int32_t inserted = rec.cycle_years(levels);
-    n = sub(n, mul(floor_divmod(n, add(period, inserted)).quot, inserted));
+    const QuotRem pk = floor_divmod(n, add(period, inserted));
+    if constexpr (kCount) s = std::min(s, int64_t{add(period, inserted)} - 1 - pk.rem);
+    n = sub(n, mul(pk.quot, inserted));
+    if constexpr (kCount) s = std::min(s, room_above(n));
   }
   const QuotRem outer = floor_divmod(n, rec.cycle_units(0));
   int32_t y = outer.quot;
   int32_t r = outer.rem;
+  if constexpr (kCount) s = std::min(s, int64_t{rec.cycle_units(0)} - 1 - r);
   for (int i = 0; i < levels; ++i) {
     const int32_t units = rec.cycle_units(i);
     const int32_t years = rec.cycle_years(i);
     const int32_t phase = rec.cycle_phase(i);
     r = add(r, cal::trunc_div(mul(units, phase), years));
+    if (kCount && s > 0) {
+      // The period k = (years * (r + 1) - 1) / units stays the same while
+      // the numerator stays below (k + 1) * units.
+      const int64_t top = int64_t{years} * (int64_t{r} + 1);
+      if (r < 0 || top > kInt32Max) {
+        s = 0;
+      } else {
+        const int64_t a = top - 1;
+        const int64_t k = a / units;
+        s = std::min({s, room_above(r) - 1, (kInt32Max - top) / years, ((k + 1) * units - 1 - a) / years});
+      }
+    }
     const QuotRem kr = cycle_split(r, units, years);
     r = kr.rem;
+    if constexpr (kCount) s = std::min(s, room_above(r));
     y = sub(add(mul(y, years), kr.quot), phase);
   }
 
@@ -159,10 +198,16 @@ SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour) {
   int32_t rest = r;
   for (;;) {
     const int32_t left = sub(rest, SolarCalendar::low16(alt.month_length_word(m)));
-    if (left < 0 || m == kMonthEntries - 1) break;
+    if (left < 0 || m == kMonthEntries - 1) {
+      // The month ends where its remainder would no longer be negative.
+      if (kCount && left < 0 && m != kMonthEntries - 1) s = std::min(s, -int64_t{left} - 1);
+      break;
+    }
+    if constexpr (kCount) s = std::min(s, room_above(left));
     rest = left;
     ++m;
   }
+  if constexpr (kCount) s = std::min(s, room_above(rest) - 1);
   int32_t day_of_month = add(rest, 1);
 
   const QuotRem qm = floor_divmod(add(m, rec.month_offset()), per_year);
@@ -174,7 +219,68 @@ SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour) {
     y = qy.quot;
   }
   day_of_month = sub(day_of_month, rec.day_offset());
+  if constexpr (kCount) {
+    *slack = s > 0 ? s : 0;
+    *dom_out = day_of_month;
+    *alt_out = &alt;
+  }
   return {y, static_cast<int16_t>(mon), static_cast<int16_t>(day_of_month), weekday};
+}
+
+}  // namespace
+
+SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour) {
+  return convert<false>(day, rec, hour, nullptr, nullptr, nullptr);
+}
+
+namespace {
+
+// Whether the n words kept are the words at now; inline, as the words are
+// few. A record is packed: its words are read by bytes.
+template <size_t n>
+bool same_words(const int32_t (&kept)[n], const unsigned char* now) {
+  uint32_t differ = 0;
+  for (size_t i = 0; i < n; ++i) {
+    int32_t w;
+    memcpy(&w, now + 4 * i, 4);
+    differ |= static_cast<uint32_t>(kept[i] ^ w);
+  }
+  return differ == 0;
+}
+
+const unsigned char* words_of(const SolarCalendar& rec, int first) {
+  return reinterpret_cast<const unsigned char*>(&rec) + offsetof(SolarCalendar, words) + 4 * first;
+}
+
+}  // namespace
+
+SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour, SolarMemo& memo) {
+  if (memo.known && memo.rec == &rec && memo.hour == hour && same_words(memo.words, words_of(rec, 0)) &&
+      (memo.alt == &rec || same_words(memo.alt_months, words_of(*memo.alt, kAltMonthWord)))) {
+    if (day == memo.day) return memo.date;
+    if (memo.slack > 0 && memo.day != INT32_MAX && day == memo.day + 1) {
+      memo.day = day;
+      memo.slack -= 1;
+      memo.dom = add(memo.dom, 1);
+      memo.date.mday = static_cast<int16_t>(memo.dom);
+      return memo.date;
+    }
+  }
+  int64_t slack = 0;
+  int32_t dom = 0;
+  const SolarCalendar* alt = &rec;
+  const SolarDate date = convert<true>(day, rec, hour, &slack, &dom, &alt);
+  memo.known = true;
+  memo.rec = &rec;
+  memo.alt = alt;
+  memo.hour = hour;
+  memo.day = day;
+  memo.slack = slack;
+  memo.dom = dom;
+  memo.date = date;
+  memcpy(memo.words, words_of(rec, 0), sizeof memo.words);
+  if (alt != &rec) memcpy(memo.alt_months, words_of(*alt, kAltMonthWord), sizeof memo.alt_months);
+  return date;
 }
 
 int32_t solar_step(const SolarCalendar& rec, DayNumber day, const SolarDate& date, RepeatStep step,

@@ -18,6 +18,10 @@ int32_t repeat_count = 0;
 int32_t repeat_divisor = 1;
 int32_t repeat_limit = 1;
 
+#ifndef ZARNLT_VERSION
+#define ZARNLT_VERSION "unknown"
+#endif
+
 namespace {
 
 const char kNoPeriod[] =
@@ -111,7 +115,7 @@ void emit(char c, const char*& cursor) {
 }
 
 void print_banner() {
-  outf("%s.exe  version 1.0\n", program_name);
+  outf("%s.exe  version %s\n", program_name, ZARNLT_VERSION);
   outf("\t\t\t\t\t%s %s\n", __DATE__, __TIME__);
 }
 
@@ -234,10 +238,11 @@ int run_program(int argc, char** raw_argv) {
     DayNumber day = base_day;
     if (repeat_unit == 'D') {
       const int32_t product = cal::mul(i, repeat_count);
-      day = cal::add(day, floor_divmod(product, repeat_divisor).quot);
+      day = cal::add(day, repeat_divisor == 1 ? product : floor_divmod(product, repeat_divisor).quot);
     }
     for (char* w : per_day) {
-      if (apply_word(w)) continue;
+      // A word applied once at start-up is left empty: it applies nothing.
+      if (w[0] != '\0' && apply_word(w)) continue;
       day = resolve(day);
       const int c1 = ascii_upper(static_cast<unsigned char>(w[0]));
       if (c1 == '\0') continue;

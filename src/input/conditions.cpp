@@ -226,6 +226,12 @@ void add_condition(int32_t a, int32_t b, int32_t m) {
 }
 
 DayNumber resolve_conditions(DayNumber day) {
+  // Nothing pending, as on every day of a plain repeat: the day stands.
+  if (next_offset == 0 && condition_text[0] == '\0' && condition_modulus == 0 && condition_residue == 0 &&
+      settings.dv == 0 && settings.pv == 1 && settings.ov == kNone && year_mode == 0 && settings.bv != kNone) {
+    resolved_modulus = 0;
+    return day;
+  }
   day = cal::add(day, next_offset);
   if (settings.bv == kNone) settings.bv = day;
 

@@ -43,6 +43,11 @@ const char* time_zone() {
   return zone;
 }
 
+// The last day each column converted: the next day of a month follows from
+// it without the full conversion.
+SolarMemo solar_memo[kSolarCount];
+SolarMemo unix_memo;
+
 }  // namespace
 
 void solar_column(int index, DayNumber day, int16_t mode, RepeatStep step) {
@@ -50,13 +55,14 @@ void solar_column(int index, DayNumber day, int16_t mode, RepeatStep step) {
   const int16_t saved = per_line;
   per_line = mode;
   const SolarCalendar& rec = settings.calendars[index];
-  const SolarDate date = day_to_solar(day, rec, time_of_day.hour);
+  const SolarDate date = day_to_solar(day, rec, time_of_day.hour, solar_memo[index]);
   calendar_step = solar_step(rec, day, date, step, time_of_day.hour);
   const int16_t month = date.month, mday = date.mday, weekday = date.weekday;
   const int32_t year = cal::wrap(int64_t{date.year} - before_new_year(rec, month, mday));
 
   // The short title " X " is needed only in compact mode.
-  char short_title[kField] = "";
+  char short_title[kField];
+  short_title[0] = '\0';
   if (!per_line) format_text(short_title, sizeof short_title, settings.dfmt[12], static_cast<char>('F' + index));
 
   const int32_t radix = rec.year_radix();
@@ -98,7 +104,7 @@ void unix_column(DayNumber day, RepeatStep step) {
   }
   if (rec == nullptr) rec = last != nullptr ? last : &settings.calendars[kCalG];
 
-  const SolarDate date = day_to_solar(day, *rec, time_of_day.hour);
+  const SolarDate date = day_to_solar(day, *rec, time_of_day.hour, unix_memo);
   calendar_step = solar_step(*rec, day, date, step, time_of_day.hour);
   const int16_t month = date.month, mday = date.mday;
   const int32_t year = cal::wrap(int64_t{date.year} - before_new_year(*rec, month, mday));

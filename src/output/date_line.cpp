@@ -101,15 +101,23 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
   const uint32_t Y0 = flags >> 24;
 
   // Title: group '.' name ',' comment.
-  char t1[kField];
+  char t1_text[kField];
   char t2[kField];
   char comment[kField];
   t2[0] = comment[0] = '\0';
+  // The group, used in place when the title is all group and fits.
+  const char* t1 = t1_text;
   const char* dot = sjis_strchr(title, '.');
   if (dot == nullptr) {
-    copy_text(t1, sizeof t1, title);
+    size_t title_len = 0;
+    while (title_len < kField && title[title_len] != '\0') ++title_len;
+    if (title_len < kField) {
+      t1 = title;
+    } else {
+      copy_text(t1_text, sizeof t1_text, title);
+    }
   } else {
-    copy_text(t1, sizeof t1, title, static_cast<size_t>(dot - title));
+    copy_text(t1_text, sizeof t1_text, title, static_cast<size_t>(dot - title));
     const char* name = dot + 1;
     const char* comma = sjis_strchr(name, ',');
     if (comma == nullptr) {
@@ -127,7 +135,8 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
   } else if (!per_line) {
     format = settings.dfmt[6];
     if (t2[0] != '\0') {
-      copy_text(t1, sizeof t1, t2, sizeof t2);
+      copy_text(t1_text, sizeof t1_text, t2, sizeof t2);
+      t1 = t1_text;
       t2[0] = '\0';
     }
   } else if (t2[0] == '\0') {
@@ -142,7 +151,7 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
   for (auto& f : fields) f[0] = '\0';
   if ((flags & kComment) != 0) copy_text(fields[kCommentField], kField, comment, sizeof comment);
 
-  const size_t t2_len = strlen(t2);
+  const size_t t2_len = t2[0] == '\0' ? 0 : strlen(t2);
   if (t2_len > 0 && t2[t2_len - 1] != ')') append_text(t2, sizeof t2, " ");
 
   // The nine star of the day turns at the half year.
@@ -173,9 +182,13 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
       const char* name = month_name(index, am);
       append_text(mf, kField, name != nullptr ? name : "");
       append_text(mf, kField, " ");
-      size_t len = strlen(mf);
-      while (len < 10) mf[len++] = ' ';
-      mf[len] = '\0';
+      // Padded with blanks to ten bytes.
+      size_t len = 0;
+      while (len < 10 && mf[len] != '\0') ++len;
+      if (len < 10) {
+        while (len < 10) mf[len++] = ' ';
+        mf[len] = '\0';
+      }
     }
   }
   if ((flags & kMonthStar) != 0)

@@ -91,6 +91,25 @@ void copy_line(char* to, const char* from, size_t n) {
 // Runs the completed pending line through the stages; false when the
 // annotation stage discarded it.
 bool process_line() {
+  // The plain case: no prefix, no paging, no filter. A line that needs no
+  // annotation and goes to standard output is sent from where it was
+  // built, as the copy below would send it.
+  if (settings.line[0] == '\0' && page_unit == 0 && filter_pattern[0] == '\0' && filter_sense == 1 &&
+      pending_line[0] != '!' && pending_line[0] != '*') {
+    const size_t len = pending_len;  // below kLineBuffer: the whole line fits
+    pending_line[len] = '\0';
+    if (list_mode || find_byte(pending_line, len, '^') == nullptr || sjis_strchr(pending_line, '^') == nullptr) {
+      pending_len = 0;
+      pending_cut = false;
+      line_command_len = 0;
+      const char* nul = find_byte(pending_line, len, '\0');
+      const size_t shown = nul != nullptr ? static_cast<size_t>(nul - pending_line) : len;
+      pending_line[shown] = '\n';
+      out_write(pending_line, shown + 1);
+      if (stop_after_match) program_exit(0);
+      return true;
+    }
+  }
   // Prefix and line; what does not fit in the buffer is cut.
   const size_t n =
       settings.line[0] == '\0' ? 0 : sjis_fit(settings.line, strnlen(settings.line, kTextSlot - 1), kLineBuffer - 1);

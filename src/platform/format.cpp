@@ -27,28 +27,65 @@ namespace {
 // long before. Saturating keeps the arithmetic free of overflow.
 constexpr int32_t kMaxField = 1 << 24;
 
+// Copies n bytes; up to 16 of them by two overlapping moves of a power of
+// two, which touch exactly the n bytes (a byte loop would be made a library
+// call, which costs more than the copy).
+// Longer pieces: the library copy. GCC, seeing call sites whose pieces are
+// known to be short, warns of a read past them on this path that they never
+// take.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
+[[gnu::always_inline]] inline void copy_long(char* to, const char* from, size_t n) { memcpy(to, from, n); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+[[gnu::always_inline]] inline void copy_short(char* to, const char* from, size_t n) {
+  if (n > 16) {
+    copy_long(to, from, n);
+  } else if (n >= 8) {
+    uint64_t head, tail;
+    memcpy(&head, from, 8);
+    memcpy(&tail, from + n - 8, 8);
+    memcpy(to, &head, 8);
+    memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    memcpy(&head, from, 4);
+    memcpy(&tail, from + n - 4, 4);
+    memcpy(to, &head, 4);
+    memcpy(to + n - 4, &tail, 4);
+  } else if (n >= 2) {
+    uint16_t head, tail;
+    memcpy(&head, from, 2);
+    memcpy(&tail, from + n - 2, 2);
+    memcpy(to, &head, 2);
+    memcpy(to + n - 2, &tail, 2);
+  } else if (n == 1) {
+    to[0] = from[0];
+  }
+}
+
 struct Sink {
   char* out;
   size_t cap;  // bytes usable for text (the caller's capacity minus the NUL)
   size_t len;
   bool full() const { return len >= cap; }
-  void put(char c) {
+  [[gnu::always_inline]] void put(char c) {
     if (len < cap) out[len++] = c;
   }
   // Short pieces, the usual ones, are copied by hand: a library call
   // costs more than the copy.
-  void put(const char* s, size_t n) {
+  [[gnu::always_inline]] void put(const char* s, size_t n) {
     const size_t room = cap - len;
     if (n > room) n = room;
     char* const o = out + len;
-    if (n > 16) {
-      memcpy(o, s, n);
-    } else {
-      for (size_t k = 0; k < n; ++k) o[k] = s[k];
-    }
+    copy_short(o, s, n);
     len += n;
   }
-  void repeat(char c, int64_t n) {
+  [[gnu::always_inline]] void repeat(char c, int64_t n) {
     if (n <= 0) return;
     const size_t room = cap - len;
     const size_t k = static_cast<uint64_t>(n) < room ? static_cast<size_t>(n) : room;
@@ -56,12 +93,14 @@ struct Sink {
     if (k > 16) {
       memset(o, c, k);
     } else {
-      for (size_t j = 0; j < k; ++j) o[j] = c;
+      char run[16];
+      memset(run, c, sizeof run);
+      copy_short(o, run, k);
     }
     len += k;
   }
   // Copies text up to its NUL and returns its length.
-  size_t put_text(const char* s) {
+  [[gnu::always_inline]] size_t put_text(const char* s) {
     // Local copies: stores through out could otherwise alias the fields.
     char* const o = out + len;
     const size_t room = cap - len;
@@ -322,7 +361,14 @@ struct ArgCursor {
     if (cv.left) sink.repeat(' ', int64_t{cv.width} - static_cast<int64_t>(n));
     return;
   }
-  const size_t n = cv.precision >= 0 ? strnlen(s, static_cast<size_t>(cv.precision)) : strlen(s);
+  size_t n = 0;
+  if (cv.precision >= 0) {
+    // Short cuts are counted here: a library call costs more.
+    const size_t cut = static_cast<size_t>(cv.precision);
+    while (n < cut && s[n] != '\0') ++n;
+  } else {
+    n = strlen(s);
+  }
   pad_field(sink, cv, s, n);
 }
 

@@ -328,4 +328,96 @@ TEST_F(CalendarSolar, AlternativeMonthTableAndNewYear) {
   for (const Case& c : cases) EXPECT_EQ(before_new_year(g, c.month, c.mday), c.before) << c.month << "/" << c.mday;
 }
 
+
+// A memo gives exactly what the full conversion gives: over consecutive days
+// (where it steps within months), across jumps, near the ends of the 32-bit
+// range, with day starts and odd parameters, and after the record or the
+// month table it read has been changed in place.
+class CalendarSolarMemo : public CalendarSolar {
+ protected:
+  // Walks count days from first, then a few jumps, comparing every result.
+  static void walk(const SolarCalendar& rec, DayNumber first, int32_t count, Hour hour) {
+    SolarMemo memo;
+    for (int64_t k = 0; k < count; ++k) {
+      const DayNumber day = static_cast<DayNumber>(static_cast<uint32_t>(first) + static_cast<uint32_t>(k));
+      expect_same(rec, day, hour, memo);
+      expect_same(rec, day, hour, memo);  // the same day again
+    }
+    for (const int32_t jump : {0, -1, 40, 39})
+      expect_same(rec, static_cast<DayNumber>(static_cast<uint32_t>(first) + static_cast<uint32_t>(jump)), hour, memo);
+  }
+  static void expect_same(const SolarCalendar& rec, DayNumber day, Hour hour, SolarMemo& memo) {
+    const SolarDate full = day_to_solar(day, rec, hour);
+    const SolarDate fast = day_to_solar(day, rec, hour, memo);
+    ASSERT_EQ((Date{fast.year, fast.month, fast.mday, fast.weekday}),
+              (Date{full.year, full.month, full.mday, full.weekday}))
+        << "day " << day << " hour " << int{hour};
+  }
+};
+
+TEST_F(CalendarSolarMemo, BuiltInCalendarsOverLongRuns) {
+  for (int index : {kCalF, kCalG, kCalH, kCalI, kCalJ}) {
+    for (Hour hour : {kNoHour, Hour{17}, Hour{18}}) {
+      walk(calendar_at(index), 2290000, 40000, hour);
+      walk(calendar_at(index), -1800000, 3000, hour);
+      walk(calendar_at(index), INT32_MAX - 1500, 3000, hour);  // wraps past the end
+      walk(calendar_at(index), INT32_MIN, 1500, hour);
+    }
+  }
+}
+
+TEST_F(CalendarSolarMemo, OddParameters) {
+  SolarCalendar& g = calendar_at(kCalG);
+  const SolarCalendar plain = g;
+  struct Change {
+    int word;
+    int32_t value;
+  } changes[] = {
+      {15, (3 << 16) | 4},            // a phase on the four-year cycle
+      {16, (-5 << 16) | 100},         // a negative phase
+      {10, (2 << 16) | 12},           // a year multiplier
+      {5, 7},                         // a month offset
+      {7, static_cast<int32_t>(0xFD000000u)},  // a day offset of -3
+      {7, 0x05000012},                // day offset 5, day start 18:00
+      {20, 40},                       // a month longer than its year allows
+      {21, -3},                       // a negative month length
+      {31, 2},                        // odd years read the Islamic months
+      {8, 0},                         // counted in days with the `ten` corrections
+      {8, 7},                         // counted in weeks
+      {14, 1000},                     // an inserted period after 1000 units
+  };
+  for (const Change& c : changes) {
+    g = plain;
+    g.words[c.word] = c.value;
+    if (c.word == 14) g.words[18] = 3;  // three days inserted
+    for (Hour hour : {kNoHour, Hour{20}}) {
+      walk(g, 2400000, 6000, hour);
+      walk(g, -400000, 2000, hour);
+    }
+  }
+}
+
+TEST_F(CalendarSolarMemo, RecordChangedInPlace) {
+  SolarCalendar& g = calendar_at(kCalG);
+  SolarMemo memo;
+  expect_same(g, 2451545, kNoHour, memo);  // 2000-01-01
+  g.words[19] = 40;                        // January now 40 days long
+  expect_same(g, 2451546, kNoHour, memo);
+  g.words[4] += 1;  // the epoch moves
+  expect_same(g, 2451547, kNoHour, memo);
+
+  // The month table of another record, read for odd years.
+  g.words[31] = 2;
+  g.words[32] = 0;
+  SolarCalendar& i = calendar_at(kCalI);
+  expect_same(g, 2451900, kNoHour, memo);  // in 2000 or 2001
+  for (DayNumber day = 2451901; day < 2452300; ++day) {
+    if (day % 50 == 0) i.words[19 + (day / 50) % 12] += 1;
+    expect_same(g, day, kNoHour, memo);
+  }
+  // Another hour, another record at the same memo.
+  expect_same(g, 2452300, Hour{6}, memo);
+  expect_same(calendar_at(kCalJ), 2452301, Hour{6}, memo);
+}
+
 }  // namespace

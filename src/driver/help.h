@@ -1,0 +1,9 @@
+// The two information words: --help and --version, recognised only as the
+// whole first word of the command line, so that no date expression or
+// option word changes its meaning.
+#pragma once
+
+// Prints the usage summary or the version when argument 1 is exactly
+// "--help" or "--version" and returns true; returns false otherwise and
+// prints nothing.
+bool print_information(int argc, char** argv);
