@@ -125,7 +125,9 @@ void run_days(benchmark::State& state, const std::string& file, const char* layo
 }
 
 void BM_MarkedDaysWithoutFile(benchmark::State& state) { run_days(state, ""); }
-// The fixed cost of a file: the stat of every marked line.
+// The fixed cost of a file: the check of every marked line whether it
+// changed (a stat for the first lines, then the watch) and the line's
+// passage through an index that finds nothing.
 void BM_MarkedDaysEmptyFile(benchmark::State& state) { run_days(state, "$\n"); }
 void BM_MarkedDaysUserFile(benchmark::State& state) { run_days(state, user_file()); }
 void BM_MarkedDaysUnindexedFile(benchmark::State& state) { run_days(state, unindexed_file()); }

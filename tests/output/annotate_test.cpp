@@ -119,15 +119,32 @@ TEST_F(Annotate, NotesAreCutToTheLine) {
   EXPECT_EQ(line.substr(line.size() - 3), "一");
 }
 
+// In a short run the file is looked at for every line; after a number of
+// lines it is watched instead. Either way an edit shows at the next line.
 TEST_F(Annotate, EditsTakeEffectAtTheNextLine) {
-  file("$\n=*:first\n");
-  EXPECT_EQ(run("^"), "first");
-  file("$\n=*:second note\n");
-  EXPECT_EQ(run("^"), "second note");
-  unlink(path_.c_str());
-  EXPECT_EQ(run("^"), "");
-  file("$\n=*:back\n");
-  EXPECT_EQ(run("^"), "back");
+  for (const int lines_before : {0, 40}) {
+    SCOPED_TRACE(lines_before);
+    name_comment(path_);
+    file("$\n=*:first\n");
+    for (int i = 0; i < lines_before; ++i) ASSERT_EQ(run("^"), "first");
+    file("$\n=*:second note\n");
+    EXPECT_EQ(run("^"), "second note");
+    // The same size at once: the file's stamp may not change.
+    file("$\n=*:third note\n");
+    EXPECT_EQ(run("^"), "third note");
+    // Saved as editors do, by a new file renamed over the old one.
+    std::ofstream(path_ + ".new", std::ios::binary) << "$\n=*:renamed\n";
+    ASSERT_EQ(rename((path_ + ".new").c_str(), path_.c_str()), 0);
+    EXPECT_EQ(run("^"), "renamed");
+    file("$\n=*:renamed, edited\n");
+    EXPECT_EQ(run("^"), "renamed, edited");
+    unlink(path_.c_str());
+    EXPECT_EQ(run("^"), "");
+    EXPECT_EQ(run("^"), "");
+    file("$\n=*:back\n");
+    EXPECT_EQ(run("^"), "back");
+    EXPECT_EQ(run("^"), "back");
+  }
 }
 
 TEST_F(Annotate, AStoreIntoCommentLooksTheFileUpAgain) {
@@ -173,9 +190,12 @@ TEST_F(Annotate, TheIndexAnswersAsTestingEveryEntry) {
                                     "<6 Feb",    "=*ab*",      "=*b?c*",      "",           "=x",
                                     ">10 ",      "> 1999 12 1", "=*Jan*Sat*", "~*ab*",      "=Jan  ",
                                     ">6 Jan",    "<6 Mar",      ">2 S",       "<90 x",      "~Sat",
-                                    ">6 Feb  7 ab", "<0 ^"};
-  const char* const notes[] = {"ab", "c", "@", "", "bc", "Jan  1", "Sat", "x\\y"};
-  const char* const lines[] = {"^ Sat Jan  1", "^ Sun Jan  2", "^ Mon Feb  7 ab", "^Jan  1 Sat", "^", "^ b-c"};
+                                    ">6 Feb  7 ab", "<0 ^",     "=*ab?c*",     "~*AB*",      "=*AB*",
+                                    "=*アB*",       "<2 Sat",    ">2 Sat",      "<2 Sb",      ">2 Su"};
+  const char* const notes[] = {"ab", "c", "@", "", "bc", "Jan  1", "Sat", "x\\y", "abxc", "AB", "ア"};
+  // "AB" in アB is no match: the A is the second byte of ア.
+  const char* const lines[] = {"^ Sat Jan  1", "^ Sun Jan  2", "^ Mon Feb  7 ab", "^Jan  1 Sat", "^",
+                               "^ b-c",        "^ abxc",       "^アB AB",         "^アB"};
   std::mt19937 random(11);
   for (int round = 0; round < 40; ++round) {
     std::string plain = "$\n", unindexed = "$\n";
