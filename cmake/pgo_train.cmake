@@ -23,7 +23,7 @@ endfunction()
 # Object paths are taken relative to the build tree when the profile files
 # are named, so that the main build finds them under its own paths.
 set(flags "${CXX_FLAGS} -fprofile-generate -fno-profile-values -fprofile-update=single -fprofile-dir=${PROFILE_DIR} -fprofile-prefix-path=${BUILD_DIR}")
-run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR} -DCMAKE_BUILD_TYPE=Release -DZARNLT_PGO=OFF
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BUILD_DIR} -DCMAKE_BUILD_TYPE=Release -DZARNLT_PGO=OFF -DZARNLT_STATIC=OFF
     -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${flags}")
 # A build of its own: not a part of the outer make's job slots.
 unset(ENV{MAKEFLAGS})
