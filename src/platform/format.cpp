@@ -42,27 +42,25 @@ constexpr int32_t kMaxField = 1 << 24;
 #pragma GCC diagnostic pop
 #endif
 
+// Two moves of width W that overlap in the middle copy any n in [W, 2W].
+template <class W>
+[[gnu::always_inline]] inline void copy_overlapping(char* to, const char* from, size_t n) {
+  W head, tail;
+  memcpy(&head, from, sizeof(W));
+  memcpy(&tail, from + n - sizeof(W), sizeof(W));
+  memcpy(to, &head, sizeof(W));
+  memcpy(to + n - sizeof(W), &tail, sizeof(W));
+}
+
 [[gnu::always_inline]] inline void copy_short(char* to, const char* from, size_t n) {
   if (n > 16) {
     copy_long(to, from, n);
   } else if (n >= 8) {
-    uint64_t head, tail;
-    memcpy(&head, from, 8);
-    memcpy(&tail, from + n - 8, 8);
-    memcpy(to, &head, 8);
-    memcpy(to + n - 8, &tail, 8);
+    copy_overlapping<uint64_t>(to, from, n);
   } else if (n >= 4) {
-    uint32_t head, tail;
-    memcpy(&head, from, 4);
-    memcpy(&tail, from + n - 4, 4);
-    memcpy(to, &head, 4);
-    memcpy(to + n - 4, &tail, 4);
+    copy_overlapping<uint32_t>(to, from, n);
   } else if (n >= 2) {
-    uint16_t head, tail;
-    memcpy(&head, from, 2);
-    memcpy(&tail, from + n - 2, 2);
-    memcpy(to, &head, 2);
-    memcpy(to + n - 2, &tail, 2);
+    copy_overlapping<uint16_t>(to, from, n);
   } else if (n == 1) {
     to[0] = from[0];
   }

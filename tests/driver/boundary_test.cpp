@@ -16,6 +16,7 @@
 
 #include "driver/driver.h"
 #include "platform/platform.h"
+#include "../support/read_all.h"
 
 namespace {
 
@@ -49,16 +50,6 @@ int status_of(pid_t pid) {
   int ws = 0;
   waitpid(pid, &ws, 0);
   return WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
-}
-
-std::string read_all(int fd) {
-  std::string all;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
-    if (n > 0) all.append(buf, static_cast<size_t>(n));
-  }
-  return all;
 }
 
 std::string output_of(const std::vector<std::string>& words) {

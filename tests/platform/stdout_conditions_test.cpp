@@ -12,6 +12,7 @@
 #include "platform/fatal.h"
 #include "platform/platform.h"
 #include "platform/platform_test.h"
+#include "../support/read_all.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ struct Result {
   std::string out;
   std::string err;
 };
-
-std::string read_all(int fd) {
-  std::string all;
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)) {
-    if (n > 0) all.append(buf, static_cast<size_t>(n));
-  }
-  return all;
-}
 
 // Writes the text through the platform in a child process and
 // ends it as asked; gives back what the reader got and the exit status.

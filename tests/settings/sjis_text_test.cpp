@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/platform_test.h"
 #include "settings/settings.h"
+#include "../support/read_all.h"
 
 namespace {
 
@@ -40,10 +41,7 @@ std::pair<std::string, int> stderr_of(F f) {
     _exit(99);
   }
   close(fds[1]);
-  std::string text;
-  char buf[256];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+  const std::string text = read_all(fds[0]);
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
