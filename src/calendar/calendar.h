@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "calendar/cycle.h"
 #include "settings/settings.h"
 
 struct QuotRem {
@@ -95,3 +96,22 @@ DayNumber maya_numbers_to_day(const int32_t* numbers, int count);
 // The lettered form: baktun, katun, tun, uinal, kin.
 DayNumber maya_lettered_to_day(int32_t baktun, int32_t katun, int32_t tun, int32_t uinal,
                                int32_t kin);
+
+// A day in the Maya calendar: the long count in `count` places, most
+// significant first (radix 13 on top, 18 for the second place, 20 for the
+// others; the top place shows 13 where every place is 0, at 13.0.0.0.0 and
+// the correlation day), with `top` the whole count the top place was taken
+// from; then the tzolkin number and name, the lord of the night and the haab
+// as positions of their cycles.
+constexpr int kMayaMaxPlaces = 8;
+struct MayaDate {
+  int count;
+  int32_t places[kMayaMaxPlaces];
+  int32_t top;
+  int32_t number, name, lord, haab;
+};
+// `count` is cut to 1 ... kMayaMaxPlaces. When previous_names is set (the
+// hour lies before the day start of the names) the tzolkin and the lord are
+// those of the day before; the long count and the haab are not.
+MayaDate day_to_maya(DayNumber day, int32_t correlation, int count, const MayaCycles& cycles,
+                     bool previous_names);

@@ -110,21 +110,30 @@ int32_t number_after(const char* match) {
 
 // Searches one name table; the first entry found adds its condition and
 // is removed up to the next '/'.
-void match_cycle_names(int32_t n, int32_t year_phase, int32_t day_phase, const NameSlot* table) {
-  for (int32_t i = 0; i < n; ++i) {
+void match_cycle_names(const Cycle& year_cycle, const Cycle& day_cycle, const NameSlot* table) {
+  const Cycle& cycle = year_mode ? year_cycle : day_cycle;
+  for (int32_t i = 0; i < cycle.modulus; ++i) {
     if (char* at = find_name(table[i])) {
-      add_condition(i, year_mode ? year_phase : day_phase, n);
+      add_condition(i, cycle.origin(), cycle.modulus);
       cut_to_slash(at);
       return;
     }
   }
 }
 
+// The Maya names count from the built-in correlation day: a changed
+// correlation moves the column and the long-count input, not these.
+MayaCycles maya_name_cycles() {
+  const int32_t* e = settings.mepoch;
+  return maya_cycles(kMayaNameCorrelation, e[3], e[4], e[5], e[6]);
+}
+
 void haab_condition() {
   for (int32_t i = 0; i < 19; ++i) {
     if (char* at = find_name(settings.haa[i])) {
       const int32_t d = number_after(at);
-      add_condition(cal::add(20 * i, d), cal::sub(283, settings.mepoch[6]), 365);
+      const Cycle haab = maya_name_cycles().haab;
+      add_condition(cal::add(20 * i, d), haab.origin(), haab.modulus);
       cut_through_comma(at);
       return;
     }
@@ -136,8 +145,11 @@ void tzolkin_condition() {
   for (int32_t i = 0; i < 21; ++i) {
     if (char* at = find_name(settings.tzo[i])) {
       const int32_t d = number_after(at);
-      if (d != 0) add_condition(floor_rem(d, 13), cal::sub(10, settings.mepoch[3]), 13);
-      if (i < 20) add_condition(i, cal::sub(23, settings.mepoch[4]), 20);
+      const MayaCycles maya = maya_name_cycles();
+      // The number shown is the position + 1: the days showing d are those
+      // one past the origin's position d.
+      if (d != 0) add_condition(floor_rem(d, 13), cal::sub(maya.number.origin(), 1), maya.number.modulus);
+      if (i < 20) add_condition(i, maya.name.origin(), maya.name.modulus);
       cut_through_comma(at);
       return;
     }
@@ -150,7 +162,7 @@ void weekday_condition() {
     char* at = find_name(settings.you[k + 1]);
     if (at == nullptr) at = find_name(settings.dow + 4 * k);
     if (at != nullptr) {
-      add_condition(k, 6, 7);
+      add_condition(k, cycles::kWeekday.origin(), cycles::kWeekday.modulus);
       cut_to_slash(at);
       return;
     }
@@ -191,9 +203,9 @@ void apply_named_conditions(DayNumber day) {
   haab_condition();
   tzolkin_condition();
   weekday_condition();
-  match_cycle_names(28, 14, 17, settings.shuku);
-  match_cycle_names(12, 4, 11, settings.shi);
-  match_cycle_names(10, 4, 1, settings.kan);
+  match_cycle_names(cycles::kYearMansion, cycles::kDayMansion, settings.shuku);
+  match_cycle_names(cycles::year_branch(), cycles::kDayBranch, settings.shi);
+  match_cycle_names(cycles::year_stem(), cycles::kDayStem, settings.kan);
   occurrence_condition();
   day_count_conditions(day);
 }

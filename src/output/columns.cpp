@@ -80,11 +80,8 @@ void solar_column(int index, DayNumber day, int16_t mode, RepeatStep step) {
 }
 
 void day_number_column(DayNumber day) {
-  const int32_t branch = floor_divmod(cal::wrap(int64_t{day} + 1), 12).rem;
-  const int32_t stem = floor_divmod(cal::wrap(int64_t{day} - 1), 10).rem;
-  const int32_t w = floor_divmod(cal::wrap(int64_t{day} + 1), 7).rem;
-  outf(per_line ? settings.dfmt[0] : settings.dfmt[1], day, settings.you[w + 1], settings.kan[stem],
-       settings.shi[branch]);
+  outf(per_line ? settings.dfmt[0] : settings.dfmt[1], day, settings.you[cycles::kWeekday.position(day) + 1],
+       settings.kan[cycles::kDayStem.position(day)], settings.shi[cycles::kDayBranch.position(day)]);
 }
 
 void unix_column(DayNumber day, RepeatStep step) {
@@ -110,7 +107,7 @@ void unix_column(DayNumber day, RepeatStep step) {
   const int32_t year = cal::wrap(int64_t{date.year} - before_new_year(*rec, month, mday));
   track_page(year, month, mday);
 
-  const int32_t w = floor_divmod(cal::wrap(int64_t{day} + day_start_shift(*rec, time_of_day.hour) + 1), 7).rem;
+  const int32_t w = cycles::kWeekday.position(cal::wrap(int64_t{day} + day_start_shift(*rec, time_of_day.hour)));
   const char* month_text = month >= 0 && month < 15 ? rec->names[month] : "";
   // An hour never set counts as midnight.
   const int hour = time_of_day.hour == 255 ? 0 : time_of_day.hour;

@@ -84,9 +84,13 @@ void append_cycle_name(char* buffer, size_t cap, const NameSlot* table, int32_t 
   append_text(buffer, cap, " ");
 }
 
-void append_stem_branch(char* buffer, size_t cap, int32_t value, int16_t k) {
-  append_text(buffer, cap, settings.kan[floor_divmod(cal::wrap(int64_t{value} - k), 10).rem]);
-  append_cycle_name(buffer, cap, settings.shi, cal::wrap(int64_t{value} + k), 12);
+void append_stem_branch(char* buffer, size_t cap, int32_t stem, int32_t branch) {
+  append_text(buffer, cap, settings.kan[stem]);
+  append_cycle_name(buffer, cap, settings.shi, branch, 12);
+}
+
+void append_day_stem_branch(char* buffer, size_t cap, DayNumber day) {
+  append_stem_branch(buffer, cap, cycles::kDayStem.position(day), cycles::kDayBranch.position(day));
 }
 
 void format_date_line(int16_t index, const char* title, DayNumber day, int32_t year, int16_t month,
@@ -164,18 +168,25 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
 
   char* yf = fields[kYearField];
   if ((flags & kYearDayCount) != 0) day_count_text(yf, kField, settings.bv, annotation_year);
-  if ((flags & kYearCycle) != 0) append_stem_branch(yf, kField, cal::wrap(A - 4 - Y0), 0);
-  if ((flags & kYearStar) != 0) {
-    const int64_t offset = (flags & kYearStarVariant) != 0 ? 2 : 8;
-    append_cycle_name(yf, kField, settings.kusei, cal::wrap(-A - offset), 9);
+  if ((flags & kYearCycle) != 0) {
+    const int32_t shift = static_cast<int32_t>(Y0);
+    append_stem_branch(yf, kField, cycles::year_stem(shift).position(annotation_year),
+                       cycles::year_branch(shift).position(annotation_year));
   }
+  if ((flags & kYearStar) != 0)
+    append_cycle_name(yf, kField, settings.kusei,
+                      cycles::year_star((flags & kYearStarVariant) != 0).position(annotation_year), 9);
   if ((flags & kYearMansion) != 0)
-    append_cycle_name(yf, kField, settings.shuku, cal::wrap(A + 14), 28);
+    append_cycle_name(yf, kField, settings.shuku, cycles::kYearMansion.position(annotation_year), 28);
+  // The month count of the month cycles: 12 * year + month. The stars need
+  // it only modulo 9, where twelve months are three.
+  const int32_t month_count = cal::wrap(12 * A + am);
 
   char* mf = fields[kMonthField];
   if ((flags & kMonthName) != 0) {
     if ((flags & kYearCycle) != 0) {
-      append_stem_branch(mf, kField, cal::wrap(12 * A + am + 13), 0);
+      append_stem_branch(mf, kField, cycles::kMonthStem.position(month_count),
+                         cycles::kMonthBranch.position(month_count));
     } else {
       append_text(mf, kField, m <= 0 ? settings.dfmt[9] : settings.dfmt[8]);
       // A month without a slot in the table shows an empty name.
@@ -192,18 +203,18 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
     }
   }
   if ((flags & kMonthStar) != 0)
-    append_cycle_name(mf, kField, settings.kusei, cal::wrap(-3 * A - am - 6), 9);
+    append_cycle_name(mf, kField, settings.kusei, cycles::kMonthStar.position(cal::wrap(3 * A + am)), 9);
   if ((flags & kMonthMansion) != 0)
-    append_cycle_name(mf, kField, settings.shuku, cal::wrap(12 * A + am + 19), 28);
+    append_cycle_name(mf, kField, settings.shuku, cycles::kMonthMansion.position(month_count), 28);
 
   char* df = fields[kDayField];
-  if ((flags & kDayCycle) != 0) append_stem_branch(df, kField, day, 1);
+  if ((flags & kDayCycle) != 0) append_day_stem_branch(df, kField, day);
   // Items that read the calendar's record exist for the solar calendars
   // only; the lunisolar line has no record and shows nothing for them.
   const SolarCalendar* rec = index < kLunisolarIndex ? &settings.calendars[index] : nullptr;
   if ((flags & kWeekday) != 0) {
     if ((flags & kWeekdayFamily) == 0) {
-      append_cycle_name(df, kField, settings.you + 1, cal::wrap(J + 1 - N), 7);
+      append_cycle_name(df, kField, settings.you + 1, cycles::kWeekday.position(cal::wrap(J - N)), 7);
     } else if (N == 7 && rec != nullptr) {
       // Fixed weekday per month: the top byte of the month's length word.
       const int32_t r =
@@ -228,7 +239,7 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
     if (t > 7) t += 1;  // the count of 27 skips the eighth mansion
     append_cycle_name(df, kField, settings.shuku, t, 1);
   }
-  if ((flags & kDayMansion) != 0) append_cycle_name(df, kField, settings.shuku, cal::wrap(J + 11), 28);
+  if ((flags & kDayMansion) != 0) append_cycle_name(df, kField, settings.shuku, cycles::kDayMansion.position(day), 28);
 
   track_page(annotation_year, static_cast<int16_t>(m),
              static_cast<int16_t>(static_cast<uint32_t>(d * 256 + x)));

@@ -25,7 +25,7 @@ void append_format(char* buffer, size_t cap, const char* format, A... a) {
 
 void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day) {
   char sexagenary[kField] = {};
-  append_stem_branch(sexagenary, sizeof sexagenary, day, 1);
+  append_day_stem_branch(sexagenary, sizeof sexagenary, day);
   const int32_t n = cal::sub(day, base);
   char text[kLineBuffer] = {};
   append_format(text, sizeof text, per_line ? settings.bfmt[0] : settings.bfmt[1], n);

@@ -41,7 +41,9 @@ constexpr size_t kField = 52;  // an annotation field: 51 bytes and NUL
 void format_date_line(int16_t index, const char* title, DayNumber day, int32_t year, int16_t month,
                       int16_t mday, int16_t extra, int32_t annotation_year, uint32_t flags);
 void append_cycle_name(char* buffer, size_t cap, const NameSlot* table, int32_t index, int16_t n);
-void append_stem_branch(char* buffer, size_t cap, int32_t value, int16_t k);
+// The stem and branch names of two positions, and of a day.
+void append_stem_branch(char* buffer, size_t cap, int32_t stem, int32_t branch);
+void append_day_stem_branch(char* buffer, size_t cap, DayNumber day);
 
 // Solar, day-number, Unix-style and Maya columns. Columns that know a
 // calendar leave in calendar_step the days to the same date one repeat step

@@ -29,10 +29,10 @@ TEST_F(CycleNames, SlotIsDirectForOneElseFloorRemainder) {
 
 TEST_F(CycleNames, StemAndBranchUseOppositeOffsets) {
   char buf[kField] = "x";
-  append_stem_branch(buf, sizeof buf, 0, 1);  // day 0
+  append_day_stem_branch(buf, sizeof buf, 0);  // day 0
   EXPECT_EQ(u8(buf), "x癸丑 ");
   buf[0] = '\0';
-  append_stem_branch(buf, sizeof buf, -5, 0);  // year -1 less 4
+  append_stem_branch(buf, sizeof buf, cycles::year_stem().position(-1), cycles::year_branch().position(-1));
   EXPECT_EQ(u8(buf), "己未 ");
 }
 
