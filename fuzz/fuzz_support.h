@@ -40,6 +40,7 @@ inline void start_up() {
   if (done) return;
   done = true;
   platform_init();
+  connect_layers();
   platform_set_codeset("CP932");
   const int null_fd = open("/dev/null", O_WRONLY);
   platform_set_fds(null_fd, null_fd);

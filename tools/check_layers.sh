@@ -1,22 +1,16 @@
 #!/usr/bin/env bash
-# Lists every #include "..." under src/ that points to a higher layer and is
-# not on the allowlist below; exits 1 when there is any. The layers, from the
-# ground up: platform, settings, calendar, lunisolar, input, output, driver.
+# Lists every #include "..." under src/ that points to a higher layer or
+# outside the known layers; exits 1 when there is any. The layers, from the
+# ground up: calendar (the pure core, at the bottom so that it includes only
+# itself and the standard library), platform, settings, lunisolar, input,
+# output, driver. There are no exceptions: a
+# lower layer that needs something of a higher one gets it as an argument
+# or a function the higher one hands down.
 # Usage: check_layers.sh [source directory, default src/]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/../src}"
 
-layers=(platform settings calendar lunisolar input output driver)
-
-# Upward calls the program needs, each through one narrow header:
-#   the calendar choice asks the era lookup when the variable v is set;
-#   the era lookup lists its entries through the line pipeline;
-#   a resource file applies its command words.
-allow=(
-  "calendar/western.cpp lunisolar/era_lookup.h"
-  "lunisolar/* output/print_line.h"
-  "settings/* driver/apply_word.h"
-)
+layers=(calendar platform settings lunisolar input output driver)
 
 rank() {
   local i
@@ -24,17 +18,6 @@ rank() {
     [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }
   done
   echo -1
-}
-
-allowed() {
-  local file=$1 header=$2 entry pattern target
-  for entry in "${allow[@]}"; do
-    pattern=${entry% *}
-    target=${entry#* }
-    # shellcheck disable=SC2053
-    [[ $file == $pattern && $header == "$target" ]] && return 0
-  done
-  return 1
 }
 
 status=0
@@ -45,7 +28,7 @@ while IFS= read -r file; do
     if [ "$to" -lt 0 ] || [ "$from" -lt 0 ]; then
       echo "$file: includes \"$header\" outside the known layers"
       status=1
-    elif [ "$to" -gt "$from" ] && ! allowed "$file" "$header"; then
+    elif [ "$to" -gt "$from" ]; then
       echo "$file: includes \"$header\" from a higher layer"
       status=1
     fi

@@ -2,13 +2,10 @@
 // algorithm and the merging of two congruences.
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
-#include "platform/fatal.h"
 
 namespace {
 
-[[noreturn]] void bad_modulus() {
-  fatal("法は自然数でなければなりません\n");
-}
+[[noreturn]] void bad_modulus() { calendar_fault(CalendarFault::kModulus, ""); }
 
 }  // namespace
 

@@ -8,7 +8,25 @@
 #include <cstdint>
 
 #include "calendar/cycle.h"
-#include "settings/settings.h"
+#include "calendar/solar_record.h"
+
+// Faults of calendar parameters that no date gets past: a modulus below 1,
+// a record that is not a mean solar calendar, and a year bound that the
+// calendar does not have (title: the calendar's title up to its first
+// blank). The core reports them here and does not go on; the settings room,
+// which owns the parameters, defines how they end the run.
+enum class CalendarFault { kModulus, kNotMeanSolar, kNoLastDay, kNoFirstDay };
+[[noreturn]] void calendar_fault(CalendarFault fault, const char* title);
+
+// What solar conversions read besides the record: days before
+// *correction_day in a calendar counted in days (unit 0) move back by one,
+// and a year off a record's own month rule reads the month table of
+// *alternate. The settings room defines it over its block.
+struct SolarContext {
+  const int32_t* correction_day;
+  const SolarCalendar* alternate;
+};
+extern const SolarContext solar_context;
 
 struct QuotRem {
   int32_t quot;
@@ -79,23 +97,48 @@ const SolarCalendar& month_table_record(int32_t year, const SolarCalendar& rec);
 int before_new_year(const SolarCalendar& rec, int16_t month, int16_t mday);
 
 // Calendar choice by validity range.
-int calendar_valid(int letter, DayNumber day);
-// A plain date read through the `west` list, and the letter of the calendar
-// that read it ('W' when the variable v makes it an era date).
+bool valid_on(const SolarCalendar& rec, DayNumber day);
+// The western calendars in the order they are tried, each with its letter
+// in upper case, and the record used when the list names none.
+constexpr int kWesternMax = 16;
+struct WesternList {
+  const SolarCalendar* records[kWesternMax];
+  uint8_t letters[kWesternMax];
+  int count;
+  const SolarCalendar* fallback;
+  uint8_t fallback_letter;
+};
+// The first calendar of the list valid on day; when none is, the last one
+// of the list, and the fallback when the list is empty.
+const SolarCalendar& western_record(const WesternList& list, DayNumber day);
+// A plain date read by each calendar of the list in turn: the first whose
+// range holds the result, else the last one tried, else the fallback; with
+// the letter of the calendar that read it.
 struct WesternDay {
   DayNumber day;
   uint8_t calendar;
 };
-WesternDay western_to_day(int32_t year, int16_t month, int16_t mday, Hour hour);
+WesternDay western_to_day(const WesternList& list, int32_t year, int16_t month, int16_t mday, Hour hour);
 
-// Easter Sunday of the year of day: 'R' Gregorian, any other letter Julian.
-DayNumber easter(int letter, DayNumber day, Hour hour);
+// The computus: its calendar (Gregorian or Julian), whether the Gregorian
+// solar and lunar corrections apply, and its constants in the bytes of two
+// words: target weekday, week step, epact addend and year addend; rule,
+// day of April, threshold and golden-number modulus.
+struct EasterRule {
+  const SolarCalendar* calendar;
+  bool gregorian;
+  int32_t low_bytes;
+  int32_t high_bytes;
+};
+// Easter Sunday of the year of day.
+DayNumber easter(const EasterRule& rule, DayNumber day, Hour hour);
 
-// Maya long count: numbers most significant first (five or more numbers).
-DayNumber maya_numbers_to_day(const int32_t* numbers, int count);
+// Maya long count: numbers most significant first (five or more numbers),
+// counted from the correlation day.
+DayNumber maya_numbers_to_day(const int32_t* numbers, int count, DayNumber correlation);
 // The lettered form: baktun, katun, tun, uinal, kin.
-DayNumber maya_lettered_to_day(int32_t baktun, int32_t katun, int32_t tun, int32_t uinal,
-                               int32_t kin);
+DayNumber maya_lettered_to_day(int32_t baktun, int32_t katun, int32_t tun, int32_t uinal, int32_t kin,
+                               DayNumber correlation);
 
 // A day in the Maya calendar: the long count in `count` places, most
 // significant first (radix 13 on top, 18 for the second place, 20 for the

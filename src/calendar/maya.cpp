@@ -6,19 +6,18 @@
 using cal::add;
 using cal::mul;
 
-DayNumber maya_numbers_to_day(const int32_t* numbers, int count) {
+DayNumber maya_numbers_to_day(const int32_t* numbers, int count, DayNumber correlation) {
   if (numbers == nullptr || count < 0) count = 0;
-  if (count >= 6 && settings.umv < 0) settings.umv = count;
   int32_t v = 0;
   for (int i = 0; i < count; ++i) v = add(mul(v, i == count - 2 ? 18 : 20), numbers[i]);
-  return add(v, settings.mepoch[2]);
+  return add(v, correlation);
 }
 
-DayNumber maya_lettered_to_day(int32_t baktun, int32_t katun, int32_t tun, int32_t uinal,
-                               int32_t kin) {
+DayNumber maya_lettered_to_day(int32_t baktun, int32_t katun, int32_t tun, int32_t uinal, int32_t kin,
+                               DayNumber correlation) {
   int32_t v = add(mul(baktun, 144000), mul(katun, 7200));
   v = add(add(v, mul(tun, 360)), add(mul(uinal, 20), kin));
-  return add(v, settings.mepoch[2]);
+  return add(v, correlation);
 }
 
 MayaDate day_to_maya(DayNumber day, int32_t correlation, int count, const MayaCycles& cycles,

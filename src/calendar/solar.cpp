@@ -8,7 +8,6 @@
 
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
-#include "platform/fatal.h"
 
 namespace {
 
@@ -19,9 +18,7 @@ using cal::add;
 using cal::mul;
 using cal::sub;
 
-[[noreturn]] void not_usable() {
-  fatal("平気太陽暦以外は使えません\n");
-}
+[[noreturn]] void not_usable() { calendar_fault(CalendarFault::kNotMeanSolar, ""); }
 
 // Nested cycles in use; the entry after them is the insertion slot, so at
 // most three cycles fit the four entries.
@@ -32,10 +29,10 @@ int cycle_levels(const SolarCalendar& rec) {
 }
 
 // The title up to its first blank.
-void short_title(const SolarCalendar& rec, char (&out)[kNameSlot]) {
+void short_title(const SolarCalendar& rec, char (&out)[kRecordName]) {
   const char* title = rec.names[0];
   size_t n = 0;
-  while (n < kNameSlot - 1 && title[n] != '\0' && title[n] != ' ') {
+  while (n < kRecordName - 1 && title[n] != '\0' && title[n] != ' ') {
     out[n] = title[n];
     ++n;
   }
@@ -51,14 +48,14 @@ int32_t day_start_shift(const SolarCalendar& rec, Hour hour) {
 }
 
 bool year_bound(const SolarCalendar& rec, int32_t year, DayNumber& out) {
-  char title[kNameSlot];
+  char title[kRecordName];
   if (year == kPlusInf) {
     if (rec.last_day() != kPlusInf) {
       out = rec.last_day();
       return true;
     }
     short_title(rec, title);
-    fatal("%sに終了日はありません\n", title);
+    calendar_fault(CalendarFault::kNoLastDay, title);
   }
   if (year == kNone) {
     if (rec.first_day() != kNone) {
@@ -66,14 +63,14 @@ bool year_bound(const SolarCalendar& rec, int32_t year, DayNumber& out) {
       return true;
     }
     short_title(rec, title);
-    fatal("%sに開始日はありません\n", title);
+    calendar_fault(CalendarFault::kNoFirstDay, title);
   }
   return false;
 }
 
 const SolarCalendar& month_table_record(int32_t year, const SolarCalendar& rec) {
   if (rec.unit_word() < 0 || rec.months_per_year() != 12 || rec.alt_modulus() == 0) return rec;
-  if (floor_divmod(year, rec.alt_modulus()).rem != rec.alt_residue()) return calendar_at(kCalI);
+  if (floor_divmod(year, rec.alt_modulus()).rem != rec.alt_residue()) return *solar_context.alternate;
   return rec;
 }
 
@@ -113,7 +110,7 @@ DayNumber solar_to_day(const SolarCalendar& rec, int32_t year, int16_t month, in
   for (int32_t j = 0; j < counting_month && j < kMonthEntries; ++j) n = add(n, alt.month_length(j));
 
   if (u == 0) {
-    if (add(n, rec.epoch()) < settings.ten[0]) n = add(n, 1);
+    if (add(n, rec.epoch()) < *solar_context.correction_day) n = add(n, 1);
     u = 1;
   }
   const int32_t period = rec.cycle_units(levels);
@@ -142,7 +139,7 @@ SolarDate convert(DayNumber day, const SolarCalendar& rec, Hour hour, int64_t* s
   int64_t s = kCount && u == 1 ? kInt32Max : 0;
   int32_t d = day;
   if (u == 0) {
-    if (d < settings.ten[0]) d = sub(d, 1);
+    if (d < *solar_context.correction_day) d = sub(d, 1);
     u = 1;
   }
   d = add(d, add(day_start_shift(rec, hour), rec.day_offset()));

@@ -4,10 +4,14 @@
 #include <cstdint>
 
 #include "calendar/calendar.h"
-#include "driver/apply_word.h"
 #include "settings/settings.h"
 
 extern char program_name[kNameSlot];
+
+// Applies one command word (also the command words of resource and comment
+// files): 1 when the word was an option, setting, filter, repeat, resource
+// or condition word and has been applied; 0 for a date word.
+int16_t apply_word(const char* word);
 
 // Repeat state, set by the repeat word and read by the day loop.
 extern uint8_t repeat_unit;  // 'D', 'Y', 'M', 'A', 'B', 'C' or 'P'
@@ -22,6 +26,11 @@ void prepare_arguments(int count, char** words);
 // Layout letters.
 int16_t render_letter(const char* position, DayNumber day, RepeatStep step);
 int in_range(DayNumber day, int letter, int32_t lower, int32_t upper);
+
+// Hands the lower layers what they call back into: the command words of
+// resource and comment files go to apply_word, era listings and co-program
+// lines to the output. Start-up does it before anything is read.
+void connect_layers();
 
 // The program: start-up and the day loop; returns the exit status.
 int run_program(int argc, char** argv);

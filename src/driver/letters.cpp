@@ -21,7 +21,7 @@ void solar_letter(int letter, DayNumber day, RepeatStep step) {
   const int index = upper - 'F';
   const bool upper_case = letter == upper;
   if ((upper_case && settings.calendars[index].valid_from() != kPlusInf) ||
-      calendar_valid(upper, day)) {
+      valid_on(settings.calendars[index], day)) {
     solar_column(index, day, per_line, step);
   }
 }

@@ -10,6 +10,7 @@
 #include "platform/fatal.h"
 #include "platform/platform.h"
 #include "platform/text.h"
+#include "settings/resource.h"
 
 char program_name[kNameSlot] = "zarnlt";
 
@@ -185,10 +186,16 @@ DayNumber resolve(DayNumber day) {
 
 }  // namespace
 
+void connect_layers() {
+  comment_word_applier = apply_word;
+  era_reporting = era_output;
+  resource_command_word = apply_word;
+}
+
 int run_program(int argc, char** raw_argv) {
   install_break_handler();
   platform_init();
-  comment_word_applier = apply_word;
+  connect_layers();
   output_finish_at_exit();
   // Without even argument 0 the command line is taken as empty.
   static char no_name[] = "";
@@ -248,7 +255,7 @@ int run_program(int argc, char** raw_argv) {
       if (c1 == '\0') continue;
       if (strchr("ABCLPS", c1) != nullptr) fatal(kMissing, w);
       if (c1 == 'R') {
-        day = easter(static_cast<unsigned char>(w[0]), day, time_of_day.hour);
+        day = easter(easter_rule(static_cast<unsigned char>(w[0])), day, time_of_day.hour);
       } else {
         day = western_date(day, year_form_month, year_form_day);
       }

@@ -98,7 +98,7 @@ DayNumber parse_numeric_date(int16_t n, char** words) {
   int32_t numbers[kMaxWords];
   int count = n - 1;
   for (int i = 0; i < count; ++i) numbers[i] = parse_long(words[i + 1]);
-  return maya_numbers_to_day(numbers, count);
+  return maya_long_count(numbers, count);
 }
 
 DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
@@ -146,7 +146,7 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
       year = static_cast<int32_t>(0x80000000u + static_cast<uint32_t>(13 * stem + branch));
     }
     current_calendar = 'W';
-    return era_lookup(words[1], year, add_month_offset(month), day);
+    return era_date(words[1], year, add_month_offset(month), day);
   }
 
   // A calendar letter; only its first byte counts.
@@ -191,11 +191,11 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
       int32_t tun = n > 4 ? day : 0;
       int32_t uinal = n > 5 ? weekday : 0;
       int32_t kin = n > 6 ? decimal16(words[6]) : 0;
-      return maya_lettered_to_day(baktun, katun, tun, uinal, kin);
+      return maya_lettered_to_day(baktun, katun, tun, uinal, kin, settings.mepoch[2]);
     }
     case 'R':
       // The rest is a date expression of its own: Easter of its year.
-      return easter(c1, parse_date(static_cast<int16_t>(n - 1), words + 1, apply), time_of_day.hour);
+      return easter(easter_rule(c1), parse_date(static_cast<int16_t>(n - 1), words + 1, apply), time_of_day.hour);
     default:
       fatal(kBadExpression);
   }
@@ -248,8 +248,37 @@ int32_t parse_radix_year(const char* text, const SolarCalendar& rec) {
   return static_cast<int32_t>(v);
 }
 
+EraReporting era_reporting = {nullptr, nullptr};
+
+DayNumber maya_long_count(const int32_t* numbers, int count) {
+  // A long count of six or more places is shown with as many, unless the
+  // places to show were chosen.
+  if (count >= 6 && settings.umv < 0) settings.umv = count;
+  return maya_numbers_to_day(numbers, count, settings.mepoch[2]);
+}
+
+DayNumber era_date(char* name, int32_t year, int16_t month, int16_t day) {
+  const EraLookup found = era_lookup(name, year, month, day, era_reporting.list);
+  if (found.day != kNone) return found.day;
+  // Without a name the pattern matched every entry; "*" says so in messages.
+  const char* shown = name[0] != '\0' ? name : "*";
+  if (found.matches == 0) {
+    if (settings.copro[0] != '\0' && era_reporting.run_copro != nullptr)
+      era_reporting.run_copro(shown, year, month, day, found.listing);
+    fatal("%s: 該当する年号はありません\n", shown);
+  }
+  if (found.listing) fatal("該当する年号は %d 個です\n", found.matches);
+  fatal("該当する年号は %d 個しかありません\n", found.matches);
+}
+
 DayNumber western_date(int32_t year, int16_t month, int16_t mday) {
-  const WesternDay w = western_to_day(year, month, mday, time_of_day.hour);
+  // With the variable v set a plain date is a date of that era system.
+  if (settings.vv != kNone) {
+    char no_name[1] = {'\0'};
+    current_calendar = 'W';
+    return era_date(no_name, year, month, mday);
+  }
+  const WesternDay w = western_to_day(western_list(), year, month, mday, time_of_day.hour);
   current_calendar = w.calendar;
   return w.day;
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "lunisolar/era_lookup.h"
 #include "platform/text.h"
 #include "settings/settings.h"
 
@@ -32,6 +33,23 @@ DayNumber parse_date(int16_t n, char** words, WordApplier apply);
 // sets current_calendar.
 DayNumber western_date(int32_t year, int16_t month, int16_t mday);
 int parse_time(const char* word);
+// A typed long count, most significant first, from the correlation of
+// mepoch; six or more places set umv while it is not chosen.
+DayNumber maya_long_count(const int32_t* numbers, int count);
+
+// What an era date that lists, or finds nothing, prints: a listing line per
+// entry, and the co-program line (it does not return). The output installs
+// them; without them a listing prints nothing and a failed lookup only
+// gives its message.
+struct EraReporting {
+  EraLister list;
+  // listing: the lookup was one that lists (its line is not annotated).
+  void (*run_copro)(const char* shown, int32_t year, int16_t month, int16_t day, bool listing);
+};
+extern EraReporting era_reporting;
+// The day of an era date; a lookup that finds no day ends the program with
+// the message that says why (after the co-program's line, when one is set).
+DayNumber era_date(char* name, int32_t year, int16_t month, int16_t day);
 int16_t month_lookup(uint8_t& letter, const char* word);
 
 // Cyclic condition state and resolver.

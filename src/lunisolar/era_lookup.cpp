@@ -6,7 +6,6 @@
 #include "lunisolar/lunisolar.h"
 
 #include "calendar/wrap.h"
-#include "output/print_line.h"
 #include "platform/fatal.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -15,6 +14,10 @@ int16_t match_count = 0;
 int16_t wanted_match = 0;
 
 namespace {
+
+// The lookup under way lists its matches (a '!' in the name) to this.
+bool listing = false;
+EraLister lister = nullptr;
 
 constexpr int32_t kSexagenaryBase = INT32_MIN;  // 0x80000000 + stem * 13 + branch
 constexpr char kFallen[] = "滅亡";
@@ -90,11 +93,11 @@ bool era_match(const char* pattern, const EraEntry& entry, EraScanState& state, 
   append_text(text, cap, entry.emperor_bit() ? "_" : "@");
   append_text(text, cap, "$");
   if (!match_pattern(text, pattern)) return false;
-  if (list_mode) {
+  if (listing) {
     const int16_t m = entry.month();
     const char* symbol = m >= -12 && m <= 12 ? settings.wmsym + 3 * (m + 12) : "   ";
-    outf(settings.wfmt[0], text, era_first_number(entry), symbol, entry.day(), entry.year(),
-         entry.n_bit() ? '_' : '@');
+    if (lister != nullptr)
+      lister({text, era_first_number(entry), symbol, entry.day(), entry.year(), entry.n_bit() ? '_' : '@'});
     ++match_count;
     return false;
   }
@@ -128,16 +131,17 @@ DayNumber era_search(const EraTableDescriptor& tables, const char* name, int32_t
   return kNone;
 }
 
-DayNumber era_lookup(char* name, int32_t year, int16_t month, int16_t day) {
+EraLookup era_lookup(char* name, int32_t year, int16_t month, int16_t day, EraLister list) {
   char empty[1] = {'\0'};
   if (name == nullptr) name = empty;
   match_count = 0;
   wanted_match = 0;
+  lister = list;
   if (char* bang = sjis_strchr(name, '!')) {
     *bang = '\0';
-    list_mode = 1;
+    listing = true;
   } else {
-    list_mode = 0;
+    listing = false;
     if (char* plus = sjis_strchr(name, '+')) {
       *plus = '\0';
       const char* p = plus + 1;
@@ -155,19 +159,7 @@ DayNumber era_lookup(char* name, int32_t year, int16_t month, int16_t day) {
     const EraTableDescriptor& t = era_tables[i];
     if (settings.vv != kNone && settings.vv != t.first_year) continue;
     const DayNumber result = era_search(t, name, year, month, day);
-    if (result != kNone) return result;
+    if (result != kNone) return {result, match_count, listing};
   }
-  // Without a name the pattern matched every entry; "*" says so in messages.
-  const char* shown = name[0] != '\0' ? name : "*";
-  if (match_count == 0) {
-    if (settings.copro[0] != '\0') {
-      // The co-program is the user's command; the name and the numbers
-      // reach it as arguments, each one word whatever it holds.
-      outf_command(settings.copro, " %s %ld %d %d\n", shown, year, month, day);
-      program_exit(1);  // after the pipeline has run the line
-    }
-    fatal("%s: 該当する年号はありません\n", shown);
-  }
-  if (list_mode) fatal("該当する年号は %d 個です\n", match_count);
-  fatal("該当する年号は %d 個しかありません\n", match_count);
+  return {kNone, match_count, listing};
 }

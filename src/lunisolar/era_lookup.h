@@ -1,11 +1,29 @@
-// The era lookup, as the calendar choice asks it: with the variable v set,
-// a plain date is a lunisolar date of an era system. This is the one call
-// from the calendar arithmetic up into the lunisolar subsystem.
+// The era lookup: an era name pattern with a year of that era, a month and
+// a day. It reports what it found; the date parser says what a lookup that
+// found nothing means, and the caller's lister prints a listing.
 #pragma once
 
 #include <cstdint>
 
 #include "settings/settings.h"
 
-// The day of an era date; does not return when no era matches.
-DayNumber era_lookup(char* name, int32_t year, int16_t month, int16_t day);
+// One entry of a listing lookup (a '!' in the name).
+struct EraListEntry {
+  const char* text;  // the entry's text with its marks
+  int32_t first_number;
+  const char* symbol;  // the month symbol, three bytes
+  int16_t day;
+  int32_t year;
+  char n_mark;  // '_' when the entry's n bit is set, else '@'
+};
+using EraLister = void (*)(const EraListEntry&);
+
+struct EraLookup {
+  DayNumber day;    // the day of the date, or kNone
+  int32_t matches;  // the entries whose text matched the pattern
+  bool listing;     // the matches were listed instead of read
+};
+
+// The name loses its '!' or '+' part: what is left is the pattern shown in
+// messages. Each entry of a listing goes to list (none when it is null).
+EraLookup era_lookup(char* name, int32_t year, int16_t month, int16_t day, EraLister list = nullptr);

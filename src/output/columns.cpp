@@ -85,21 +85,8 @@ void day_number_column(DayNumber day) {
 }
 
 void unix_column(DayNumber day, RepeatStep step) {
-  // The first western calendar of the list valid on the day. When none is,
-  // the last letter tried that names a calendar is used, and G when no
-  // letter of the list names one.
-  const SolarCalendar* rec = nullptr;
-  const SolarCalendar* last = nullptr;
-  for (size_t k = 0; k < kNameSlot && settings.west[k] != '\0'; ++k) {
-    const SolarCalendar* r = calendar_record(static_cast<unsigned char>(settings.west[k]));
-    if (r == nullptr) continue;
-    last = r;
-    if (r->valid_from() <= day && day <= r->valid_to()) {
-      rec = r;
-      break;
-    }
-  }
-  if (rec == nullptr) rec = last != nullptr ? last : &settings.calendars[kCalG];
+  // The first western calendar of the list valid on the day.
+  const SolarCalendar* rec = &western_record(western_list(), day);
 
   const SolarDate date = day_to_solar(day, *rec, time_of_day.hour, unix_memo);
   calendar_step = solar_step(*rec, day, date, step, time_of_day.hour);

@@ -6,7 +6,29 @@
 #include "input/input.h"
 #include "lunisolar/lunisolar.h"
 #include "output/output.h"
+#include "platform/platform.h"
 #include "platform/text.h"
+
+namespace {
+
+// A listing lookup's lines, and the co-program line of a lookup that found
+// nothing, leave the pipeline unannotated.
+void era_list_line(const EraListEntry& e) {
+  list_mode = 1;
+  outf(settings.wfmt[0], e.text, e.first_number, e.symbol, e.day, e.year, e.n_mark);
+}
+
+[[noreturn]] void era_copro_line(const char* shown, int32_t year, int16_t month, int16_t day, bool listing) {
+  list_mode = listing ? 1 : 0;
+  // The co-program is the user's command; the name and the numbers reach it
+  // as arguments, each one word whatever it holds.
+  outf_command(settings.copro, " %s %ld %d %d\n", shown, year, month, day);
+  program_exit(1);  // after the pipeline has run the line
+}
+
+}  // namespace
+
+const EraReporting era_output = {era_list_line, era_copro_line};
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "calendar/calendar.h"
+#include "input/input.h"
 #include "output/print_line.h"
 #include "platform/format.h"
 #include "settings/settings.h"
@@ -76,3 +77,6 @@ void track_page(int32_t year, int16_t month, int16_t day_value);
 void page_day_begins();
 extern bool page_key_once_a_day;  // set by page_day_begins
 int16_t wait_key();
+
+// The listing and co-program lines of era dates, for era_reporting.
+extern const EraReporting era_output;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "driver/apply_word.h"
 #include "platform/fatal.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -275,13 +274,19 @@ void load_texts(Reader& r, ProgramFile* file, const SettingEntry& row) {
   }
 }
 
+}  // namespace
+
+CommandWordApplier resource_command_word = nullptr;
+
+namespace {
+
 void load_commands(Reader& r) {
   for (;;) {
     // A command word may load another resource file, which reuses the
     // token buffers: the word is copied first.
     char word[kTokenBuffer];
     copy_text(word, sizeof word, read_token(r, Request::kCommand).text);
-    if (apply_word(word) == 0) return;
+    if (resource_command_word == nullptr || resource_command_word(word) == 0) return;
   }
 }
 

@@ -20,6 +20,12 @@ extern uint32_t resource_generation;
 // separated by '+' (none: own_name), and an optional '$' and section key.
 void resource_word(const char* word, const char* own_name);
 
+// The command words of resource files go to this, which the driver sets:
+// non-zero when the word was applied, 0 for a word that ends the commands.
+// Without it a file's commands are not read.
+using CommandWordApplier = int16_t (*)(const char* word);
+extern CommandWordApplier resource_command_word;
+
 // Loads one resource text (Shift-JIS) with the mode character (0, '!' or
 // '+') and the section key.
 void load_resource(const std::string& text, char mode, char key);

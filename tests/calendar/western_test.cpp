@@ -42,7 +42,11 @@ TEST_F(CalendarWestern, ValidityRangesIncludeBothEnds) {
       {'F', 2375839, 0}, {'H', kNone, 1},   {'I', 1948439, 0}, {'i', 1948440, 1},
       {'K', 2451545, 0}, {'M', 2451545, 0}, {'@', 2451545, 0},  // no solar calendar
   };
-  for (const Case& c : cases) EXPECT_EQ(calendar_valid(c.letter, c.day), c.valid) << char(c.letter) << c.day;
+  auto valid = [](int letter, DayNumber day) {
+    const SolarCalendar* rec = calendar_record(letter);
+    return rec != nullptr && valid_on(*rec, day) ? 1 : 0;
+  };
+  for (const Case& c : cases) EXPECT_EQ(valid(c.letter, c.day), c.valid) << char(c.letter) << c.day;
 }
 
 TEST_F(CalendarWestern, FirstCalendarWhoseRangeHoldsTheDay) {
@@ -69,7 +73,7 @@ TEST_F(CalendarWestern, FirstCalendarWhoseRangeHoldsTheDay) {
   };
   for (const Case& c : cases) {
     store_slot(settings.west, kNameSlot, c.west);
-    const WesternDay w = western_to_day(c.year, c.month, c.mday, kNoHour);
+    const WesternDay w = western_to_day(western_list(), c.year, c.month, c.mday, kNoHour);
     EXPECT_EQ(w.day, c.day) << c.west << " " << c.year << "-" << c.month;
     EXPECT_EQ(w.calendar, c.calendar) << c.west << " " << c.year << "-" << c.month;
   }
@@ -79,11 +83,11 @@ TEST_F(CalendarWestern, MovedSwitchFollowsTheRangeSettings) {
   // England's switch: Julian up to 1752-09-02, Gregorian from 1752-09-14.
   calendar_at(kCalJ).words[1] = julian(1752, 9, 2);
   calendar_at(kCalG).words[0] = gregorian(1752, 9, 14);
-  EXPECT_EQ(western_to_day(1752, 9, 2, kNoHour).day, julian(1752, 9, 2));
-  EXPECT_EQ(western_to_day(1752, 9, 2, kNoHour).calendar, 'J');
-  EXPECT_EQ(western_to_day(1752, 9, 14, kNoHour).day, julian(1752, 9, 2) + 1);
-  EXPECT_EQ(western_to_day(1752, 9, 14, kNoHour).calendar, 'G');
-  EXPECT_EQ(western_to_day(1700, 3, 1, kNoHour).day, julian(1700, 3, 1));
+  EXPECT_EQ(western_to_day(western_list(), 1752, 9, 2, kNoHour).day, julian(1752, 9, 2));
+  EXPECT_EQ(western_to_day(western_list(), 1752, 9, 2, kNoHour).calendar, 'J');
+  EXPECT_EQ(western_to_day(western_list(), 1752, 9, 14, kNoHour).day, julian(1752, 9, 2) + 1);
+  EXPECT_EQ(western_to_day(western_list(), 1752, 9, 14, kNoHour).calendar, 'G');
+  EXPECT_EQ(western_to_day(western_list(), 1700, 3, 1, kNoHour).day, julian(1700, 3, 1));
 }
 
 TEST_F(CalendarWestern, GregorianAndJulianEaster) {
@@ -109,10 +113,10 @@ TEST_F(CalendarWestern, GregorianAndJulianEaster) {
       {'x', gregorian(2019, 6, 1), gregorian(2019, 4, 28)},  // any other letter: Julian
       {'r', gregorian(2019, 1, 1), gregorian(2018, 4, 8)},
   };
-  for (const Case& c : cases) EXPECT_EQ(easter(c.letter, c.from, kNoHour), c.easter) << char(c.letter) << " " << c.from;
+  for (const Case& c : cases) EXPECT_EQ(easter(easter_rule(c.letter), c.from, kNoHour), c.easter) << char(c.letter) << " " << c.from;
   // Every Gregorian Easter is a Sunday between 22 March and 25 April.
   for (int32_t year = 1583; year < 2600; ++year) {
-    const DayNumber e = easter('R', gregorian(year, 6, 1), kNoHour);
+    const DayNumber e = easter(easter_rule('R'), gregorian(year, 6, 1), kNoHour);
     EXPECT_EQ(floor_divmod(e, 7).rem, 6) << year;
     EXPECT_GE(e, gregorian(year, 3, 22)) << year;
     EXPECT_LE(e, gregorian(year, 4, 25)) << year;
@@ -122,30 +126,30 @@ TEST_F(CalendarWestern, GregorianAndJulianEaster) {
 TEST_F(CalendarWestern, EasterParameters) {
   // Weekday byte 7 or more: the paschal full moon itself.
   settings.dRv = 0x0707;
-  EXPECT_EQ(easter('R', gregorian(2000, 1, 1), kNoHour), gregorian(2000, 4, 18));
-  EXPECT_EQ(easter('R', gregorian(2019, 1, 1), kNoHour), gregorian(2019, 4, 18));
+  EXPECT_EQ(easter(easter_rule('R'), gregorian(2000, 1, 1), kNoHour), gregorian(2000, 4, 18));
+  EXPECT_EQ(easter(easter_rule('R'), gregorian(2019, 1, 1), kNoHour), gregorian(2019, 4, 18));
   // Target weekday 0 (Monday) strictly after the full moon of Tuesday 18 April.
   settings.dRv = 0x0700;
-  EXPECT_EQ(easter('R', gregorian(2000, 1, 1), kNoHour), gregorian(2000, 4, 24));
+  EXPECT_EQ(easter(easter_rule('R'), gregorian(2000, 1, 1), kNoHour), gregorian(2000, 4, 24));
   // A step of 0: the Sunday on or before the full moon.
   settings.dRv = 0x0006;
-  EXPECT_EQ(easter('R', gregorian(2000, 1, 1), kNoHour), gregorian(2000, 4, 16));
+  EXPECT_EQ(easter(easter_rule('R'), gregorian(2000, 1, 1), kNoHour), gregorian(2000, 4, 16));
   // Epact addend 1 moves the full moon one day earlier: Saturday 12 April 2025.
   settings.dRv = 0x00010706;
-  EXPECT_EQ(easter('R', gregorian(2025, 1, 1), kNoHour), gregorian(2025, 4, 13));
+  EXPECT_EQ(easter(easter_rule('R'), gregorian(2025, 1, 1), kNoHour), gregorian(2025, 4, 13));
   // Year addend 1 takes the golden number of the next year.
   settings.dRv = 0x01000707;
-  EXPECT_EQ(easter('R', gregorian(2024, 1, 1), kNoHour), gregorian(2024, 4, 13));
+  EXPECT_EQ(easter(easter_rule('R'), gregorian(2024, 1, 1), kNoHour), gregorian(2024, 4, 13));
   // Golden-number modulus 1: every year has golden number 1, epact 5 in 2000.
   settings.dRv = 0x0707;
   settings.DRv = 0x010B1300;
-  EXPECT_EQ(easter('R', gregorian(2000, 1, 1), kNoHour), gregorian(2000, 4, 14));
+  EXPECT_EQ(easter(easter_rule('R'), gregorian(2000, 1, 1), kNoHour), gregorian(2000, 4, 14));
   // The alternative epact rule (byte 0 of DRv not 0): e += (g - 1) / 5, then
   // minus 30 when above 11.
   settings.DRv = 0x130B1305;
-  EXPECT_EQ(easter('R', gregorian(2000, 1, 1), kNoHour), gregorian(2000, 4, 18));  // g 6, e 0 + 1
-  EXPECT_EQ(easter('R', gregorian(2025, 1, 1), kNoHour), gregorian(2025, 4, 11));  // g 12, e 6 + 2
-  EXPECT_EQ(easter('R', gregorian(2024, 1, 1), kNoHour), gregorian(2024, 4, 22));  // g 11, e 25 + 2 - 30
+  EXPECT_EQ(easter(easter_rule('R'), gregorian(2000, 1, 1), kNoHour), gregorian(2000, 4, 18));  // g 6, e 0 + 1
+  EXPECT_EQ(easter(easter_rule('R'), gregorian(2025, 1, 1), kNoHour), gregorian(2025, 4, 11));  // g 12, e 6 + 2
+  EXPECT_EQ(easter(easter_rule('R'), gregorian(2024, 1, 1), kNoHour), gregorian(2024, 4, 22));  // g 11, e 25 + 2 - 30
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/apply_word.h"
+#include "driver/driver.h"
 #include "input/input.h"
 #include "lunisolar/lunisolar.h"
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The layer check passes on the program's sources and reports an include
-# that points upward, unless the allowlist names it.
+# that points upward, and any include of the calendar core from outside it.
 set -euo pipefail
 check=$1/tools/check_layers.sh
 out=$("$check" "$1/src") || { echo "layer check fails on src/:"; echo "$out"; exit 1; }
@@ -9,12 +9,13 @@ out=$("$check" "$1/src") || { echo "layer check fails on src/:"; echo "$out"; ex
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/calendar" "$tmp/settings" "$tmp/driver" "$tmp/platform"
-printf '#include "platform/fatal.h"\n#include "lunisolar/era_lookup.h"\n' > "$tmp/calendar/western.cpp"
-printf '#include "driver/apply_word.h"\n' > "$tmp/settings/resource.cpp"
+printf '#include "calendar/wrap.h"\n#include <cstdint>\n' > "$tmp/calendar/western.cpp"
+printf '#include "platform/fatal.h"\n#include "calendar/calendar.h"\n' > "$tmp/settings/resource.cpp"
 printf '#include "calendar/calendar.h"\n' > "$tmp/driver/ok.cpp"
-"$check" "$tmp" || { echo "allowed includes were refused"; exit 1; }
+"$check" "$tmp" || { echo "downward includes were refused"; exit 1; }
 
 printf '#include "output/output.h"\n' > "$tmp/calendar/solar.cpp"
+printf '#include "platform/fatal.h"\n' > "$tmp/calendar/western.cpp"
 printf '#include "driver/driver.h"\n' > "$tmp/settings/resource.cpp"
 printf '#include "gadget/x.h"\n' > "$tmp/platform/p.cpp"
 set +e
@@ -22,6 +23,7 @@ out=$("$check" "$tmp")
 rc=$?
 set -e
 expected='calendar/solar.cpp: includes "output/output.h" from a higher layer
+calendar/western.cpp: includes "platform/fatal.h" from a higher layer
 platform/p.cpp: includes "gadget/x.h" outside the known layers
 settings/resource.cpp: includes "driver/driver.h" from a higher layer'
 [ "$rc" = 1 ] || { echo "status $rc, expected 1"; exit 1; }

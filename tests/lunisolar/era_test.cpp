@@ -285,7 +285,7 @@ class EraLookup : public LunisolarFixture {
  protected:
   DayNumber lookup(const char* name, int32_t year = kPlusInf, int16_t month = 1, int16_t day = 1) {
     std::string text = sj(name);
-    return era_lookup(text.data(), year, month, day);
+    return era_date(text.data(), year, month, day);
   }
   static int32_t sexagenary(int stem, int branch) {
     return static_cast<int32_t>(0x80000000u + static_cast<uint32_t>(13 * stem + branch));
@@ -339,10 +339,11 @@ TEST_F(EraLookup, EraDates) {
 TEST_F(EraLookup, PlainYearsWithTheVariableV) {
   settings.vv = 593;
   char none[1] = {'\0'};
-  EXPECT_EQ(era_lookup(none, 1990, 1, 1), gregorian(1990, 1, 1));
-  EXPECT_EQ(era_lookup(none, 1868, 9, 8), gregorian(1868, 10, 23));
-  EXPECT_EQ(western_to_day(1868, 9, 8, kNoHour).day, gregorian(1868, 10, 23));
-  EXPECT_EQ(western_to_day(1868, 9, 8, kNoHour).calendar, 'W');
+  EXPECT_EQ(era_lookup(none, 1990, 1, 1).day, gregorian(1990, 1, 1));
+  EXPECT_EQ(era_lookup(none, 1868, 9, 8).day, gregorian(1868, 10, 23));
+  time_of_day.hour = kNoHour;
+  EXPECT_EQ(western_date(1868, 9, 8), gregorian(1868, 10, 23));
+  EXPECT_EQ(current_calendar, 'W');
   EXPECT_EQ(stderr_text(), "");
 }
 

@@ -121,17 +121,17 @@ TEST(CalendarMayaInput, NumbersAndLetteredForms) {
   };
   for (const Case& c : cases) {
     settings.umv = c.umv_before;
-    EXPECT_EQ(maya_numbers_to_day(c.numbers.data(), static_cast<int>(c.numbers.size())), c.day);
+    EXPECT_EQ(maya_long_count(c.numbers.data(), static_cast<int>(c.numbers.size())), c.day);
     const int32_t umv = settings.umv;
     EXPECT_EQ(umv, c.umv_after);
   }
   settings.umv = saved_umv;
 
-  EXPECT_EQ(maya_lettered_to_day(13, 0, 0, 0, 0), 2456283);
-  EXPECT_EQ(maya_lettered_to_day(0, 0, 0, 0, 0), 584283);
-  EXPECT_EQ(maya_lettered_to_day(12, 19, 6, 15, 2), 2451545);
-  EXPECT_EQ(maya_lettered_to_day(9, 12, 11, 5, 18), 1970761);
-  EXPECT_EQ(maya_lettered_to_day(0, 0, 0, 20, 0), 584283 + 400);  // not reduced by the radices
+  EXPECT_EQ(maya_lettered_to_day(13, 0, 0, 0, 0, settings.mepoch[2]), 2456283);
+  EXPECT_EQ(maya_lettered_to_day(0, 0, 0, 0, 0, settings.mepoch[2]), 584283);
+  EXPECT_EQ(maya_lettered_to_day(12, 19, 6, 15, 2, settings.mepoch[2]), 2451545);
+  EXPECT_EQ(maya_lettered_to_day(9, 12, 11, 5, 18, settings.mepoch[2]), 1970761);
+  EXPECT_EQ(maya_lettered_to_day(0, 0, 0, 20, 0, settings.mepoch[2]), 584283 + 400);  // not reduced by the radices
 }
 
 }  // namespace
