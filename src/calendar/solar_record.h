@@ -55,3 +55,57 @@ struct SolarCalendar {
 static_assert(sizeof(SolarCalendar) == 439);
 
 #pragma pack(pop)
+
+// The parameters of a record by name, for writing records down: a record
+// is built from them word by word, the 16-bit pairs and the bytes of word 7
+// packed as the record keeps them.
+struct SolarParameters {
+  int32_t valid_from, valid_to;  // the range in which the calendar is the one shown
+  int32_t first_day, last_day;   // the days of the years minus and plus infinity
+  int32_t epoch;                 // the day number of day 1 of counting year 0
+  int32_t month_offset;          // the counting year begins with month month_offset + 1
+  uint32_t annotation_flags;
+  int8_t day_start_hour = 0, new_year_day = 0, new_year_month = 0, day_offset = 0;
+  int32_t unit = 1;  // days per unit of the month table (the whole word)
+  int16_t levels = 0, year_radix = 0, months_per_year = 12, year_multiplier = 0;
+  int32_t cycle_units[4] = {};
+  int16_t cycle_years[4] = {}, cycle_phase[4] = {};
+  // Entry 12 is also the modulus of the alternate month rule.
+  int32_t month_lengths[13] = {};
+  int32_t alt_residue = 0;
+  const char* month_labels = "";
+  const char* names[15] = {};
+};
+
+constexpr SolarCalendar solar_record(const SolarParameters& p) {
+  SolarCalendar r = {};
+  auto pair = [](int16_t low, int16_t high) {
+    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16) |
+                                static_cast<uint16_t>(low));
+  };
+  auto byte = [](int8_t b, int k) { return static_cast<uint32_t>(static_cast<uint8_t>(b)) << (8 * k); };
+  r.words[0] = p.valid_from;
+  r.words[1] = p.valid_to;
+  r.words[2] = p.first_day;
+  r.words[3] = p.last_day;
+  r.words[4] = p.epoch;
+  r.words[5] = p.month_offset;
+  r.words[6] = static_cast<int32_t>(p.annotation_flags);
+  r.words[7] = static_cast<int32_t>(byte(p.day_start_hour, 0) | byte(p.new_year_day, 1) |
+                                    byte(p.new_year_month, 2) | byte(p.day_offset, 3));
+  r.words[8] = p.unit;
+  r.words[9] = pair(p.levels, p.year_radix);
+  r.words[10] = pair(p.months_per_year, p.year_multiplier);
+  for (int i = 0; i < 4; ++i) {
+    r.words[11 + i] = p.cycle_units[i];
+    r.words[15 + i] = pair(p.cycle_years[i], p.cycle_phase[i]);
+  }
+  for (int i = 0; i < 13; ++i) r.words[19 + i] = p.month_lengths[i];
+  r.words[32] = p.alt_residue;
+  auto copy = [](char* to, int size, const char* from) {
+    for (int i = 0; from != nullptr && i < size - 1 && from[i] != '\0'; ++i) to[i] = from[i];
+  };
+  copy(r.month_labels, kRecordLabels, p.month_labels);
+  for (int i = 0; i < 15; ++i) copy(r.names[i], kRecordName, p.names[i]);
+  return r;
+}

@@ -14,7 +14,8 @@ constexpr int32_t MAX = INT32_MAX;
 
 NameSlot bttl[100] = {};
 
-SettingsBlock settings = {
+// Constant-initialised, so that the block lies in the program file as data.
+constinit SettingsBlock settings = {
     "ZARNLT-SETTINGS",
     "db-wgjifm",  // layout
     "",           // comment
@@ -66,37 +67,62 @@ SettingsBlock settings = {
      "%s%s%6ld %3.3s%3d %s%s%s%s", "%3d:%02d:%02d", "", "閏", "太陰太陽暦,e",
      "節月,O", " %c "},  // dfmt
     {
-        // F: French Republican
-        {{2375840, 2380687, 2375840, 2380687, 2375475, 0, 0x08000004, 0, 1, 1, 13, 46751, 0, 0, 0,
-          1114240, 0, 0, 0, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 6, 0},
-         "  1  2  3  4  5  6  7  8  9 10 11 12 13",
-         {"フランス共和暦,f", "Vendemiaire", "Brumaire", "Frimaire", "Nivose", "Pluviose",
-          "Ventose", "Germinal", "Floreal", "Prairial", "Messidor", "Thermidor", "Fructidor",
-          "Sansculottide"}},
-        // G: Gregorian
-        {{2299161, MAX, 2299161, MAX, 1721120, 2, 0x00000004, 0, 1, 2, 12, 146097, 36525, 0, 0, 4,
-          100, 0, 0, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 31, 29, 0, 0},
-         "  1  2  3  4  5  6  7  8  9 10 11 12",
-         {"グレゴリオ暦,g", "January", "February", "March", "April", "May", "June", "July",
-          "August", "September", "October", "November", "December"}},
-        // H: seasons and weeks
-        {{MIN, MAX, MIN, MAX, 1723252, 24, 0x00000080, 0, 7, 1, 4, 20871, 0, 0, 0, 400, 0, 0, 0, 13,
-          13, 13, 14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-         " 冬 春 夏 秋",
-         {"季節と週,h", "冬", "春", "夏", "秋"}},
-        // I: tabular Islamic
-        {{1948440, MAX, 1948440, MAX, 1947023, -36, 0x27000004, 250, 1, 1, 12, 10631, 0, 0, 0, 30,
-          0, 0, 0, 30, 29, 30, 29, 30, 29, 30, 29, 30, 29, 30, 30, 0, 0},
-         "  1  2  3  4  5  6  7  8  9 10 11 12",
-         {"イスラム暦,i", "Moharrem", "Safar", "Rebi I", "Rebi II", "Dschemabi I",
-          "Dschemabi II", "Redscheb", "Schaban", "Ramadan", "Schewwal", "Dsul-kade",
-          "Dsul-hedsche"}},
-        // J: Julian
-        {{MIN, 2299160, 1704987, 2299160, 1721118, 2, 0x00000004, 0, 1, 1, 12, 1461, 0, 0, 0, 4, 0,
-          0, 0, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 31, 29, 0, 0},
-         "  1  2  3  4  5  6  7  8  9 10 11 12",
-         {"ユリウス暦,j", "January", "February", "March", "April", "May", "June", "July",
-          "August", "September", "October", "November", "December"}},
+        solar_record({
+            .valid_from = 2375840, .valid_to = 2380687, .first_day = 2375840, .last_day = 2380687,
+            .epoch = 2375475, .month_offset = 0,
+            .annotation_flags = 0x08000004,  // month name; sexagenary years shifted by 8
+            .levels = 1, .months_per_year = 13,
+            .cycle_units = {46751}, .cycle_years = {128}, .cycle_phase = {17},
+            .month_lengths = {30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 6},
+            .month_labels = "  1  2  3  4  5  6  7  8  9 10 11 12 13",
+            .names = {"フランス共和暦,f", "Vendemiaire", "Brumaire", "Frimaire", "Nivose", "Pluviose", "Ventose",
+                      "Germinal", "Floreal", "Prairial", "Messidor", "Thermidor", "Fructidor", "Sansculottide"},
+        }),
+        solar_record({
+            .valid_from = 2299161, .valid_to = MAX, .first_day = 2299161, .last_day = MAX,
+            .epoch = 1721120, .month_offset = 2,  // the counting year begins in March
+            .annotation_flags = 0x00000004,
+            .levels = 2,
+            .cycle_units = {146097, 36525}, .cycle_years = {4, 100},
+            .month_lengths = {31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 31, 29},
+            .month_labels = "  1  2  3  4  5  6  7  8  9 10 11 12",
+            .names = {"グレゴリオ暦,g", "January", "February", "March", "April", "May", "June", "July", "August",
+                      "September", "October", "November", "December"},
+        }),
+        solar_record({
+            .valid_from = MIN, .valid_to = MAX, .first_day = MIN, .last_day = MAX,
+            .epoch = 1723252, .month_offset = 24,
+            .annotation_flags = 0x00000080,  // weekday
+            .unit = 7,                       // counted in weeks
+            .levels = 1, .months_per_year = 4,
+            .cycle_units = {20871}, .cycle_years = {400},
+            .month_lengths = {13, 13, 13, 14},
+            .month_labels = " 冬 春 夏 秋",
+            .names = {"季節と週,h", "冬", "春", "夏", "秋"},
+        }),
+        solar_record({
+            .valid_from = 1948440, .valid_to = MAX, .first_day = 1948440, .last_day = MAX,
+            .epoch = 1947023, .month_offset = -36,
+            .annotation_flags = 0x27000004,  // month name; sexagenary years shifted by 39
+            .day_start_hour = -6,  // the day begins at 18:00
+            .levels = 1,
+            .cycle_units = {10631}, .cycle_years = {30},
+            .month_lengths = {30, 29, 30, 29, 30, 29, 30, 29, 30, 29, 30, 30},
+            .month_labels = "  1  2  3  4  5  6  7  8  9 10 11 12",
+            .names = {"イスラム暦,i", "Moharrem", "Safar", "Rebi I", "Rebi II", "Dschemabi I", "Dschemabi II",
+                      "Redscheb", "Schaban", "Ramadan", "Schewwal", "Dsul-kade", "Dsul-hedsche"},
+        }),
+        solar_record({
+            .valid_from = MIN, .valid_to = 2299160, .first_day = 1704987, .last_day = 2299160,
+            .epoch = 1721118, .month_offset = 2,
+            .annotation_flags = 0x00000004,
+            .levels = 1,
+            .cycle_units = {1461}, .cycle_years = {4},
+            .month_lengths = {31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 31, 29},
+            .month_labels = "  1  2  3  4  5  6  7  8  9 10 11 12",
+            .names = {"ユリウス暦,j", "January", "February", "March", "April", "May", "June", "July", "August",
+                      "September", "October", "November", "December"},
+        }),
     },
     4,          // uv
     0,          // dv
