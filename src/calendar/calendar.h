@@ -19,11 +19,11 @@ enum class CalendarFault { kModulus, kNotMeanSolar, kNoLastDay, kNoFirstDay };
 [[noreturn]] void calendar_fault(CalendarFault fault, const char* title);
 
 // What solar conversions read besides the record: days before
-// *correction_day in a calendar counted in days (unit 0) move back by one,
+// correction_day() in a calendar counted in days (unit 0) move back by one,
 // and a year off a record's own month rule reads the month table of
 // *alternate. The settings room defines it over its block.
 struct SolarContext {
-  const int32_t* correction_day;
+  int32_t (*correction_day)();
   const SolarCalendar* alternate;
 };
 extern const SolarContext solar_context;

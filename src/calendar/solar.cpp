@@ -110,7 +110,7 @@ DayNumber solar_to_day(const SolarCalendar& rec, int32_t year, int16_t month, in
   for (int32_t j = 0; j < counting_month && j < kMonthEntries; ++j) n = add(n, alt.month_length(j));
 
   if (u == 0) {
-    if (add(n, rec.epoch()) < *solar_context.correction_day) n = add(n, 1);
+    if (add(n, rec.epoch()) < solar_context.correction_day()) n = add(n, 1);
     u = 1;
   }
   const int32_t period = rec.cycle_units(levels);
@@ -139,7 +139,7 @@ SolarDate convert(DayNumber day, const SolarCalendar& rec, Hour hour, int64_t* s
   int64_t s = kCount && u == 1 ? kInt32Max : 0;
   int32_t d = day;
   if (u == 0) {
-    if (d < *solar_context.correction_day) d = sub(d, 1);
+    if (d < solar_context.correction_day()) d = sub(d, 1);
     u = 1;
   }
   d = add(d, add(day_start_shift(rec, hour), rec.day_offset()));

@@ -124,8 +124,9 @@ void match_cycle_names(const Cycle& year_cycle, const Cycle& day_cycle, const Na
 // The Maya names count from the built-in correlation day: a changed
 // correlation moves the column and the long-count input, not these.
 MayaCycles maya_name_cycles() {
-  const int32_t* e = settings.mepoch;
-  return maya_cycles(kMayaNameCorrelation, e[3], e[4], e[5], e[6]);
+  // The settings block is packed: its fields are read by value.
+  return maya_cycles(kMayaNameCorrelation, settings.mepoch[3], settings.mepoch[4], settings.mepoch[5],
+                     settings.mepoch[6]);
 }
 
 void haab_condition() {

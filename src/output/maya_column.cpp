@@ -40,9 +40,11 @@ void maya_column(DayNumber day) {
   // Before the hour of mepoch[7] the tzolkin and the lord still show the
   // previous day.
   const bool previous = static_cast<int8_t>(time_of_day.hour) < setting_byte(settings.mepoch[7], 0);
-  const int32_t* e = settings.mepoch;
-  const MayaDate date =
-      day_to_maya(day, e[2], static_cast<int>(digits), maya_cycles(e[2], e[3], e[4], e[5], e[6]), previous);
+  // The settings block is packed: its fields are read by value.
+  const int32_t correlation = settings.mepoch[2];
+  const MayaCycles cycles =
+      maya_cycles(correlation, settings.mepoch[3], settings.mepoch[4], settings.mepoch[5], settings.mepoch[6]);
+  const MayaDate date = day_to_maya(day, correlation, static_cast<int>(digits), cycles, previous);
 
   // The top place: in the short form with the whole count above it.
   if (long_form) {

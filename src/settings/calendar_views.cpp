@@ -8,7 +8,15 @@
 #include "platform/text.h"
 #include "settings/settings.h"
 
-const SolarContext solar_context = {&settings.ten[0], &settings.calendars[kCalI]};
+namespace {
+
+// The block is packed: its numbers are read by value, never through a
+// pointer of their own type.
+int32_t correction_day() { return settings.ten[0]; }
+
+}  // namespace
+
+const SolarContext solar_context = {correction_day, &settings.calendars[kCalI]};
 
 void calendar_fault(CalendarFault fault, const char* title) {
   switch (fault) {
