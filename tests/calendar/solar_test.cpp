@@ -6,6 +6,7 @@
 #include "calendar/calendar.h"
 #include "input/input.h"
 #include "platform/platform_test.h"
+#include "../support/run_state_guard.h"
 
 namespace {
 
@@ -24,12 +25,10 @@ std::ostream& operator<<(std::ostream& os, const Date& d) {
 class CalendarSolar : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = settings;
     time_of_day = {255, 0, 0};
     repeat = {'D', 0};
   }
   void TearDown() override {
-    settings = saved_;
     time_of_day = {255, 0, 0};
   }
   static inline RepeatStep repeat = {'D', 0};
@@ -45,7 +44,7 @@ class CalendarSolar : public ::testing::Test {
   }
 
  private:
-  SettingsBlock saved_;
+  RunStateGuard guard_;
 };
 
 // Dates that exist, in both directions.

@@ -6,20 +6,19 @@
 #include "calendar/calendar.h"
 #include "driver/driver.h"
 #include "input/input.h"
+#include "../support/run_state_guard.h"
 
 namespace {
 
 class CalendarWestern : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = settings;
     time_of_day = {255, 0, 0};
     current_calendar = '@';
     repeat_unit = 'D';
     repeat_count = 0;
   }
   void TearDown() override {
-    settings = saved_;
     current_calendar = '@';
     repeat_unit = 'D';
     repeat_count = 0;
@@ -28,7 +27,7 @@ class CalendarWestern : public ::testing::Test {
   static DayNumber julian(int32_t y, int16_t m, int16_t d) { return solar_to_day(calendar_at(kCalJ), y, m, d, 1, kNoHour); }
 
  private:
-  SettingsBlock saved_;
+  RunStateGuard guard_;
 };
 
 TEST_F(CalendarWestern, ValidityRangesIncludeBothEnds) {

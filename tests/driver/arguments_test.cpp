@@ -8,6 +8,7 @@
 #include "../output/output_capture.h"
 #include "driver/driver.h"
 #include "settings/settings.h"
+#include "../support/run_state_guard.h"
 
 namespace {
 
@@ -16,8 +17,6 @@ using output_test::u8;
 
 class ArgumentsTest : public ::testing::Test {
  protected:
-  void SetUp() override { memcpy(&saved_, &settings, sizeof settings); }
-  void TearDown() override { memcpy(&settings, &saved_, sizeof settings); }
 
   // Runs the start-up rewriting over the given words (UTF-8) and returns
   // them as rewritten, in UTF-8; word 0 is the program name.
@@ -34,7 +33,7 @@ class ArgumentsTest : public ::testing::Test {
   static std::string rewrite(const std::string& word) { return prepare({"zarnlt", word})[1]; }
 
  private:
-  SettingsBlock saved_;
+  RunStateGuard guard_;
 };
 
 TEST_F(ArgumentsTest, WordsOfTheBuiltInTables) {

@@ -8,17 +8,16 @@
 #include "input/input.h"
 #include "output/output.h"
 #include "settings/settings_table.h"
+#include "../support/run_state_guard.h"
 
 namespace {
 
 class WordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    memcpy(&saved_, &settings, sizeof settings);
     reset_state();
   }
   void TearDown() override {
-    memcpy(&settings, &saved_, sizeof settings);
     reset_state();
   }
   // The state that the words change, at its start-up values.
@@ -38,7 +37,7 @@ class WordsTest : public ::testing::Test {
     condition_modulus = 0;
     next_offset = 0;
   }
-  SettingsBlock saved_;
+  RunStateGuard guard_;
 };
 
 TEST_F(WordsTest, LayoutReplacementAndEdits) {

@@ -8,17 +8,16 @@
 
 #include "input/input.h"
 #include "../output/output_capture.h"
+#include "../support/run_state_guard.h"
 
 namespace {
 
 class Conditions : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_settings_ = settings;
     clear_state();
   }
   void TearDown() override {
-    settings = saved_settings_;
     clear_state();
   }
   static void clear_state() {
@@ -41,7 +40,7 @@ class Conditions : public ::testing::Test {
   }
 
  private:
-  SettingsBlock saved_settings_{};
+  RunStateGuard guard_;
 };
 
 TEST_F(Conditions, QueuedEntriesAreRefusedWhole) {

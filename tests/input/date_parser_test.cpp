@@ -9,6 +9,7 @@
 #include "driver/driver.h"
 #include "input/input.h"
 #include "lunisolar/lunisolar.h"
+#include "../support/run_state_guard.h"
 
 namespace {
 
@@ -16,7 +17,6 @@ namespace {
 class DateParser : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_settings_ = settings;
     time_of_day = {255, 0, 0};
     current_calendar = '@';
     rendered_day = kNone;
@@ -25,7 +25,6 @@ class DateParser : public ::testing::Test {
     condition_text[0] = '\0';
   }
   void TearDown() override {
-    settings = saved_settings_;
     time_of_day = {255, 0, 0};
     current_calendar = '@';
     rendered_day = kNone;
@@ -49,7 +48,7 @@ class DateParser : public ::testing::Test {
   }
 
  private:
-  SettingsBlock saved_settings_{};
+  RunStateGuard guard_;
 };
 
 TEST_F(DateParser, ParseTimeSetsTheTimeOfDay) {

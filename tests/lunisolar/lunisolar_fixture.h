@@ -11,6 +11,7 @@
 
 #include "../output/output_capture.h"
 #include "lunisolar/lunisolar.h"
+#include "../support/run_state_guard.h"
 
 namespace lunisolar_test {
 
@@ -33,7 +34,6 @@ inline std::string drain(FILE* file) {
 class LunisolarFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = settings;
     out_ = tmpfile();
     err_ = tmpfile();
     out_flush();
@@ -53,7 +53,6 @@ class LunisolarFixture : public ::testing::Test {
     platform_init();
     fclose(out_);
     fclose(err_);
-    settings = saved_;
     current_year_record = {{0, 0, 0}};
     lunisolar_step = 30;
     list_mode = 0;
@@ -66,7 +65,7 @@ class LunisolarFixture : public ::testing::Test {
   std::string stderr_text() { return u8(drain(err_)); }
 
  private:
-  SettingsBlock saved_;
+  RunStateGuard guard_;
   FILE* out_ = nullptr;
   FILE* err_ = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "output/output.h"
 #include "platform/platform.h"
 #include "platform/platform_test.h"
+#include "../support/run_state_guard.h"
 
 namespace output_test {
 
@@ -75,7 +76,6 @@ class Capture {
 class OutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = settings;
     reset_state();
     time_of_day = {0, 0, 0};
   }
@@ -86,7 +86,6 @@ class OutputTest : public ::testing::Test {
       stop_after_match = 0;
       outc('\n');
     }
-    settings = saved_;
     reset_state();
     time_of_day = {255, 0, 0};
   }
@@ -110,7 +109,7 @@ class OutputTest : public ::testing::Test {
   Capture capture_;
 
  private:
-  SettingsBlock saved_;
+  RunStateGuard guard_;
 };
 
 }  // namespace output_test

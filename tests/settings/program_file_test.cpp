@@ -29,6 +29,7 @@
 #include "settings/program_file_test.h"
 #include "settings/replacement_tables.h"
 #include "settings/settings.h"
+#include "../support/run_state_guard.h"
 
 namespace {
 
@@ -88,7 +89,6 @@ void patch_int(ProgramFile* file, void* storage, int32_t value) {
 class ProgramFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    memcpy(&saved_, &settings, sizeof settings);
     char dir_template[] = "/tmp/zarnlt-program-XXXXXX";
     ASSERT_NE(mkdtemp(dir_template), nullptr);
     dir_ = dir_template;
@@ -99,7 +99,6 @@ class ProgramFileTest : public ::testing::Test {
     ASSERT_EQ(chmod(program_.c_str(), 0751), 0);
   }
   void TearDown() override {
-    memcpy(&settings, &saved_, sizeof settings);
     // The binary under test is never changed.
     EXPECT_TRUE(read_file(ZARNLT_BINARY) == original_);
     // A test that stopped half-way may have left its directory locked.
@@ -121,7 +120,7 @@ class ProgramFileTest : public ::testing::Test {
   std::string dir_, program_, original_;
 
  private:
-  SettingsBlock saved_;
+  RunStateGuard guard_;
 };
 
 TEST_F(ProgramFileTest, WrittenValuesAreTheNextRunsBuiltInValues) {

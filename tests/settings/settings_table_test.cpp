@@ -5,6 +5,7 @@
 #include <string>
 
 #include "settings/settings_table.h"
+#include "../support/run_state_guard.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ TEST(SettingsTable, ResourceLookupTakesTheFirstRowTheKeywordBeginsWith) {
 }
 
 TEST(SettingsTable, RowsThatShareStorageShareIt) {
-  SettingsBlock saved;
-  memcpy(&saved, &settings, sizeof settings);
+  RunStateGuard guard;
   const SettingEntry* byte_row = find_setting("ufv");
   const SettingEntry* word_row = find_setting("uFv");
   write_number(*byte_row, 0, 0x1FF);
@@ -54,7 +54,6 @@ TEST(SettingsTable, RowsThatShareStorageShareIt) {
   EXPECT_EQ(int32_t{settings.misoka}, 5);
   write_number(*find_setting("gene1"), 0, 7);
   EXPECT_EQ(read_number(*find_setting("gv"), 0), 7);
-  memcpy(&settings, &saved, sizeof settings);
 }
 
 TEST(SettingsTable, BuiltInValuesOfSharedRows) {
