@@ -40,7 +40,7 @@ int16_t render_letter(const char* position, DayNumber day, RepeatStep step) {
       break;
     case '[': title_columns = 0; break;
     case ']': title_columns = 1; break;
-    case '@': daisho_line(day); break;
+    case '@': daisho_line(); break;
     case 'B':
       if (in_range(day, letter, settings.bv, settings.Bv)) day_count_text(nullptr, 0, settings.bv, day);
       break;

@@ -72,7 +72,7 @@ void era_column(int letter, DayNumber day, RepeatStep step) {
   for (int list = 0; list < kEraListCount; ++list) era_line(list, date, day, n_mode, step);
 }
 
-void daisho_line(DayNumber) {
+void daisho_line() {
   const uint32_t value = current_year_record.value();
   if (value == 0) return;
   char bits[25];

@@ -57,7 +57,9 @@ void maya_column(DayNumber day);
 
 // The era columns (layout letters N and W) and the daisho line (@).
 void era_column(int letter, DayNumber day, RepeatStep step);
-void daisho_line(DayNumber day);
+// The month pattern of the lunisolar year the last era or lunisolar column
+// converted (nothing before one has).
+void daisho_line();
 
 // Day-count and difference columns.
 void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day);

@@ -98,16 +98,16 @@ TEST_F(EraColumns, MisokaShowsTheLastDayAsDayZero) {
 }
 
 TEST_F(EraColumns, DaishoLine) {
-  EXPECT_EQ(text_of([] { daisho_line(2451545); }), "");  // nothing converted yet
+  EXPECT_EQ(text_of([] { daisho_line(); }), "");  // nothing converted yet
   era_column('w', gregorian(1872, 6, 1), kDays);
   capture_.take();
-  EXPECT_EQ(text_of([] { daisho_line(0); }), "大小暦 100111001010110110100000 355\n");
+  EXPECT_EQ(text_of([] { daisho_line(); }), "大小暦 100111001010110110100000 355\n");
   per_line = 0;
-  EXPECT_EQ(text_of([] { daisho_line(0); }), " @ 100111001010110110100000 355\n<open>");
+  EXPECT_EQ(text_of([] { daisho_line(); }), " @ 100111001010110110100000 355\n<open>");
   per_line = 1;
   era_column('w', gregorian(2000, 6, 1), kDays);
   capture_.take();
-  EXPECT_EQ(text_of([] { daisho_line(0); }), "大小暦 000001001010110101010000 366\n");
+  EXPECT_EQ(text_of([] { daisho_line(); }), "大小暦 000001001010110101010000 366\n");
 }
 
 }  // namespace
