@@ -108,6 +108,21 @@ int32_t number_after(const char* match) {
   return parse_long(p);
 }
 
+// A table contributes one condition: once it has, its other names are
+// removed from the text as its first one was, so that they are ignored and
+// their text is not searched again by the tables after it. name(i) gives
+// entry i of the table; the text only shrinks, so this ends.
+template <class Name, class Cut>
+void drop_other_names(int32_t n, Name name, Cut cut) {
+  for (int32_t i = 0; i < n; ++i) {
+    for (char* at = find_name(name(i)); at != nullptr; at = find_name(name(i))) {
+      const size_t before = strlen(condition_text);
+      cut(at);
+      if (strlen(condition_text) == before) break;
+    }
+  }
+}
+
 // Searches one name table; the first entry found adds its condition and
 // is removed up to the next '/'.
 void match_cycle_names(int32_t n, int32_t year_phase, int32_t day_phase, const NameSlot* table) {
@@ -115,6 +130,7 @@ void match_cycle_names(int32_t n, int32_t year_phase, int32_t day_phase, const N
     if (char* at = find_name(table[i])) {
       add_condition(i, year_mode ? year_phase : day_phase, n);
       cut_to_slash(at);
+      drop_other_names(n, [table](int32_t k) { return table[k]; }, cut_to_slash);
       return;
     }
   }
@@ -126,6 +142,7 @@ void haab_condition() {
       const int32_t d = number_after(at);
       add_condition(cal::add(20 * i, d), cal::sub(283, settings.mepoch[6]), 365);
       cut_through_comma(at);
+      drop_other_names(19, [](int32_t k) { return settings.haa[k]; }, cut_through_comma);
       return;
     }
   }
@@ -139,6 +156,7 @@ void tzolkin_condition() {
       if (d != 0) add_condition(floor_rem(d, 13), cal::sub(10, settings.mepoch[3]), 13);
       if (i < 20) add_condition(i, cal::sub(23, settings.mepoch[4]), 20);
       cut_through_comma(at);
+      drop_other_names(21, [](int32_t k) { return settings.tzo[k]; }, cut_through_comma);
       return;
     }
   }
@@ -152,6 +170,8 @@ void weekday_condition() {
     if (at != nullptr) {
       add_condition(k, 6, 7);
       cut_to_slash(at);
+      drop_other_names(7, [](int32_t j) { return settings.you[j + 1]; }, cut_to_slash);
+      drop_other_names(7, [](int32_t j) { return static_cast<const char*>(settings.dow + 4 * j); }, cut_to_slash);
       return;
     }
   }
