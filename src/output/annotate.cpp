@@ -770,7 +770,7 @@ bool refresh(Parsed& f) {
   if (!file_watch_active() && f.looks >= kLooksBeforeWatch) file_watch(comment_path);
   // A file that could not be read (one too long, say) is tried again only
   // once it has changed: its message comes once.
-  if (!reread && f.refused && stamp == f.stamp && same_settings) return false;
+  if (!reread && f.refused && stamp == f.stamp) return false;
   std::string text;
   f.valid = false;
   f.refused = false;
