@@ -444,9 +444,12 @@ void resource_word(const char* word, const char* own_name) {
       continue;
     }
     if (nesting > 0) ++nested_loads;
-    chain[chain_length++] = identity;
+    // The chain is as deep as the nesting; the test keeps it in its bounds
+    // even where a load was left by a jump (the fuzz targets' fatal).
+    const bool pushed = chain_length < kMaxNesting;
+    if (pushed) chain[chain_length++] = identity;
     load_resource(text, mode, key, file_name);
-    --chain_length;
+    if (pushed) --chain_length;
     if (nesting == 0) nested_loads = 0;
   }
 }
