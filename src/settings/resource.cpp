@@ -405,7 +405,11 @@ void resource_word(const char* word, const char* own_name) {
   if (*p == '-') {
     std::string text;
     read_standard_input(text);
-    if (nesting < kMaxNesting) load_resource(text, mode, '<', "-");
+    if (nesting < kMaxNesting) {
+      load_resource(text, mode, '<', "-");
+    } else {
+      warn(kTooDeep, kMaxNesting, "-");
+    }
     return;
   }
   char key = '<';
