@@ -40,6 +40,13 @@ for t in "${targets[@]}"; do
   seeds=tests/fuzz/$t
   mkdir -p "$seeds"
   if [ $smoke = 1 ]; then
+    # Every seed once as it is: the bounded run below cuts inputs to
+    # max_len, and some seeds are longer.
+    if ! "$dir/${t}_fuzz" -timeout=10 "$seeds"/* >"$dir/$t.seeds.log" 2>&1; then
+      echo "FAIL fuzz $t seeds (see $dir/$t.seeds.log)"
+      tail -20 "$dir/$t.seeds.log"
+      status=1
+    fi
     # New inputs go to a scratch directory, never into the seed corpus.
     scratch=$(mktemp -d)
     if ! "$dir/${t}_fuzz" -runs=20000 -max_len=256 -timeout=10 -artifact_prefix="$dir/crashes/$t-" \

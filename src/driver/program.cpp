@@ -173,10 +173,12 @@ void walk(const char* text, DayNumber day) {
 }
 
 // Resolves the pending conditions; a repeat by periods then steps from one
-// match to the next, by days.
+// match to the next, by days. The unit stays P until a resolve finds a
+// period, so that conditions given after the date (resolved on the days)
+// step the repeat as those before it do.
 DayNumber resolve(DayNumber day) {
   day = resolve_conditions(day);
-  if (repeat_unit == 'P') {
+  if (repeat_unit == 'P' && resolved_modulus != 0) {
     repeat_unit = 'D';
     repeat_count = cal::mul(repeat_count, resolved_modulus);
     repeat_divisor = 1;
@@ -237,6 +239,9 @@ int run_program(int argc, char** raw_argv) {
   layout[kTextSlot - 1] = '\0';
 
   bool header_seen = false;
+  // The B form's base is a year number: repeats by months and by the units
+  // A, B and C step the date made from it, by the days the columns report.
+  int32_t form_offset = 0;
   char day_line[kDayLine];
   for (int32_t i = 0; i < repeat_limit; ++i) {
     step_days = 30;
@@ -257,7 +262,7 @@ int run_program(int argc, char** raw_argv) {
       if (c1 == 'R') {
         day = easter(easter_rule(static_cast<unsigned char>(w[0])), day, time_of_day.hour);
       } else {
-        day = western_date(day, year_form_month, year_form_day);
+        day = cal::add(western_date(day, year_form_month, year_form_day), form_offset);
       }
     }
     day = resolve(day);
@@ -279,6 +284,10 @@ int run_program(int argc, char** raw_argv) {
       // The base of the B form is a year number: a year repeat steps it by
       // years, not by the days a column reports.
       base_day = cal::add(base_day, low16(repeat_count));
+    } else if (repeat_unit == 'P') {
+      // No resolve has found a period: the repeat shows the same day.
+    } else if (year_form && repeat_unit != 'D') {
+      form_offset = cal::add(form_offset, step_days);
     } else if (repeat_unit != 'D') {
       base_day = cal::add(base_day, step_days);
     }

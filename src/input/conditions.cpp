@@ -108,6 +108,21 @@ int32_t number_after(const char* match) {
   return parse_long(p);
 }
 
+// A table contributes one condition: once it has, its other names are
+// removed from the text as its first one was, so that they are ignored and
+// their text is not searched again by the tables after it. name(i) gives
+// entry i of the table; the text only shrinks, so this ends.
+template <class Name, class Cut>
+void drop_other_names(int32_t n, Name name, Cut cut) {
+  for (int32_t i = 0; i < n; ++i) {
+    for (char* at = find_name(name(i)); at != nullptr; at = find_name(name(i))) {
+      const size_t before = strlen(condition_text);
+      cut(at);
+      if (strlen(condition_text) == before) break;
+    }
+  }
+}
+
 // Searches one name table; the first entry found adds its condition and
 // is removed up to the next '/'.
 void match_cycle_names(const Cycle& year_cycle, const Cycle& day_cycle, const NameSlot* table) {
@@ -116,6 +131,7 @@ void match_cycle_names(const Cycle& year_cycle, const Cycle& day_cycle, const Na
     if (char* at = find_name(table[i])) {
       add_condition(i, cycle.origin(), cycle.modulus);
       cut_to_slash(at);
+      drop_other_names(cycle.modulus, [table](int32_t k) { return table[k]; }, cut_to_slash);
       return;
     }
   }
@@ -136,6 +152,7 @@ void haab_condition() {
       const Cycle haab = maya_name_cycles().haab;
       add_condition(cal::add(20 * i, d), haab.origin(), haab.modulus);
       cut_through_comma(at);
+      drop_other_names(19, [](int32_t k) { return settings.haa[k]; }, cut_through_comma);
       return;
     }
   }
@@ -152,6 +169,7 @@ void tzolkin_condition() {
       if (d != 0) add_condition(floor_rem(d, 13), cal::sub(maya.number.origin(), 1), maya.number.modulus);
       if (i < 20) add_condition(i, maya.name.origin(), maya.name.modulus);
       cut_through_comma(at);
+      drop_other_names(21, [](int32_t k) { return settings.tzo[k]; }, cut_through_comma);
       return;
     }
   }
@@ -165,6 +183,8 @@ void weekday_condition() {
     if (at != nullptr) {
       add_condition(k, cycles::kWeekday.origin(), cycles::kWeekday.modulus);
       cut_to_slash(at);
+      drop_other_names(7, [](int32_t j) { return settings.you[j + 1]; }, cut_to_slash);
+      drop_other_names(7, [](int32_t j) { return static_cast<const char*>(settings.dow + 4 * j); }, cut_to_slash);
       return;
     }
   }

@@ -21,6 +21,7 @@
 #include "input/input.h"
 #include "output/output.h"
 #include "output/output_stages.h"
+#include "platform/fatal.h"
 #include "platform/file_watch.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -122,6 +123,7 @@ struct PositionGroup {
 struct Parsed {
   bool valid = false;
   bool looked = false;  // the file was looked at since it was found
+  bool refused = false;  // the file as stamped could not be read
   uint32_t looks = 0;   // marked lines that looked at it with a stat, up to kLooksBeforeWatch
   FileStamp stamp;
   uint32_t generation = 0;  // resource_generation when parsed
@@ -182,24 +184,32 @@ uint32_t add_text(std::string& pool, const char* text, size_t len) {
   return at;
 }
 
-// A date operand that reads the same for every line and cannot fail: plain
-// numbers (1 to 3 of them, or a long count of 5 to 9), or one calendar
-// letter F to J, D or M followed by at most 8 numbers. Anything else (month
-// and era names, option words, times, today) is read again for every line.
+// A date operand that reads the same for every line and whose reading
+// cannot fail, prints nothing and changes nothing is read once, when the
+// file is parsed: reading it early is then the same as reading it when its
+// condition is tested. These are one to three numbers (a western date, not
+// while era names stand in for it), five numbers (a long count; more set
+// the width of the Maya column), and a letter F to J with a year and at
+// most seven more numbers, or D or M with at most eight. Numbers are
+// decimal words of up to seven characters, so that no year reaches the
+// open ends. Everything else (a letter alone, which may ask for an end
+// that its calendar lacks, month and era names, option words, times,
+// today) is read when its condition is tested, for every line.
 bool is_number_word(const char* w, size_t n) {
   size_t i = 0;
   if (i < n && (w[i] == '+' || w[i] == '-')) ++i;
-  if (i >= n || !is_digit(static_cast<unsigned char>(w[i]))) return false;
+  if (i >= n || n > 7) return false;
   for (; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(w[i]);
-    if (!is_digit(c) && !((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    if (!is_digit(static_cast<unsigned char>(w[i]))) return false;
   }
   return true;
 }
 
 bool is_static_date(const char* text) {
+  // Years near the open ends could be reached through the year offset.
+  if (settings.yv > 0x3FFFFFFF || settings.yv < -0x3FFFFFFF) return false;
   int count = 0;
-  bool lettered = false;
+  char letter = 0;
   for (const char* p = text;;) {
     while (*p == ' ' || *p == '\t') ++p;
     if (*p == '\0') break;
@@ -207,14 +217,16 @@ bool is_static_date(const char* text) {
     while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
     const size_t n = static_cast<size_t>(p - w);
     if (count == 0 && n == 1 && strchr("FGHIJDMfghijdm", *w) != nullptr) {
-      lettered = true;
+      letter = static_cast<char>(ascii_upper(static_cast<unsigned char>(*w)));
     } else if (!is_number_word(w, n)) {
       return false;
     }
     ++count;
   }
-  if (lettered) return count <= 9;
-  return (count >= 1 && count <= 3) || (count >= 5 && count <= 9);
+  if (letter == 'D' || letter == 'M') return count <= 9;
+  if (letter != 0) return count >= 2 && count <= 9;
+  if (settings.vv != kNone) return false;
+  return (count >= 1 && count <= 3) || count == 5;
 }
 
 int16_t no_option_words(const char*) { return 0; }
@@ -471,6 +483,8 @@ void build_index(Parsed& f) {
   f.seg_valid = false;
 }
 
+constexpr const char* kLongLine = "注釈ファイルに長すぎる行があります (%d バイトまで): %s\n";
+
 void parse_file(Parsed& f, std::string& text) {
   f.pool.clear();
   f.conditions.clear();
@@ -478,6 +492,7 @@ void parse_file(Parsed& f, std::string& text) {
   f.ranges.clear();
   f.key_slots.clear();
   bool data = false;
+  bool told = false;
   char piece[kReadPiece + 1];
   for (size_t pos = 0; pos < text.size();) {
     // A piece ends after a line feed or at kReadPiece bytes, never inside
@@ -493,6 +508,16 @@ void parse_file(Parsed& f, std::string& text) {
     memcpy(piece, text.data() + pos, n);
     piece[n] = '\0';
     pos += n;
+    // A longer line is read as its first piece; the rest of it is skipped,
+    // so that no piece of it is taken for a line of its own.
+    if (piece[n - 1] != '\n' && pos < text.size() && text[pos] != '\n') {
+      const size_t lf = text.find('\n', pos);
+      pos = lf == std::string::npos ? text.size() : lf + 1;
+      if (data && !told) {
+        told = true;
+        warn(kLongLine, static_cast<int>(kReadPiece), comment_path);
+      }
+    }
     // A NUL byte ends what is read of the piece.
     if (!data) {
       data = piece[0] == '$';
@@ -743,9 +768,17 @@ bool refresh(Parsed& f) {
   // A watch that could not be set up, or that ended, is tried again when
   // the file has changed, before it is read.
   if (!file_watch_active() && f.looks >= kLooksBeforeWatch) file_watch(comment_path);
+  // A file that could not be read (one too long, say) is tried again only
+  // once it has changed: its message comes once.
+  if (!reread && f.refused && stamp == f.stamp) return false;
   std::string text;
   f.valid = false;
-  if (!read_text_file(comment_path, text)) return false;
+  f.refused = false;
+  if (!read_text_file(comment_path, text)) {
+    f.refused = true;
+    f.stamp = stamp;
+    return false;
+  }
   parse_file(f, text);
   f.valid = true;
   f.stamp = stamp;
@@ -775,6 +808,7 @@ bool annotate_line(char* line, size_t cap) {
       if (char* blank = sjis_strchr(comment_path, ' ')) *blank = '\0';
     }
     parsed.valid = false;
+    parsed.refused = false;
     parsed.looked = false;
     parsed.looks = 0;
     file_watch_stop();

@@ -77,6 +77,7 @@ char self_path[4096];
 
 void (*exit_hook)() = nullptr;
 void (*exit_trap)(int) = nullptr;
+void (*volatile signal_cleanup)() = nullptr;
 bool no_commands = false;
 
 void ensure_init() {
@@ -457,6 +458,7 @@ void finish_break() {
   sigprocmask(SIG_BLOCK, &block, nullptr);
   out_writing = 0;
   restore_terminal();
+  if (signal_cleanup != nullptr) signal_cleanup();
   const pid_t child = command_pid;
   if (child > 0) kill(child, SIGINT);
   const size_t len = out_len;
@@ -473,6 +475,41 @@ void on_break(int) {
     return;
   }
   finish_break();
+}
+
+// The signals besides SIGINT whose default action ends the program.
+constexpr int kEndingSignals[] = {SIGHUP, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,
+                                  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+
+// One of them: the terminal restored and the cleanup done, then the
+// program ends as the signal would have ended it.
+void on_ending_signal(int sig) {
+  restore_terminal();
+  if (signal_cleanup != nullptr) signal_cleanup();
+  signal(sig, SIG_DFL);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, sig);
+  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
+void install_ending_handlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = on_ending_signal;
+  sigemptyset(&sa.sa_mask);
+  sigaddset(&sa.sa_mask, SIGINT);
+  for (const int sig : kEndingSignals) sigaddset(&sa.sa_mask, sig);
+  for (const int sig : kEndingSignals) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
 }
 
 // Quotes a word for the POSIX shell: 'word', a quote inside written as
@@ -521,6 +558,16 @@ void platform_set_fds(int out, int err) {
 }
 
 void platform_set_exit_hook(void (*hook)()) { exit_hook = hook; }
+
+void set_signal_cleanup(void (*cleanup)()) {
+  install_ending_handlers();
+  signal_cleanup = cleanup;
+}
+
+const char* self_program_path() {
+  ensure_init();
+  return self_path;
+}
 void platform_set_exit_trap(void (*trap)(int)) { exit_trap = trap; }
 void platform_set_no_commands(bool on) { no_commands = on; }
 
@@ -753,6 +800,7 @@ void pause_terminal(bool on) {
   if (on) {
     // Only the job in the foreground changes the terminal's modes.
     if (terminal_changed || !isatty(0) || tcgetpgrp(0) != getpgrp()) return;
+    install_ending_handlers();
     struct termios t;
     if (tcgetattr(0, &t) != 0) return;
     saved_terminal = t;

@@ -73,8 +73,19 @@ void install_break_handler();
 
 // A pause puts a terminal on standard input in non-canonical, no-echo mode
 // (on) so that one key ends it, and restores the terminal (off), dropping
-// the rest of what was typed. Every way out of the program restores it too.
+// the rest of what was typed. Every way out of the program restores it too:
+// also SIGHUP, SIGQUIT, SIGTERM and the other signals that end a program,
+// after which it ends as the signal would.
 void pause_terminal(bool on);
+
+// Something to undo when the program ends by a break or a signal: the
+// cleanup (which must be safe in a signal handler) runs before it ends.
+// Installs the handlers for the signals that end a program (those ignored
+// at start stay ignored); nothing is installed until this is called.
+void set_signal_cleanup(void (*cleanup)());
+
+// This program's own file as it was at start-up (empty when unknown).
+const char* self_program_path();
 
 // True when standard input is a terminal and a key is waiting; piped input
 // is never looked at. read_key reads one byte (-1 at end of input).

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/fatal.h"
 #include "platform/platform.h"
 
 namespace {
@@ -65,18 +66,20 @@ size_t utf8_length(const unsigned char* s, size_t n) {
   return len;
 }
 
-// Valid UTF-8 holding at least one multi-byte sequence.
+// Valid UTF-8 holding at least one sequence of three or more bytes. Pairs
+// alone do not count: half-width katakana and other Shift-JIS pairs such
+// as C3 BD (ﾃｽ) are valid two-byte UTF-8 as well.
 bool looks_utf8(const std::string& bytes) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
-  bool multi = false;
+  bool long_sequence = false;
   for (size_t i = 0; i < n;) {
     const size_t len = utf8_length(s + i, n - i);
     if (len == 0) return false;
-    multi = multi || len > 1;
+    long_sequence = long_sequence || len >= 3;
     i += len;
   }
-  return multi;
+  return long_sequence;
 }
 
 // UTF-8 to Shift-JIS; a character without a Shift-JIS form, or a byte that
@@ -126,22 +129,46 @@ void drop_carriage_returns(std::string& text) {
   text.resize(w);
 }
 
-bool read_descriptor(int fd, std::string& text) {
+constexpr const char* kTooLarge = "ファイルが大きすぎます (%d MiB まで): %s\n";
+
+// Reads to the end of the descriptor. A text longer than kTextFileLimit is
+// not read at all: false, with a message naming it and the bound.
+bool read_descriptor(int fd, std::string& text, const char* shown_name) {
   text.clear();
   char buf[65536];
-  while (text.size() < kTextFileLimit) {
+  for (;;) {
     const ssize_t got = read(fd, buf, sizeof buf);
     if (got < 0) {
       if (errno == EINTR) continue;
+      text.clear();
       return false;
     }
     if (got == 0) break;
-    const size_t room = kTextFileLimit - text.size();
-    text.append(buf, static_cast<size_t>(got) < room ? static_cast<size_t>(got) : room);
+    if (static_cast<size_t>(got) > kTextFileLimit - text.size()) {
+      text.clear();
+      text.shrink_to_fit();
+      warn(kTooLarge, static_cast<int>(kTextFileLimit >> 20), shown_name);
+      return false;
+    }
+    text.append(buf, static_cast<size_t>(got));
   }
   file_bytes_to_sjis(text);
   drop_carriage_returns(text);
   return true;
+}
+
+// Opens a file for reading when it is a regular file. O_NONBLOCK keeps the
+// open of a FIFO from waiting for a writer; a regular file ignores it.
+int open_regular(const char* sjis_name, struct stat& st) {
+  char name[kNameCap];
+  if (!system_name(sjis_name, name)) return -1;
+  const int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace
@@ -167,28 +194,37 @@ bool file_stamp(const char* sjis_name, FileStamp& stamp) {
 }
 
 bool file_readable(const char* sjis_name) {
-  char name[kNameCap];
-  if (!system_name(sjis_name, name)) return false;
-  const int fd = open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
   struct stat st;
-  const bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  const int fd = open_regular(sjis_name, st);
+  if (fd < 0) return false;
   close(fd);
-  return ok;
+  return true;
 }
 
-bool read_text_file(const char* sjis_name, std::string& text) {
-  char name[kNameCap];
-  if (!system_name(sjis_name, name)) return false;
-  const int fd = open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+bool read_text_file(const char* sjis_name, std::string& text, FileStamp* identity) {
   struct stat st;
-  bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
-  if (ok) ok = read_descriptor(fd, text);
+  const int fd = open_regular(sjis_name, st);
+  if (fd < 0) return false;
+  if (identity != nullptr) {
+    identity->device = static_cast<uint64_t>(st.st_dev);
+    identity->inode = static_cast<uint64_t>(st.st_ino);
+    identity->size = static_cast<int64_t>(st.st_size);
+    identity->mtime_sec = static_cast<int64_t>(st.st_mtim.tv_sec);
+    identity->mtime_nsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  }
+  bool ok;
+  if (static_cast<uint64_t>(st.st_size) > kTextFileLimit) {
+    warn(kTooLarge, static_cast<int>(kTextFileLimit >> 20), sjis_name);
+    text.clear();
+    ok = false;
+  } else {
+    text.reserve(static_cast<size_t>(st.st_size));
+    ok = read_descriptor(fd, text, sjis_name);
+  }
   close(fd);
   return ok;
 }
 
 void read_standard_input(std::string& text) {
-  if (!read_descriptor(0, text)) text.clear();
+  if (!read_descriptor(0, text, "標準入力")) text.clear();
 }

@@ -7,10 +7,14 @@
 // in memory at start-up. A running executable cannot be written, so the
 // values go into a copy beside it (same directory, same mode), which
 // replaces the original by a rename when the patching ends: readers see the
-// old file or the new one, never a torn one.
+// old file or the new one, never a torn one. The copy is removed on every
+// way out that can be caught (an error, a break, a signal); one left by a
+// writer that was killed outright is removed by the next writer.
 #include "settings/program_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,6 +27,7 @@
 #include <cstring>
 
 #include "platform/fatal.h"
+#include "platform/platform.h"
 #include "platform/text.h"
 #include "settings/program_file_test.h"
 #include "settings/replacement_tables.h"
@@ -35,6 +40,7 @@ struct ProgramFile {
   int users;       // nested write-mode loads share one copy
   bool changed;    // a value has been written into the copy
   pid_t owner;     // the process that opened it
+  volatile sig_atomic_t copy_live;  // copy_path names a copy of this process
   char path[PATH_MAX];
   char copy_path[PATH_MAX];
 };
@@ -48,7 +54,7 @@ const char kCorrupt[] = "プログラムが異常です\n";
 const char kMismatch[] = "プログラムとメモリが一致しません\n";
 const char kUnwritable[] = "\nプログラムに書き込めません\n";
 
-ProgramFile open_file = {-1, -1, 0, 0, false, 0, {}, {}};
+ProgramFile open_file = {-1, -1, 0, 0, false, 0, 0, {}, {}};
 bool exit_hook_installed = false;
 
 // Reads or writes all n bytes at the offset (pread or pwrite as op).
@@ -78,7 +84,43 @@ void discard(ProgramFile& f) {
   f.fd = -1;
   f.users = 0;
   unlink(f.copy_path);
+  f.copy_live = 0;
   unlock(f);
+}
+
+// A break or a signal while the copy exists: the copy goes, the original
+// stays as it was. Run in a signal handler.
+void remove_copy_on_signal() {
+  ProgramFile& f = open_file;
+  if (f.copy_live && f.owner == getpid()) unlink(f.copy_path);
+}
+
+// Copies beside the program ("." name "." and six characters, as mkostemp
+// makes them) that no living writer holds: each writer keeps a lock on its
+// copy, which ends with its process. Called with the directory locked, so
+// that no writer is between making its copy and locking it.
+void remove_leftover_copies(int dir_fd, const char* base) {
+  const int list_fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (list_fd < 0) return;
+  DIR* dir = fdopendir(list_fd);
+  if (dir == nullptr) {
+    close(list_fd);
+    return;
+  }
+  const size_t base_len = strlen(base);
+  while (const dirent* e = readdir(dir)) {
+    const char* name = e->d_name;
+    if (name[0] != '.' || strlen(name) != base_len + 8 || strncmp(name + 1, base, base_len) != 0 ||
+        name[base_len + 1] != '.') {
+      continue;
+    }
+    const int fd = openat(dir_fd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) unlinkat(dir_fd, name, 0);
+    close(fd);
+  }
+  closedir(dir);
 }
 
 // Ends the patching: a copy holding written values replaces the original,
@@ -97,9 +139,11 @@ bool commit(ProgramFile& f) {
   const bool closed = close(fd) == 0;
   if (!synced || !closed || rename(f.copy_path, f.path) != 0) {
     unlink(f.copy_path);
+    f.copy_live = 0;
     unlock(f);
     return false;
   }
+  f.copy_live = 0;
   // Makes the rename itself durable; a directory that cannot be synced
   // still holds the new file.
   fsync(f.dir_fd);
@@ -193,6 +237,7 @@ ProgramFile* open_program_file_at(const char* name) {
   if (f.dir_fd < 0) fatal(kUnreadable);
   while (flock(f.dir_fd, LOCK_EX) != 0 && errno == EINTR) {
   }
+  remove_leftover_copies(f.dir_fd, f.path + dir_len);
 
   const int in = open(f.path, O_RDONLY | O_CLOEXEC);
   struct stat st;
@@ -219,16 +264,21 @@ ProgramFile* open_program_file_at(const char* name) {
   f.copy_path[dir_len] = '.';
   strcpy(f.copy_path + dir_len + 1, f.path + dir_len);
   strcat(f.copy_path, kSuffix);
+  set_signal_cleanup(remove_copy_on_signal);
   const int out = mkostemp(f.copy_path, O_CLOEXEC);
   if (out < 0) {
     close(in);
     unlock(f);
     fatal(kUnwritable);
   }
+  f.owner = getpid();
+  f.copy_live = 1;
+  // Held while the copy lives, so that later writers can tell it from one
+  // whose writer was killed.
+  flock(out, LOCK_EX | LOCK_NB);
   f.fd = out;
   f.users = 1;
   f.changed = false;
-  f.owner = getpid();
 
   bool read_ok, write_ok;
   const off_t base = copy_and_find(in, out, read_ok, write_ok);
@@ -267,10 +317,23 @@ void program_file_set_refused(bool r) { refused = r; }
 
 ProgramFile* open_program_file() {
   if (refused) fatal(kUnreadable);
-  // Resolved once: after the first write has replaced the file, the link
-  // names the old one, deleted, while the name holds the new one.
+  // The program file by the path it was started from, found at start-up:
+  // once a write (this run's or another writer's) has replaced the file,
+  // the running program is the old one, deleted, and the system names it
+  // by its path with " (deleted)" after it, while the path holds the new
+  // one. The file at the path is opened after the lock is taken, so that
+  // a writer patches what the one before it left.
   static char program[PATH_MAX];
-  if (program[0] == '\0' && realpath("/proc/self/exe", program) == nullptr) fatal(kUnreadable);
+  if (program[0] == '\0') {
+    copy_text(program, sizeof program, self_program_path());
+    static const char kDeleted[] = " (deleted)";
+    const size_t len = strlen(program);
+    if (len > sizeof kDeleted - 1 && strcmp(program + len - (sizeof kDeleted - 1), kDeleted) == 0 &&
+        access(program, F_OK) != 0) {
+      program[len - (sizeof kDeleted - 1)] = '\0';
+    }
+    if (program[0] == '\0') fatal(kUnreadable);
+  }
   return open_program_file_at(program);
 }
 
@@ -292,7 +355,9 @@ void patch_program(ProgramFile* file, void* storage, size_t n, const void* bytes
     const off_t offset = file->base + static_cast<off_t>(at - block);
     unsigned char old[kTextSlot];
     if (!read_all(file->fd, old, n, offset)) fail(kCorrupt);
-    if (!agrees(old, storage, n)) fail(kMismatch);
+    // The file may hold what another writer put there since this program
+    // started: a value that already is the new one is no conflict.
+    if (!agrees(old, storage, n) && memcmp(old, bytes, n) != 0) fail(kMismatch);
     if (memcmp(old, bytes, n) != 0) {
       if (!write_all(file->fd, static_cast<const unsigned char*>(bytes), n, offset)) {
         // Put the old bytes back so that no torn value is kept; a copy that

@@ -19,11 +19,29 @@ namespace {
 
 constexpr const char* kCannotOpen = "ファイルを開けません: %s\n";
 constexpr const char* kNoSetting = "変数が見つかりません\n";
+constexpr const char* kBeingLoaded = "読み込み中のファイルは読み込めません: %s\n";
+constexpr const char* kTooDeep = "リソースファイルの入れ子が深すぎます (%d 段まで): %s\n";
+constexpr const char* kTooMany = "リソースファイルの読み込みが多すぎます (%d 回まで): %s\n";
+constexpr const char* kOpenQuote = "引用符が閉じていません: %s\n";
 
-// Resource files may load others through their command words; a file that
-// loads itself would otherwise never end.
+// Resource files may load others through their command words. A file that
+// is being loaded on the current chain is refused at once (it would load
+// itself without end); the depth of the chain and the number of loads that
+// one outermost load sets off are bounded as well, since files that each
+// load the next one several times multiply the work at every level.
 constexpr int kMaxNesting = 16;
+constexpr int kMaxNestedLoads = 1000;
 int nesting = 0;
+int nested_loads = 0;
+FileStamp chain[kMaxNesting];
+int chain_length = 0;
+
+bool on_chain(const FileStamp& file) {
+  for (int i = 0; i < chain_length; ++i) {
+    if (chain[i].device == file.device && chain[i].inode == file.inode) return true;
+  }
+  return false;
+}
 
 // Echoed bytes wait here until they end on a whole character, so that a
 // double-byte character split between a skipped byte and a token still
@@ -53,6 +71,8 @@ struct Reader {
   unsigned char key;
   bool at_end_mark;  // a '$' token was met: nothing after it is read
   int last;          // the last byte consumed, -1 before the first
+  bool open_quote;   // the input ended inside a quoted token
+  const char* name;  // the file, for messages
 
   bool eof() const { return at_end_mark || pos >= text->size(); }
   int peek() const { return eof() ? -1 : static_cast<unsigned char>((*text)[pos]); }
@@ -185,7 +205,10 @@ struct Answer {
 
 // The answers at the end of the input, after a discarded held-back token,
 // and after a '$' end mark (where numbers and commands read as empty).
-Answer end_answer(Request request, bool end_mark) {
+// After a quoted token that the input ended in, every list ends as with
+// ';': the setting being read keeps the values it had.
+Answer end_answer(Request request, bool end_mark, bool open_quote = false) {
+  if (open_quote) return {request == Request::kKeyword, request == Request::kKeyword ? "" : ";"};
   switch (request) {
     case Request::kKeyword: return {true, ""};
     case Request::kNumber: return {false, end_mark ? "" : "0"};
@@ -198,9 +221,16 @@ Answer end_answer(Request request, bool end_mark) {
 Answer answer(Reader& r, Request request) {
   if (held) {
     held = false;
-    return end_answer(request, r.at_end_mark);
+    return end_answer(request, r.at_end_mark, r.open_quote);
   }
-  if (!skip_to_token(r) || !read_token_text(r)) return end_answer(request, r.at_end_mark);
+  if (r.open_quote || !skip_to_token(r)) return end_answer(request, r.at_end_mark, r.open_quote);
+  if (!read_token_text(r)) {
+    // The quoted token is lost; the setting it was for stays as it was.
+    r.open_quote = true;
+    echo_flush(true);
+    warn(kOpenQuote, r.name);
+    return end_answer(request, r.at_end_mark, true);
+  }
   const size_t len = strlen(pending);
   const bool quoted = pending[0] == '"';
   switch (request) {
@@ -292,8 +322,8 @@ void load_commands(Reader& r) {
 
 }  // namespace
 
-void load_resource(const std::string& text, char mode, char key) {
-  Reader r{&text, 0, mode == '!' || mode == '+', static_cast<unsigned char>(key), false, -1};
+void load_resource(const std::string& text, char mode, char key, const char* name) {
+  Reader r{&text, 0, mode == '!' || mode == '+', static_cast<unsigned char>(key), false, -1, false, name};
   ProgramFile* file = mode == '+' ? open_program_file() : nullptr;
   held = false;
   ++nesting;
@@ -380,7 +410,11 @@ void resource_word(const char* word, const char* own_name) {
   if (*p == '-') {
     std::string text;
     read_standard_input(text);
-    if (nesting < kMaxNesting) load_resource(text, mode, '<');
+    if (nesting < kMaxNesting) {
+      load_resource(text, mode, '<', "-");
+    } else {
+      warn(kTooDeep, kMaxNesting, "-");
+    }
     return;
   }
   char key = '<';
@@ -398,13 +432,33 @@ void resource_word(const char* word, const char* own_name) {
     char file_name[kPathBuffer + 4];
     copy_text(file_name, sizeof file_name, name);
     append_text(file_name, sizeof file_name, ".rsc");
+    if (nesting >= kMaxNesting) {
+      warn(kTooDeep, kMaxNesting, file_name);
+      continue;
+    }
+    if (nesting > 0 && nested_loads >= kMaxNestedLoads) {
+      warn(kTooMany, kMaxNestedLoads, file_name);
+      continue;
+    }
     std::string text;
+    FileStamp identity;
     const char* path = nullptr;
-    if (nesting < kMaxNesting && strlen(name) + 4 < kPathBuffer) path = find_on_path(file_name);
-    if (path == nullptr || !read_text_file(path, text)) {
+    if (strlen(name) + 4 < kPathBuffer) path = find_on_path(file_name);
+    if (path == nullptr || !read_text_file(path, text, &identity)) {
       warn(kCannotOpen, file_name);
       continue;
     }
-    load_resource(text, mode, key);
+    if (on_chain(identity)) {
+      warn(kBeingLoaded, file_name);
+      continue;
+    }
+    if (nesting > 0) ++nested_loads;
+    // The chain is as deep as the nesting; the test keeps it in its bounds
+    // even where a load was left by a jump (the fuzz targets' fatal).
+    const bool pushed = chain_length < kMaxNesting;
+    if (pushed) chain[chain_length++] = identity;
+    load_resource(text, mode, key, file_name);
+    if (pushed) --chain_length;
+    if (nesting == 0) nested_loads = 0;
   }
 }

@@ -27,8 +27,8 @@ using CommandWordApplier = int16_t (*)(const char* word);
 extern CommandWordApplier resource_command_word;
 
 // Loads one resource text (Shift-JIS) with the mode character (0, '!' or
-// '+') and the section key.
-void load_resource(const std::string& text, char mode, char key);
+// '+') and the section key; name is the file's name for messages.
+void load_resource(const std::string& text, char mode, char key, const char* name = "-");
 
 // The next name of a '+'-separated list: with a list, starts there; with
 // nullptr, goes on at cursor. The '+' after a name becomes its end.

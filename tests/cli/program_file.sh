@@ -9,6 +9,7 @@ trap 'chattr -i "$work/x" 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
 export LANG=C.UTF-8
 unset ZARNLT ZARNPATH
+ulimit -c 0
 bin_sum=$(sha256sum <"$bin")
 passed=0 failed=0
 
@@ -138,6 +139,88 @@ if chattr +i x 2>/dev/null || { [ "$(id -u)" != 0 ] && chmod 0555 x; }; then
 else
   echo "skipped: $case (no way to make a directory unwritable here)"
 fi
+
+case="a writer started before another one's write patches the file the other left"
+# The second run is started first; it reads its resource words from
+# standard input, which it gets only after the first write has replaced the
+# program it runs from.
+fresh
+printf 'yv: 1\n' >y.rsc
+rm -f first_done
+( until [ -e first_done ]; do sleep 0.02; done; printf 'command: ++y ;\n' ) | x/zarnlt +- 2000 1 1 >out2 2>err2 &
+late=$!
+until [ "$(readlink /proc/$late/exe)" = "$work/x/zarnlt" ]; do sleep 0.02; done
+run x/zarnlt ++t; expect_status 0
+touch first_done
+wait $late; status=$?
+expect_status 0
+expect_same "2000 1 1" "2001 1 1 /dg"
+expect_only_program
+
+case="two writers started together both land their values, unless they conflict"
+# WRITER_A | WRITER_B | SAME_AS (both succeed) or CONFLICT (one is refused)
+while IFS='|' read -r a b want; do
+  fresh
+  printf '%b' "$a" >a.rsc
+  printf '%b' "$b" >b.rsc
+  x/zarnlt ++a >/dev/null 2>err_a & pa=$!
+  x/zarnlt ++b >/dev/null 2>err_b & pb=$!
+  wait $pa; sa=$?
+  wait $pb; sb=$?
+  if [ "$want" = CONFLICT ]; then
+    # The later writer finds the other value in the file.
+    [ "$((sa + sb))" = 1 ] && ok || fail "statuses $sa and $sb: $(cat err_a err_b)"
+    grep -qF "プログラムとメモリが一致しません" err_a err_b && ok || fail "no mismatch message: $(cat err_a err_b)"
+  else
+    [ "$sa $sb" = "0 0" ] && ok || fail "statuses $sa and $sb: $(cat err_a err_b)"
+    expect_same "2000 1 1" "$want"
+  fi
+  expect_only_program
+done <<'ROWS'
+layout: "dg"\n|yv: 1\n|2001 1 1 /dg
+layout: "dg"\n|layout: "dg"\n|2000 1 1 /dg
+layout: "dg"\n|layout: "gd"\n|CONFLICT
+ROWS
+
+case="a write ended by a signal leaves the program as it was and no copy"
+# The resource file reads standard input (a FIFO held open here) in the
+# middle of the write, so the copy exists when the signal comes. A killed
+# writer cannot remove its copy: the next write does.
+# SIGNAL | STATUS
+while IFS='|' read -r sig want; do
+  fresh
+  before=$(fingerprint)
+  printf 'yv: 1\ncommand: +- ;\n' >h.rsc
+  rm -f in; mkfifo in
+  env --default-signal=INT,QUIT x/zarnlt ++h <in >/dev/null 2>err & pid=$!
+  exec 3>in
+  until ls -A x | grep -q '^\.zarnlt\.'; do sleep 0.02; done
+  kill -s "$sig" $pid
+  wait $pid 2>/dev/null; status=$?
+  exec 3>&-
+  case="a write ended by SIG$sig"
+  expect_status "$want"
+  unchanged "$before"
+  if [ "$sig" = KILL ]; then
+    [ "$(ls -A x | grep -c '^\.zarnlt\.')" = 1 ] && ok || fail "left in x: $(ls -A x | tr '\n' ' ')"
+    # A copy that a living writer holds is not touched.
+    touch x/.zarnlt.keepme
+    flock x/.zarnlt.keepme sleep 10 & holder=$!
+    while flock -n x/.zarnlt.keepme true; do sleep 0.02; done
+    run x/zarnlt ++t; expect_status 0
+    expect_same "2000 1 1" "2000 1 1 /dg"
+    [ "$(ls -A x | tr '\n' ' ')" = ".zarnlt.keepme zarnlt " ] && ok || fail "left in x: $(ls -A x | tr '\n' ' ')"
+    kill $holder 2>/dev/null; wait $holder 2>/dev/null
+  else
+    expect_only_program
+  fi
+done <<'ROWS'
+INT|2
+TERM|143
+HUP|129
+QUIT|131
+KILL|137
+ROWS
 
 case="the built program"
 [ "$(sha256sum <"$bin")" = "$bin_sum" ] && ok || fail "the built program changed"

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -153,6 +154,60 @@ TEST(Boundary, PauseOnATerminalTakesOneKeyWithoutEcho) {
     EXPECT_NE(t.c_lflag & ECHO, 0u);
   }
   close(master);
+}
+
+// A signal that ends the program during a pause leaves the terminal in the
+// modes it had: the program restores them, then ends as the signal would.
+TEST(Boundary, SignalsDuringAPauseLeaveTheTerminalAsItWas) {
+  struct Row {
+    int sig;
+    bool by_signal;  // ends by the signal itself (else with status 2)
+  };
+  const Row rows[] = {{SIGTERM, true}, {SIGHUP, true}, {SIGQUIT, true}, {SIGINT, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(strsignal(row.sig));
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("LANG", "C.UTF-8", 1);
+      const struct rlimit no_core = {0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      // Three framed days with pauses of up to five seconds between them.
+      execl(ZARNLT_BINARY, ZARNLT_BINARY, "*)5(3)", "2000", "1", "1", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    struct termios before;
+    ASSERT_EQ(tcgetattr(master, &before), 0);
+    ASSERT_NE(before.c_lflag & ICANON, 0u);
+    ASSERT_NE(before.c_lflag & ECHO, 0u);
+    std::string text;
+    ASSERT_TRUE(read_until(master, text, "January", 5.0)) << text;
+    // The first pause: the program has taken the terminal out of its modes.
+    const auto t0 = Clock::now();
+    struct termios during;
+    do {
+      ASSERT_EQ(tcgetattr(master, &during), 0);
+      ASSERT_LT(seconds_since(t0), 4.0) << "no pause began";
+      usleep(10 * 1000);
+    } while ((during.c_lflag & (ICANON | ECHO)) != 0);
+    ASSERT_EQ(kill(pid, row.sig), 0);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    if (row.by_signal) {
+      ASSERT_TRUE(WIFSIGNALED(wstatus)) << wstatus;
+      EXPECT_EQ(WTERMSIG(wstatus), row.sig);
+    } else {
+      ASSERT_TRUE(WIFEXITED(wstatus)) << wstatus;
+      EXPECT_EQ(WEXITSTATUS(wstatus), 2);
+    }
+    struct termios after;
+    ASSERT_EQ(tcgetattr(master, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+    EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
+    close(master);
+  }
 }
 
 TEST(Boundary, UnwritableOutputEndsTheRunWithAMessage) {

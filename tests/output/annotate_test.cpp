@@ -104,12 +104,67 @@ TEST_F(Annotate, NotesHideStopAndBreakLines) {
   EXPECT_EQ(run("表^"), "表a\nb表c");
 }
 
-TEST_F(Annotate, CommentsAndPiecesOfLongLines) {
-  const std::string long_pattern(300, 'x');
-  file("$\n=*:one   # a comment\n=#:never\n=" + long_pattern + ":long\n");
-  // The 298 bytes of the first piece hold no ':'; the rest of the line is
-  // read as a line of its own, whose condition "xxx" is no operator.
-  EXPECT_EQ(run("^"), "onelong");
+// A line longer than a read is read as its first 298 bytes; the rest of
+// it is skipped, with one message for the file, so that no piece of it acts
+// as an entry (or as the '$' line).
+TEST_F(Annotate, CommentsAndOverLongLines) {
+  const std::string a400(400, 'A');
+  struct Case {
+    std::string file;
+    std::string line;  // the annotated line
+    int messages;
+  } cases[] = {
+      {"$\n=*:one   # a comment\n=#:never\n=" + a400 + ":LONG\n", "one", 1},
+      // The first piece holds the entry; what follows it in the line is not read.
+      {"$\n=*:" + std::string(290, 'n') + ":x\n", std::string(290, 'n') + ":x", 0},
+      {"$\n" + std::string(300, 'n') + ":LONG\n:two\n", "two", 1},
+      // A long line before the data: its rest, though it begins with '$',
+      // does not start them.
+      {std::string(298, '-') + "$\n:early\n$\n:late\n", "late", 0},
+      // 298 bytes and the line feed are one line, not a long one.
+      {"$\n=*:" + std::string(294, 'n') + "\n:end\n", std::string(294, 'n') + "end", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.substr(0, 40));
+    file(c.file);
+    testing::internal::CaptureStderr();
+    // Twice: the kept parse says nothing again.
+    EXPECT_EQ(run("^"), c.line);
+    EXPECT_EQ(run("^"), c.line);
+    const std::string err = u8(testing::internal::GetCapturedStderr());
+    const std::string message = "注釈ファイルに長すぎる行があります (298 バイトまで): " + path_ + "\n";
+    EXPECT_EQ(err, c.messages == 0 ? "" : message);
+  }
+}
+
+// Date operands are read when their condition is tested, in the order of
+// the tests: one behind a condition that fails, or after an entry that
+// stopped the reading, is never read, so it neither ends the run nor sets
+// the width of the Maya column. Forms that cannot fail or change anything
+// may be read early; the result is the same.
+TEST_F(Annotate, DateOperandsAreReadWhenTested) {
+  const int32_t umv = settings.umv;
+  struct Case {
+    const char* file;
+    const char* line;
+  } cases[] = {
+      {"$\n=Jan:\n> G :x\n", " Jan"},
+      {"$\n=Feb&> G :x\n=Feb&< g :y\n", " Jan"},
+      {"$\n=Feb&> 13 0 0 0 0 0:x\n=Feb&< M 13 0 0 0 0 0 0:y\n", " Jan"},
+      {"$\n=Feb&> 2147483647:x\n=Feb&> G 2147483647:y\n", " Jan"},
+      {"$\n=Jan&> 13 0 0 0 0:x\n=Jan&< 2000 1 2&> D 2451545&> 2000:y\n", " Jany"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    file(c.file);
+    EXPECT_EQ(run("^ Jan"), c.line);
+    EXPECT_EQ(int32_t{settings.umv}, umv);
+  }
+  // Reached, the long count of six numbers is read and sets the width.
+  file("$\n=Jan&> 13 0 0 0 0 0:x\n");
+  EXPECT_EQ(run("^ Jan"), " Jan");
+  EXPECT_EQ(int32_t{settings.umv}, 6);
+  settings.umv = umv;
 }
 
 TEST_F(Annotate, NotesAreCutToTheLine) {

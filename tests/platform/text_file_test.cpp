@@ -3,6 +3,7 @@
 #include "platform/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +26,11 @@ TEST(FileBytes, Utf8IsConvertedAndShiftJisLeftAlone) {
       {"\xC0\x80", "\xC0\x80"},                                          // an overlong form neither
       {"\xEF\xBB\xBF\xF0\x9F\x98\x80\xFF", "??"},                        // no Shift-JIS form; a stray byte
       {"\xE2\x91\xA0", "\x87\x40"},                                     // ① exists in code page 932
+      // Two-byte sequences alone are Shift-JIS: ﾃｽ (C3 BD) is valid UTF-8 too.
+      {"\xC3\xBD", "\xC3\xBD"},
+      {"=Jan:\xC3\xBD\xC4\xB6\n", "=Jan:\xC3\xBD\xC4\xB6\n"},                 // ﾃｽﾄｶ
+      {"\xC3\xBD\xE5\x85\x83", "?\x8C\xB3"},                             // with a longer one: UTF-8
+      {"\xE5\x85\x83\xC3", "\xE5\x85\x83\xC3"},                           // an invalid one: Shift-JIS
   };
   for (const Case& c : cases) {
     std::string bytes = c.bytes;
@@ -57,6 +63,39 @@ TEST_F(TextFile, ReadsAsTextMode) {
   EXPECT_TRUE(file_readable(path_.c_str()));
   EXPECT_FALSE(file_readable("/tmp"));
   EXPECT_FALSE(file_readable(""));
+}
+
+// Only regular files are read: a FIFO is refused at once (its open would
+// wait for a writer), a device and a directory as well.
+TEST_F(TextFile, OnlyRegularFilesAreRead) {
+  const std::string fifo = path_ + ".fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, std::string("/dev/null"), std::string("/tmp")}) {
+    SCOPED_TRACE(name);
+    std::string text = "left";
+    EXPECT_FALSE(file_readable(name.c_str()));
+    EXPECT_FALSE(read_text_file(name.c_str(), text));
+  }
+  unlink(fifo.c_str());
+}
+
+// A file is read whole up to the bound; a longer one is not read at all,
+// with a message naming it and the bound.
+TEST_F(TextFile, LongFilesAreReadWholeOrRefused) {
+  std::string big(9u << 20, '#');
+  big += "\nlast";
+  write(big);
+  std::string text;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(read_text_file(path_.c_str(), text));
+  EXPECT_EQ(text.size(), big.size());
+  EXPECT_EQ(text.substr(text.size() - 4), "last");
+  ASSERT_EQ(truncate(path_.c_str(), static_cast<off_t>(kTextFileLimit) + 1), 0);
+  EXPECT_FALSE(read_text_file(path_.c_str(), text));
+  EXPECT_TRUE(text.empty());
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(" (256 MiB "), std::string::npos) << err;
+  EXPECT_EQ(err.substr(err.size() - path_.size() - 4), "): " + path_ + "\n");
 }
 
 TEST_F(TextFile, StampChangesWithTheFile) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "../output/output_capture.h"
 #include "settings/program_file.h"
@@ -48,6 +49,7 @@ TEST_F(Resource, NumberListsEndEarlyKeepOrFillWithZero) {
       {"bmod: 5 west: GJ", {5, 0, 0}},         // a word where a number stands reads as 0, twice
       {"bmod: 5 $ 6 7", {5, 0, 0}},            // nothing after '$' is read
       {"bmod: \"9\" 1 2", {0, 0, 1}},          // a quoted number is 0 and held back
+      {"bmod: 20 \"9 1 2", {20, 28, 33}},      // a quote the input ends in: the rest is kept
   };
   for (const Case& c : cases) {
     settings.bmod[0] = 23;
@@ -132,6 +134,35 @@ TEST_F(Resource, EchoLeavesOutCommentsAndRunsOfEmptyLines) {
   EXPECT_EQ(capture_.take_utf8(), "kan: 甲 ;");
 }
 
+// A quoted token that the input ends in is lost with a message naming the
+// file; the setting it was for, and the rest of its list, keep their values.
+TEST_F(Resource, AnUnterminatedQuoteLeavesTheSettingAsItWas) {
+  struct Case {
+    const char* text;
+    const char* layout;
+    const char* kan0;
+    const char* kan1;
+  } cases[] = {
+      {"layout: \"g\n", "db-wgjifm", "甲", "乙"},
+      {"layout: \"dg\" kan: \"x\" \"y", "dg", "x", "乙"},
+      {"kan: \"表", "db-wgjifm", "甲", "乙"},  // the second byte of 表 is no escape
+      {"kan: \"x\\\"", "db-wgjifm", "甲", "乙"},  // an escaped quote closes nothing
+      {"kan: \"x\\", "db-wgjifm", "甲", "乙"},    // the input ends in an escape
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    copy_text(settings.layout, sizeof settings.layout, "db-wgjifm");
+    copy_text(settings.kan[0], sizeof settings.kan[0], sj("甲").c_str());
+    copy_text(settings.kan[1], sizeof settings.kan[1], sj("乙").c_str());
+    testing::internal::CaptureStderr();
+    load_resource(sj(c.text), 0, '<', "unq.rsc");
+    EXPECT_EQ(u8(testing::internal::GetCapturedStderr()), "引用符が閉じていません: unq.rsc\n");
+    EXPECT_STREQ(settings.layout, c.layout);
+    EXPECT_EQ(u8(settings.kan[0]), c.kan0);
+    EXPECT_EQ(u8(settings.kan[1]), c.kan1);
+  }
+}
+
 TEST_F(Resource, StoresIntoCommentAreCounted) {
   const uint32_t before = comment_generation;
   load("layout: \"g\"");
@@ -199,3 +230,81 @@ TEST_F(PathSearch, PathsThatDoNotFitAreRefused) {
 }
 
 }  // namespace
+
+// Resource files that load others: a file already being loaded on the
+// chain is refused at once, as are a chain deeper than 16 files and more
+// than 1000 loads set off by one outermost load; the run goes on after each
+// refusal as after any failed load.
+class ResourceChain : public Resource {
+ protected:
+  void SetUp() override {
+    Resource::SetUp();
+    char pattern[] = "/tmp/zarnlt-chain-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    setenv("ZARNPATH", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("ZARNPATH");
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+    Resource::TearDown();
+  }
+  void file(const std::string& name, const std::string& text) { std::ofstream(dir_ + "/" + name) << text; }
+  std::string dir_;
+};
+
+TEST_F(ResourceChain, FilesOnTheChainAndChainsWithoutBoundAreRefused) {
+  struct File {
+    std::string name, text;
+  };
+  std::vector<File> deep, wide;
+  for (int i = 1; i <= 17; ++i) {
+    deep.push_back({"deep" + std::to_string(i) + ".rsc", "command: +deep" + std::to_string(i + 1) + " ;\nyv: " +
+                                                             std::to_string(i) + "\n"});
+  }
+  for (int i = 1; i <= 12; ++i) {
+    const std::string next = "wide" + std::to_string(i + 1);
+    wide.push_back({"wide" + std::to_string(i) + ".rsc", "command: +" + next + "+" + next + "+" + next + " ;\n"});
+  }
+  struct Case {
+    const char* word;
+    std::vector<File> files;
+    const char* message;  // every line of standard error is this one
+    int32_t yv;
+  } cases[] = {
+      {"+three", {{"three.rsc", "command: +three+three+three ;\nyv: 5\n"}},
+       "読み込み中のファイルは読み込めません: three.rsc\n", 5},
+      {"+ma", {{"ma.rsc", "command: +mb ;\nyv: 1\n"}, {"mb.rsc", "command: +ma ;\nyv: 2\n"}},
+       "読み込み中のファイルは読み込めません: ma.rsc\n", 1},
+      // The same file twice in turn is no chain.
+      {"+tw+tw", {{"tw.rsc", "yv: 3\n"}}, nullptr, 3},
+      {"+deep1", deep, "リソースファイルの入れ子が深すぎます (16 段まで): deep17.rsc\n", 1},
+      {"+wide1", wide, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    for (const File& f : c.files) file(f.name, f.text);
+    settings.yv = 0;
+    testing::internal::CaptureStderr();
+    resource_word(c.word, "zarnlt");
+    const std::string err = u8(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(int32_t{settings.yv}, c.yv);
+    if (c.message == nullptr && c.files.size() == 1) {
+      EXPECT_EQ(err, "");
+    } else if (c.message != nullptr) {
+      EXPECT_EQ(err.substr(0, strlen(c.message)), c.message);
+      EXPECT_EQ(err.size() % strlen(c.message), 0u) << err;
+    } else {
+      // Three names in each of twelve files: 3^11 loads without the bound.
+      EXPECT_NE(err.find("リソースファイルの読み込みが多すぎます (1000 回まで): wide"), std::string::npos);
+      EXPECT_LT(err.size(), 4000u * 80u);
+    }
+  }
+  // A load after the refusals starts afresh: eight files deep, the last
+  // one names a file that is not there.
+  testing::internal::CaptureStderr();
+  resource_word("+deep10", "zarnlt");
+  EXPECT_EQ(u8(testing::internal::GetCapturedStderr()), "ファイルを開けません: deep18.rsc\n");
+  EXPECT_EQ(int32_t{settings.yv}, 10);
+}
