@@ -154,12 +154,13 @@ TEST_F(WordsTest, ConditionWords) {
   EXPECT_STREQ(condition_text, "Sun/2,Mon/2,");
   EXPECT_EQ(apply_word("2nd/"), 1);
   EXPECT_EQ(apply_word("4/Ahau"), 1);
-  EXPECT_EQ(apply_word("-1/x"), 1);
-  EXPECT_STREQ(condition_text, "Sun/2,Mon/2,2nd/,Ahau/4,x/-1,");
+  EXPECT_EQ(apply_word("-1/Ik"), 1);
+  EXPECT_STREQ(condition_text, "Sun/2,Mon/2,2nd/,Ahau/4,Ik/-1,");
   EXPECT_EQ(apply_word("3/7"), 1);
   EXPECT_EQ(condition_residue, 3);
   EXPECT_EQ(condition_modulus, 7);
-  EXPECT_EQ(apply_word("x=1/2"), 1);  // a '/' makes it a condition, not an assignment
+  // A '/' makes it a condition, not an assignment; it names nothing.
+  EXPECT_EXIT(apply_word("x=1/2"), ::testing::ExitedWithCode(1), "x=1/2");
   EXPECT_EQ(settings.calendars[kCalI].valid_from(), 1948440);
 }
 
