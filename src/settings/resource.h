@@ -2,14 +2,16 @@
 // their full names and carry command words.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 // The tokenizer's buffers hold 88 bytes and a NUL; a longer token is cut at
-// a character boundary. Paths built by find_on_path hold 80 bytes and a NUL.
+// a character boundary. Paths built by find_on_path hold what the system
+// takes as a path (PATH_MAX, the NUL included); a longer one is not tried.
 constexpr size_t kTokenBuffer = 89;
-constexpr size_t kPathBuffer = 81;
+constexpr size_t kPathBuffer = PATH_MAX;
 
 // Counts every store of a resource value, so that what was worked out from
 // the settings can be worked out again.
