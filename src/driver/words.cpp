@@ -167,8 +167,8 @@ void repeat_word(char* b) {
 // A condition that names nothing in the condition tables would be dropped
 // without effect: refused with the word. Per-day words come again every
 // day, so the entry last found good is not searched again.
-// left and right are the word's two sides of its '/', for the message.
-void check_condition_names(const char* name, const char* other, const char* left, const char* right) {
+// The word, cut at its first '/', is made whole again for the message.
+void check_condition_names(const char* name, const char* other, char* word, char* slash) {
   static char good[kConditionText] = {};
   char entry[kConditionText];
   const size_t name_len = strlen(name);
@@ -180,13 +180,16 @@ void check_condition_names(const char* name, const char* other, const char* left
   memcpy(entry + name_len + 1, other, other_len);
   memcpy(entry + name_len + 1 + other_len, ",", 2);
   if (strcmp(entry, good) == 0) return;
-  if (!condition_names_something(entry)) fatal("不明な条件です: %s/%s\n", left, right);
+  if (!condition_names_something(entry)) {
+    *slash = '/';
+    fatal("不明な条件です: %s\n", word);
+  }
   memcpy(good, entry, sizeof entry);
 }
 
 // Condition word: a numeric a/m merges at once; anything else is queued as
 // "name/other," for the condition resolver.
-void condition_word(const char* word, char* slash) {
+void condition_word(char* word, char* slash) {
   *slash = '\0';
   const char* left = word;
   const char* right = slash + 1;
@@ -205,7 +208,7 @@ void condition_word(const char* word, char* slash) {
   }
   const char* name = left_numeric ? right : left;
   const char* other = left_numeric ? left : right;
-  check_condition_names(name, other, left, right);
+  check_condition_names(name, other, word, slash);
   queue_condition(name, other, ",");
 }
 

@@ -31,7 +31,8 @@ void load_resource(const std::string& text, char mode, char key);
 const char* split_plus(char* list, char*& cursor);
 
 // The first place where the file opens: the current directory, then each
-// directory of the colon-separated ZARNPATH. The name may be followed by a
+// directory of the colon-separated ZARNPATH, then the installed examples
+// directory (share/zarnlt/examples under the install prefix). The name may be followed by a
 // blank and more text, which the result keeps. The result stays valid until
 // the next call; nullptr when no place has the file or the path does not fit.
 const char* find_on_path(const char* name);
