@@ -196,7 +196,7 @@ bool is_era_initial_date(const char* word) {
     p += n;
     if (part == 2) break;
     if (separator == 0 && (*p == '.' || *p == '/' || *p == '-')) separator = *p;
-    if (*p != separator) return false;
+    if (separator == 0 || *p != separator) return false;
     ++p;
   }
   return *p == '\0';
