@@ -136,6 +136,9 @@ TEST_F(DateWordsParse, EachFormIsTheDateOfItsWords) {
   EXPECT_EQ(parse({HEISEI GAN NEN "1" GATSU "8" NICHI}), 2447535);
   EXPECT_EQ(parse({"H31.4.30"}), parse({"2019", "4", "30"}));
   EXPECT_EQ(parse({"S64.1.7"}), parse({"1989", "1", "7"}));
+  // Each initial names its era in the era tables: the last day of each.
+  EXPECT_EQ(parse({"M45.7.30"}), parse({"1912", "7", "30"}));
+  EXPECT_EQ(parse({"T15/12/25"}), parse({"1926", "12", "25"}));
   // Year only and year and month: the 1st, as the words would give.
   EXPECT_EQ(parse({REIWA "8" NEN}), parse({REIWA, "8"}));
   EXPECT_EQ(parse({REIWA "8" NEN "12" GATSU}), parse({"2026", "12", "1"}));
