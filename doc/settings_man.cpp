@@ -1,11 +1,14 @@
-// Writes the manual page with its SETTINGS rows taken from the settings
+// Writes a manual page with its settings rows taken from the settings
 // table itself, so that the page shows every row, its type and its
 // built-in value exactly as the program has them.
 //
 // Usage: settings_man TEMPLATE OUTPUT
-// The template is the page as kept in the source tree; the lines between
-// the two marker lines are replaced and the title line gets the program's
-// version; everything else is copied unchanged.
+// The template is the page as kept in the source tree; the title line gets
+// the program's version, the lines between a pair of marker lines are
+// replaced, and everything else is copied unchanged. Between the markers
+// "settings table" go all rows (zarnlt-settings.5), between the markers
+// "common settings" the rows most often changed, each with its meaning
+// (zarnlt.1). A page has at least one of the two pairs.
 #include <iconv.h>
 
 #include <cstdint>
@@ -32,6 +35,30 @@ void add(std::string& text, std::initializer_list<std::string_view> parts) {
 
 const char kBegin[] = ".\\\" settings table: begin";
 const char kEnd[] = ".\\\" settings table: end";
+const char kCommonBegin[] = ".\\\" common settings: begin";
+const char kCommonEnd[] = ".\\\" common settings: end";
+
+// The settings most often changed, with what they do.
+struct Common {
+  const char* name;
+  const char* meaning;
+};
+constexpr Common kCommon[] = {
+    {"layout", "The layout: one letter per column (see LAYOUT LETTERS)."},
+    {"header", "Printed before each day's columns, a character repeated to the line width."},
+    {"footer", "Printed after each day's columns."},
+    {"line", "The prefix of every output line; the ~ words add to it."},
+    {"comment", "The name of the comment file (see FILES); empty: none."},
+    {"west", "The calendars that read a plain western date, in order."},
+    {"yv", "Added to every year read as a number."},
+    {"lv", "Added to every month read."},
+    {"dv", "Days added to the day found; it applies once."},
+    {"bv", "The base day of the day count (layout letter b)."},
+    {"rv", "How often a layout character is printed when each column has its line."},
+    {"Rv", "The frame period, in days, of a one-column layout."},
+    {"pv", "Which day that meets the conditions is wanted: 1 the first."},
+    {"ov", "The origin of the congruences a/m."},
+};
 
 // Shift-JIS to UTF-8; a byte that does not convert is shown as \xHH.
 std::string to_utf8(const std::string& sjis) {
@@ -230,6 +257,54 @@ std::string values_text(const SettingEntry& row) {
 
 std::string row_name(const SettingEntry& row) { return roff(to_utf8(row.name)); }
 
+// Writes the entry of the rows row to last, which share their storage,
+// with the meaning on a line of its own before the type when one is given.
+void write_entry(std::ostream& out, const SettingEntry* row, const SettingEntry* last,
+                 const char* meaning = nullptr) {
+  out << ".TP\n";
+  std::string names;
+  for (const SettingEntry* r = row; r <= last; ++r) add(names, {r > row ? ", " : "", row_name(*r)});
+  out << ".B " << names << "\n";
+  if (meaning != nullptr) {
+    put_filled(out, roff(meaning));
+    out << ".br\n";
+  }
+  if (row->type == kTypeCommand) {
+    out << "command words (no storage)\n";
+  } else {
+    std::string what;
+    if (row->count == 1) {
+      add(what, {type_text(row->type)});
+    } else {
+      add(what, {std::to_string(row->count), " ", types_text(row->type)});
+    }
+    std::string keys;
+    for (const SettingEntry* r = row; r <= last; ++r) {
+      const std::string k = command_key(*r);
+      if (!k.empty()) add(keys, {keys.empty() ? "" : ", ", "\\fB", roff(to_utf8(k)), "=\\fP"});
+    }
+    // An earlier row whose storage holds this one.
+    for (const SettingEntry* r = setting_table; r < row; ++r) {
+      const size_t size = element_size(r->type);
+      if (size == 0 || row->target < r->target || row->target >= r->target + r->count * size) continue;
+      const size_t offset = static_cast<size_t>(row->target - r->target);
+      const std::string part = row->type == kTypeByte && size > 1 ? "low byte of element " : "element ";
+      if (offset == 0 && r->count == 1) {
+        add(what, {", storage shared with \\fB", row_name(*r), "\\fP"});
+      } else if (offset % size == 0) {
+        add(what, {", ", part, std::to_string(offset / size), " of \\fB", row_name(*r), "\\fP"});
+      } else {
+        add(what, {", byte ", std::to_string(offset), " of \\fB", row_name(*r), "\\fP"});
+      }
+      break;
+    }
+    std::string text = what;
+    add(text, {"; built-in ", values_text(*row)});
+    if (!keys.empty()) add(text, {"; on the command line ", keys});
+    put_filled(out, text);
+  }
+}
+
 // Writes an entry for every row of the table; returns the number of rows.
 int write_rows(std::ostream& out) {
   int rows = 0;
@@ -239,48 +314,25 @@ int write_rows(std::ostream& out) {
     while (last[1].name[0] != '\0' && last[1].target == row->target && last[1].type == row->type &&
            last[1].count == row->count)
       ++last;
-    out << ".TP\n";
-    std::string names;
-    for (const SettingEntry* r = row; r <= last; ++r) add(names, {r > row ? ", " : "", row_name(*r)});
-    out << ".B " << names << "\n";
-    if (row->type == kTypeCommand) {
-      out << "command words (no storage)\n";
-    } else {
-      std::string what;
-      if (row->count == 1) {
-        add(what, {type_text(row->type)});
-      } else {
-        add(what, {std::to_string(row->count), " ", types_text(row->type)});
-      }
-      std::string keys;
-      for (const SettingEntry* r = row; r <= last; ++r) {
-        const std::string k = command_key(*r);
-        if (!k.empty()) add(keys, {keys.empty() ? "" : ", ", "\\fB", roff(to_utf8(k)), "=\\fP"});
-      }
-      // An earlier row whose storage holds this one.
-      for (const SettingEntry* r = setting_table; r < row; ++r) {
-        const size_t size = element_size(r->type);
-        if (size == 0 || row->target < r->target || row->target >= r->target + r->count * size) continue;
-        const size_t offset = static_cast<size_t>(row->target - r->target);
-        const std::string part = row->type == kTypeByte && size > 1 ? "low byte of element " : "element ";
-        if (offset == 0 && r->count == 1) {
-          add(what, {", storage shared with \\fB", row_name(*r), "\\fP"});
-        } else if (offset % size == 0) {
-          add(what, {", ", part, std::to_string(offset / size), " of \\fB", row_name(*r), "\\fP"});
-        } else {
-          add(what, {", byte ", std::to_string(offset), " of \\fB", row_name(*r), "\\fP"});
-        }
-        break;
-      }
-      std::string text = what;
-      add(text, {"; built-in ", values_text(*row)});
-      if (!keys.empty()) add(text, {"; on the command line ", keys});
-      put_filled(out, text);
-    }
+    write_entry(out, row, last);
     rows += static_cast<int>(last - row) + 1;
     row = last + 1;
   }
   return rows;
+}
+
+// Writes the common rows, each with its meaning; false when one is missing.
+bool write_common(std::ostream& out) {
+  for (const Common& c : kCommon) {
+    const SettingEntry* row = setting_table;
+    while (row->name[0] != '\0' && strcmp(row->name, c.name) != 0) ++row;
+    if (row->name[0] == '\0') {
+      std::cerr << "settings_man: no setting " << c.name << "\n";
+      return false;
+    }
+    write_entry(out, row, row, c.meaning);
+  }
+  return true;
 }
 
 // The title line with its "zarnlt VERSION" field set to this version.
@@ -308,11 +360,12 @@ int main(int argc, char** argv) {
   }
   std::ostringstream page;
   std::string line;
-  bool inside = false, seen = false;
+  const char* end = nullptr;  // the marker that ends the part being replaced
+  bool seen = false;
   while (std::getline(in, line)) {
-    if (inside) {
-      if (line == kEnd) {
-        inside = false;
+    if (end != nullptr) {
+      if (line == end) {
+        end = nullptr;
         page << line << "\n";
       }
       continue;
@@ -320,15 +373,20 @@ int main(int argc, char** argv) {
     if (line.rfind(".TH ", 0) == 0) line = with_version(line);
     page << line << "\n";
     if (line == kBegin) {
-      inside = seen = true;
+      end = kEnd;
+      seen = true;
       if (write_rows(page) != kSettingRows) {
         std::cerr << "settings_man: the settings table does not have " << kSettingRows << " rows\n";
         return 1;
       }
+    } else if (line == kCommonBegin) {
+      end = kCommonEnd;
+      seen = true;
+      if (!write_common(page)) return 1;
     }
   }
-  if (!seen || inside) {
-    std::cerr << "settings_man: " << argv[1] << " lacks the settings table markers\n";
+  if (!seen || end != nullptr) {
+    std::cerr << "settings_man: " << argv[1] << " lacks a pair of settings markers\n";
     return 1;
   }
   std::ofstream out(argv[2]);

@@ -12,10 +12,12 @@
 # Markdown files: examples stand in fenced code blocks. Manual pages: in
 # .EX/.EE (or .nf/.fi) blocks of the EXAMPLES section, with the usual roff
 # escapes. An example is a line "$ COMMAND" whose command runs the program
-# (after optional VAR=value words); the lines after it, up to the next "$ "
-# line or the end of the block, are its output. Blanks at line ends are not
-# compared, since neither document shows them. Commands run in the current
-# directory under sh with a clean environment (LANG=C.UTF-8, no TZ), each
+# (after optional VAR=value words, and after mkdir, cp or cd commands that
+# set up a copy of it, joined by &&); the lines after it, up to the next
+# "$ " line or the end of the block, are its output. Blanks at line ends are
+# not compared, since neither document shows them. Commands run under sh
+# with a clean environment (LANG=C.UTF-8, no TZ), each in a directory of
+# its own that holds a link to the examples/ of the current directory, and
 # with a fresh copy of the program, so that an example that writes settings
 # into the program file changes only its own copy. An example that runs for
 # more than 20 seconds is stopped and fails.
@@ -73,7 +75,9 @@ extract() {
     text ~ /^\$ / {
       finish()
       cmd = substr(text, 3)
-      if (cmd ~ /^([A-Za-z_][A-Za-z_0-9]*=[^ ]* +)*zarnlt( |$)/) {
+      runs = cmd
+      while (runs ~ /^(mkdir|cp|cd) [^&]*&& +/) sub(/^(mkdir|cp|cd) [^&]*&& +/, "", runs)
+      if (runs ~ /^([A-Za-z_][A-Za-z_0-9]*=[^ ]* +)*(zarnlt|[A-Za-z_.\/-]*\/zarnlt)( |$)/) {
         k++
         have = 1
         printf "%s\n", cmd > (dir "/" k ".cmd"); close(dir "/" k ".cmd")
@@ -108,7 +112,10 @@ check() {
     cmd=$(cat "$dir/$k.cmd")
     at=$(head -n 1 "$dir/$k.at")
     cp "$bin" "$work/bin/zarnlt"
-    env -i PATH="$work/bin:$PATH" LANG=C.UTF-8 timeout 20 sh -c "$cmd" > "$dir/$k.got" 2>&1
+    rm -rf "$work/run"
+    mkdir "$work/run"
+    [ -d examples ] && ln -s "$PWD/examples" "$work/run/examples"
+    (cd "$work/run" && env -i PATH="$work/bin:$PATH" LANG=C.UTF-8 timeout 20 sh -c "$cmd") > "$dir/$k.got" 2>&1
     if diff <(strip "$dir/$k.out") <(strip "$dir/$k.got") > "$dir/$k.diff"; then
       pass=$((pass + 1))
     else

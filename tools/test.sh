@@ -1,12 +1,75 @@
 #!/usr/bin/env bash
 # Builds the tool and every test twice, plainly and with AddressSanitizer
-# and UndefinedBehaviorSanitizer, and runs all tests in both builds.
+# and UndefinedBehaviorSanitizer, runs all tests in both builds, then gives
+# each fuzz target a short run.
+#
+# It first checks what it needs (Debian or Ubuntu package names): cmake,
+# make, g++, clang and its fuzzer runtime, GoogleTest, mandoc and groff.
+# What is missing is installed with apt-get when that can be done (as root,
+# or through sudo without a password); otherwise one line names every
+# missing package and the script ends with status 2 before building
+# anything. ZARNLT_JOBS sets the number of parallel jobs (all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+
+# The packages this machine lacks, in one line.
+missing_packages() {
+  local need=() tmp
+  command -v cmake >/dev/null || need+=(cmake)
+  command -v make >/dev/null || need+=(make)
+  if command -v g++ >/dev/null; then
+    # GoogleTest: its header must compile with the compiler of the builds.
+    printf '#include <gtest/gtest.h>\n' | g++ -std=c++20 -fsyntax-only -x c++ - >/dev/null 2>&1 ||
+      need+=(libgtest-dev)
+  else
+    need+=(g++ libgtest-dev)
+  fi
+  if command -v clang++ >/dev/null; then
+    # The fuzz targets link libFuzzer from the clang runtime.
+    tmp=$(mktemp -d)
+    printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
+      > "$tmp/probe.cpp"
+    clang++ -fsanitize=fuzzer,address,undefined "$tmp/probe.cpp" -o "$tmp/probe" >/dev/null 2>&1 || need+=(libclang-rt-dev)
+    rm -rf "$tmp"
+  else
+    need+=(clang libclang-rt-dev)
+  fi
+  command -v mandoc >/dev/null || need+=(mandoc)
+  command -v groff >/dev/null || need+=(groff-base)
+  echo "${need[*]}"
+}
+
+missing=$(missing_packages)
+if [ -n "$missing" ]; then
+  sudo=()
+  can_install=0
+  if command -v apt-get >/dev/null; then
+    if [ "$(id -u)" = 0 ]; then
+      can_install=1
+    elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+      can_install=1
+      sudo=(sudo -n)
+    fi
+  fi
+  if [ $can_install = 1 ]; then
+    echo "tools/test.sh: installing $missing"
+    # shellcheck disable=SC2086
+    "${sudo[@]}" apt-get update -q &&
+      "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing || true
+    missing=$(missing_packages)
+  fi
+  if [ -n "$missing" ]; then
+    echo "tools/test.sh: missing packages: $missing (install them: sudo apt-get install $missing)" >&2
+    exit 2
+  fi
+fi
+
+jobs=${ZARNLT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 for variant in plain sanitize; do
   dir=build-test-$variant
-  flags=(-DCMAKE_BUILD_TYPE=Debug -DZARNLT_TESTS=ON)
+  # The install test installs into the build's own prefix, where the
+  # program then finds its installed examples.
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DZARNLT_TESTS=ON -DCMAKE_INSTALL_PREFIX="$PWD/$dir/install-prefix")
   [ "$variant" = sanitize ] && flags+=(-DZARNLT_SANITIZE=ON)
   cmake -S . -B "$dir" "${flags[@]}" >/dev/null
   cmake --build "$dir" -j "$jobs"

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/fatal.h"
 #include "platform/platform.h"
 
 #ifndef ZARNLT_VERSION
@@ -76,7 +77,8 @@ const char kHelp[] =
     "  LC_ALL, LC_CTYPE, LANG   the terminal's encoding: UTF-8 or Shift-JIS\n"
     "\n"
     "Exit status: 0 at the end, 1 after an error, 2 after an interrupt.\n"
-    "The manual page zarnlt(1) has the details.\n";
+    "The manual page zarnlt(1) has the details, and zarnlt-settings(5) every setting.\n"
+    "Messages: the DIAGNOSTICS section of zarnlt(1) says what each one means and what to do.\n";
 
 const char kVersion[] = "zarnlt " ZARNLT_VERSION "\n";
 
@@ -85,8 +87,13 @@ const char kVersion[] = "zarnlt " ZARNLT_VERSION "\n";
 bool print_information(int argc, char** argv) {
   if (argc < 2 || argv[1] == nullptr) return false;
   const char* text = nullptr;
-  if (strcmp(argv[1], "--help") == 0) text = kHelp;
+  if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) text = kHelp;
   if (strcmp(argv[1], "--version") == 0) text = kVersion;
+  if (text == nullptr && strncmp(argv[1], "--", 2) == 0) {
+    // Any other long option is a mistake, not a layout word.
+    platform_init();
+    fatal("%s は不明なオプションです (zarnlt --help を参照)\n", platform_word(argv[1], strlen(argv[1])));
+  }
   if (text == nullptr) return false;
   platform_init();
   out_write(text, strlen(text));

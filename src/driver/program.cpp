@@ -62,6 +62,8 @@ void apply_environment() {
 // Whether a trailing command-line word is a per-day word; an option word
 // is applied here once and emptied.
 bool is_per_day_word(char* word) {
+  // R8.12.20, S64/1/7 and the like are era dates, not Easter or conditions.
+  if (is_era_initial_date(word)) return false;
   if (word[0] != '/' && sjis_strchr(word, '/') != nullptr) return true;
   static const char* const kPrefixes[] = {"next", "last", "p:", "o:", "d:", "p=", "o=", "d="};
   for (const char* prefix : kPrefixes) {

@@ -20,6 +20,7 @@ namespace {
 constexpr size_t kWordBuffer = 80;
 
 bool is_decimal(int c) { return c >= '0' && c <= '9'; }
+bool is_hex_digit(int c) { return is_decimal(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 // '~' and ''' words: the prefix of every output line grows by the word.
 void prefix_word(const char* word) {
@@ -107,8 +108,40 @@ char first_listed(const char* text, const char* list) {
   return 0;
 }
 
+// The number at p as parse_long reads it (a lone sign is an infinity):
+// returns the first byte after it.
+const char* skip_long(const char* p) {
+  if ((*p == '+' || *p == '-') && !is_hex_digit(static_cast<unsigned char>(p[1]))) return p + 1;
+  if (*p == '0') {
+    while (is_hex_digit(static_cast<unsigned char>(*p))) ++p;
+    return p;
+  }
+  if (*p == '+' || *p == '-') ++p;
+  while (is_decimal(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
+
+// Whether the repeat grammar reads the whole text after the '*': a head
+// [sign][count][unit], then parts in any order: '/' divisor, '(' pages
+// [unit], ')' pause (the reader finds each by its mark).
+bool whole_repeat(const char* b) {
+  const char* p = b;
+  if (*p == '+' || *p == '-') ++p;
+  while (is_decimal(static_cast<unsigned char>(*p))) ++p;
+  if (*p != '\0' && strchr("YMPABCDympabcd", *p) != nullptr) ++p;
+  while (*p == '/' || *p == '(' || *p == ')') {
+    const char mark = *p;
+    p = skip_long(p + 1);
+    if (mark == '(' && *p != '\0' && strchr("YMDymd", *p) != nullptr) ++p;
+  }
+  return *p == '\0';
+}
+
 // Repeat word: *[count][unit][/divisor][(pages[unit])][)pause]
 void repeat_word(char* b) {
+  // Text the grammar does not read would be dropped: *M3 would repeat
+  // monthly without end.
+  if (!whole_repeat(b)) fatal("繰り返し指定が不正です: *%s\n", b);
   if (char* close = strchr(b, ')')) pause_seconds = parse_long(close + 1);
   if (char* slash = strchr(b, '/')) {
     repeat_divisor = parse_long(slash + 1);
@@ -131,9 +164,32 @@ void repeat_word(char* b) {
   if (repeat_count == 0) repeat_count = b[0] == '-' ? -1 : 1;
 }
 
+// A condition that names nothing in the condition tables would be dropped
+// without effect: refused with the word. Per-day words come again every
+// day, so the entry last found good is not searched again.
+// The word, cut at its first '/', is made whole again for the message.
+void check_condition_names(const char* name, const char* other, char* word, char* slash) {
+  static char good[kConditionText] = {};
+  char entry[kConditionText];
+  const size_t name_len = strlen(name);
+  const size_t other_len = strlen(other);
+  // An entry beyond the pending text's room is refused when it is queued.
+  if (name_len + other_len + 3 > sizeof entry) return;
+  memcpy(entry, name, name_len);
+  entry[name_len] = '/';
+  memcpy(entry + name_len + 1, other, other_len);
+  memcpy(entry + name_len + 1 + other_len, ",", 2);
+  if (strcmp(entry, good) == 0) return;
+  if (!condition_names_something(entry)) {
+    *slash = '/';
+    fatal("不明な条件です: %s\n", word);
+  }
+  memcpy(good, entry, sizeof entry);
+}
+
 // Condition word: a numeric a/m merges at once; anything else is queued as
 // "name/other," for the condition resolver.
-void condition_word(const char* word, char* slash) {
+void condition_word(char* word, char* slash) {
   *slash = '\0';
   const char* left = word;
   const char* right = slash + 1;
@@ -150,7 +206,10 @@ void condition_word(const char* word, char* slash) {
     condition_modulus = modulus;
     return;
   }
-  queue_condition(left_numeric ? right : left, left_numeric ? left : right, ",");
+  const char* name = left_numeric ? right : left;
+  const char* other = left_numeric ? left : right;
+  check_condition_names(name, other, word, slash);
+  queue_condition(name, other, ",");
 }
 
 // name=value or name:value sets a one-element numeric setting.
@@ -223,6 +282,8 @@ int16_t apply_form(char* word) {
     repeat_word(word + 1);
     return 1;
   }
+  // R8/12/20 and the like are era dates, not conditions.
+  if (is_era_initial_date(word)) return 0;
   if (char* slash = sjis_strchr(word, '/')) {
     condition_word(word, slash);
     return 1;

@@ -22,6 +22,9 @@ constexpr const char* kBadExpression =
     "暦指定が不正です\n";
 constexpr const char* kNoWeekCalendar =
     "適切な太陽暦が選択できません\n";
+// A date word that is neither a number nor a name where one is read.
+constexpr const char* kUnknownWord =
+    "日付の語が読めません: %s\n";
 // First bytes that make a word an era pattern.
 constexpr const char* kEraMarks = "^.(),*$@?!_";
 constexpr char kCalendarLetters[] = "FGHIJ";
@@ -32,7 +35,79 @@ bool is_kana_letter(uint8_t c) { return c >= 0xA6 && c <= 0xDF; }
 uint8_t first_byte(const char* word) { return static_cast<uint8_t>(word[0]); }
 
 int16_t add_month_offset(int16_t month) { return low16(month + low16(settings.lv)); }
-int16_t decimal16(const char* word) { return low16(parse_decimal(word)); }
+
+bool is_hex(uint8_t c) { return is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+bool is_sign(char c) { return c == '+' || c == '-'; }
+
+// len bytes of decimal digits (at least one).
+bool all_decimal(const char* p, size_t len) {
+  if (len == 0) return false;
+  for (size_t i = 0; i < len; ++i) {
+    if (!is_digit(static_cast<uint8_t>(p[i]))) return false;
+  }
+  return true;
+}
+
+// len bytes that the number reader takes whole without a sign:
+// hexadecimal after a leading '0', decimal otherwise.
+bool unsigned_number(const char* p, size_t len) {
+  if (len == 0 || p[0] != '0') return all_decimal(p, len);
+  for (size_t i = 0; i < len; ++i) {
+    if (!is_hex(static_cast<uint8_t>(p[i]))) return false;
+  }
+  return true;
+}
+
+// The whole word is a number word as parse_long reads it: a lone '+' or
+// '-' (the infinities), hexadecimal after a leading '0', or a decimal
+// number with an optional sign.
+bool is_number_word(const char* word) {
+  if (is_sign(word[0])) return word[1] == '\0' || all_decimal(word + 1, strlen(word + 1));
+  return unsigned_number(word, strlen(word));
+}
+
+// A decimal number with an optional sign.
+bool is_decimal_word(const char* word) {
+  const char* p = is_sign(word[0]) ? word + 1 : word;
+  return all_decimal(p, strlen(p));
+}
+
+// A year of a solar calendar: a number word, or number parts joined by
+// '-' (the first one may carry a sign).
+bool is_radix_year_word(const char* word) {
+  if (is_number_word(word)) return true;
+  const bool signed_first = is_sign(word[0]);
+  const char* p = signed_first ? word + 1 : word;
+  for (bool first = true;; first = false) {
+    const char* dash = strchr(p, '-');
+    const size_t len = dash != nullptr ? static_cast<size_t>(dash - p) : strlen(p);
+    if (!(first && signed_first ? all_decimal(p, len) : unsigned_number(p, len))) return false;
+    if (dash == nullptr) return true;
+    p = dash + 1;
+  }
+}
+
+const char* checked(const char* word, bool ok) {
+  if (!ok) fatal(kUnknownWord, word);
+  return word;
+}
+int32_t number_of(const char* word) { return parse_long(checked(word, is_number_word(word))); }
+int16_t decimal16(const char* word) { return low16(parse_decimal(checked(word, is_decimal_word(word)))); }
+int32_t radix_year_of(const char* word, const SolarCalendar& rec) {
+  return parse_radix_year(checked(word, is_radix_year_word(word)), rec);
+}
+
+// A month word: a name of the calendars searched, or a decimal number,
+// either with a leading '-'. Sets known when it is one of these.
+int16_t lookup_month(uint8_t& letter, const char* word, bool& known);
+
+int16_t month_of(uint8_t& letter, const char* word) {
+  bool known = false;
+  const int16_t month = lookup_month(letter, word, known);
+  checked(word, known);
+  return month;
+}
 
 // True when word is a prefix of the text held in a name slot.
 bool prefix_of_slot(const char* word, size_t len, const char* slot) {
@@ -47,7 +122,17 @@ bool prefix_of_slot(const char* word, size_t len, const char* slot) {
 // (a weekday name, for instance) is handed to the condition resolver as a
 // condition word; the day of the month stays 1, so the result is the first
 // matching day on or after the 1st.
-void era_day_condition(const char* word) { queue_day_name(word); }
+void era_day_condition(const char* word) {
+  char entry[kConditionText];
+  const size_t len = strlen(word);
+  if (len + 2 <= sizeof entry) {
+    memcpy(entry, word, len);
+    entry[len] = '/';
+    entry[len + 1] = '\0';
+    checked(word, condition_names_something(entry));
+  }
+  queue_day_name(word);  // refuses what does not fit
+}
 
 DayNumber today_gregorian() {
   ClockDate c = clock_date();
@@ -64,19 +149,19 @@ DayNumber parse_numeric_date(int16_t n, char** words) {
     return western_date(cal::add(c.year, settings.yv), add_month_offset(c.month), c.day);
   }
   if (n == 2) {
-    return western_date(cal::add(parse_long(words[1]), settings.yv), add_month_offset(1), 1);
+    return western_date(cal::add(number_of(words[1]), settings.yv), add_month_offset(1), 1);
   }
   if (n <= 4) {
     uint8_t letter = '@';
-    int16_t month = month_lookup(letter, words[2]);
+    int16_t month = month_of(letter, words[2]);
     int16_t day = n == 4 ? decimal16(words[3]) : int16_t{1};
     if (letter != '@') {
       const SolarCalendar& rec = *calendar_record(letter);
-      int32_t year = cal::add(cal::add(parse_radix_year(words[1], rec), settings.yv), before_new_year(rec, month, day));
+      int32_t year = cal::add(cal::add(radix_year_of(words[1], rec), settings.yv), before_new_year(rec, month, day));
       current_calendar = letter;
       return solar_to_day(rec, year, add_month_offset(month), day, 1, time_of_day.hour);
     }
-    return western_date(cal::add(parse_long(words[1]), settings.yv), add_month_offset(month), day);
+    return western_date(cal::add(number_of(words[1]), settings.yv), add_month_offset(month), day);
   }
   if (n == 5) {
     // Four numbers: year, month, week and weekday of a week calendar.
@@ -85,9 +170,10 @@ DayNumber parse_numeric_date(int16_t n, char** words) {
       if (rec.unit_word() <= 1) continue;
       uint8_t letter = static_cast<uint8_t>(kCalendarLetters[i]);
       current_calendar = letter;
-      int16_t month = month_lookup(letter, words[2]);
+      const int32_t year = number_of(words[1]);
+      int16_t month = month_of(letter, words[2]);
       int16_t week = low16(decimal16(words[3]) + low16(settings.dv));
-      return solar_to_day(rec, cal::add(parse_long(words[1]), settings.yv), add_month_offset(month), week,
+      return solar_to_day(rec, cal::add(year, settings.yv), add_month_offset(month), week,
                           decimal16(words[4]), time_of_day.hour);
     }
     fatal(kNoWeekCalendar);
@@ -97,7 +183,7 @@ DayNumber parse_numeric_date(int16_t n, char** words) {
   current_calendar = 'M';
   int32_t numbers[kMaxWords];
   int count = n - 1;
-  for (int i = 0; i < count; ++i) numbers[i] = parse_long(words[i + 1]);
+  for (int i = 0; i < count; ++i) numbers[i] = number_of(words[i + 1]);
   return maya_long_count(numbers, count);
 }
 
@@ -133,7 +219,7 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
     if (n <= 2) {
       year = kPlusInf;
     } else if (is_digit_or_sign(first_byte(words[2]))) {
-      year = cal::add(parse_long(words[2]), settings.yv);
+      year = cal::add(number_of(words[2]), settings.yv);
     } else {
       // A sexagenary year: stem and branch names.
       int stem = 10, branch = 12;
@@ -143,6 +229,7 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
       for (int i = 0; i < 12 && branch == 12; ++i) {
         if (find_pattern(words[2], settings.shi[i]) != nullptr) branch = i;
       }
+      checked(words[2], stem != 10 || branch != 12);
       year = static_cast<int32_t>(0x80000000u + static_cast<uint32_t>(13 * stem + branch));
     }
     current_calendar = 'W';
@@ -153,12 +240,20 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
   uint8_t upper = static_cast<uint8_t>(ascii_upper(c1));
   bool capital = c1 == upper;
   bool has_year = n > 2;
-  int32_t number = has_year ? parse_long(words[2]) : (capital ? kPlusInf : kNone);
-  int16_t month = n > 3 ? month_lookup(c1, words[3]) : int16_t{1};
-  int16_t day = n > 4 ? decimal16(words[4]) : int16_t{1};
-  int16_t weekday = 1;
-  if (n > 5) weekday = is_digit_or_sign(first_byte(words[5])) ? low16(parse_long(words[5])) : int16_t{1};
   current_calendar = upper;
+  if (upper == 'R') {
+    // The rest is a date expression of its own: Easter of its year.
+    return easter(easter_rule(c1), parse_date(static_cast<int16_t>(n - 1), words + 1, apply), time_of_day.hour);
+  }
+  if (strchr("FGHIJDBM", upper) == nullptr) fatal(kBadExpression);
+  // The solar calendars read the year in parts of their radix.
+  const bool solar = upper != 'D' && upper != 'B' && upper != 'M';
+  int32_t number = capital ? kPlusInf : kNone;
+  if (has_year && solar) checked(words[2], is_radix_year_word(words[2]));
+  if (has_year && !solar) number = number_of(words[2]);
+  int16_t month = n > 3 ? month_of(c1, words[3]) : int16_t{1};
+  int16_t day = n > 4 ? decimal16(words[4]) : int16_t{1};
+  int16_t weekday = n > 5 ? low16(number_of(words[5])) : int16_t{1};
 
   switch (upper) {
     case 'F':
@@ -193,9 +288,6 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
       int32_t kin = n > 6 ? decimal16(words[6]) : 0;
       return maya_lettered_to_day(baktun, katun, tun, uinal, kin, settings.mepoch[2]);
     }
-    case 'R':
-      // The rest is a date expression of its own: Easter of its year.
-      return easter(easter_rule(c1), parse_date(static_cast<int16_t>(n - 1), words + 1, apply), time_of_day.hour);
     default:
       fatal(kBadExpression);
   }
@@ -215,6 +307,13 @@ int parse_time(const char* word) {
 }
 
 int16_t month_lookup(uint8_t& letter, const char* word) {
+  bool known = false;
+  return lookup_month(letter, word, known);
+}
+
+namespace {
+
+int16_t lookup_month(uint8_t& letter, const char* word, bool& known) {
   int sign = 1;
   if (word[0] == '-') {
     sign = -1;
@@ -230,12 +329,16 @@ int16_t month_lookup(uint8_t& letter, const char* word) {
       for (int j = 1; j <= 14; ++j) {
         if (!prefix_of_slot(word, len, rec.names[j])) continue;
         if (letter == '@') letter = static_cast<uint8_t>(kCalendarLetters[c]);
+        known = true;
         return static_cast<int16_t>(sign * j);
       }
     }
   }
+  known = is_decimal_word(word);
   return low16(static_cast<int32_t>(static_cast<uint32_t>(sign) * static_cast<uint32_t>(parse_decimal(word))));
 }
+
+}  // namespace
 
 int32_t parse_radix_year(const char* text, const SolarCalendar& rec) {
   uint32_t radix = static_cast<uint32_t>(static_cast<int32_t>(rec.year_radix()));
@@ -314,6 +417,8 @@ DayNumber parse_date(int16_t n, char** words, WordApplier apply) {
     ++words;
     --n;
   }
+  // Full-width digits are digits in every date word.
+  for (int16_t i = 1; i < n; ++i) wide_digits_to_ascii(words[i]);
   // A time of day ends the date words, wherever it stands; more than nine
   // date words before it are refused.
   for (int16_t i = 1; i < n; ++i) {
@@ -323,6 +428,22 @@ DayNumber parse_date(int16_t n, char** words, WordApplier apply) {
     }
   }
   if (n > kMaxWords + 1) fatal(kBadExpression);
+  // A first word that is a whole date in one word (令和8年12月20日, R8.12.20,
+  // 2026-12-20) stands for the words it is made of.
+  char* joined[kMaxWords + 4];
+  char era_name[kNameSlot];
+  if (n > 1) {
+    char* parts[4];
+    const int k = split_date_word(words[1], parts, era_name, sizeof era_name);
+    if (k > 0) {
+      if (n - 1 + k - 1 > kMaxWords) fatal(kBadExpression);
+      joined[0] = words[0];
+      for (int i = 0; i < k; ++i) joined[1 + i] = parts[i];
+      for (int16_t i = 2; i < n; ++i) joined[k + i - 1] = words[i];
+      words = joined;
+      n = static_cast<int16_t>(n + k - 1);
+    }
+  }
   if (n > 1) {
     const char* w1 = words[1];
     uint8_t c = first_byte(w1);

@@ -52,6 +52,21 @@ extern EraReporting era_reporting;
 DayNumber era_date(char* name, int32_t year, int16_t month, int16_t day);
 int16_t month_lookup(uint8_t& letter, const char* word);
 
+// Date words as Japanese users write them.
+// Full-width digits (U+FF10 .. U+FF19) become ASCII digits, in place.
+void wide_digits_to_ascii(char* word);
+// The abbreviated era date of Japanese forms: M, T, S, H or R, then year,
+// month and day of one to two digits each, joined by one of '.', '/', '-'
+// (the same one twice), as R8.12.20.
+bool is_era_initial_date(const char* word);
+// A one-word date split into the words that mean the same: 令和8年12月20日
+// (also 元年, 閏 before the month, year only, year and month) and R8.12.20
+// into era, year, month and day; 2026-12-20 into year, month and day. The
+// word is split in place; an era named by its initial is copied into
+// era_name. Returns the number of words written to out (at most 4), or 0
+// when the word has none of these shapes.
+int split_date_word(char* word, char** out, char* era_name, size_t era_cap);
+
 // Cyclic condition state and resolver.
 constexpr size_t kConditionText = 79;
 extern char condition_text[kConditionText];
@@ -65,6 +80,9 @@ void queue_condition(const char* name, const char* other, const char* end);
 // A name in the day position of an era date, such as a weekday: queued as
 // the word and '/', so the era date moves to the first day that matches.
 void queue_day_name(const char* word);
+// Whether a queued entry ("name/other,") names something of the condition
+// tables; one that names nothing would be dropped without effect.
+bool condition_names_something(const char* entry);
 // Adds day == a + b (mod m) to the pending congruence: a is the position in
 // the cycle the user named, b the cycle's phase. Needs a fixed origin (as
 // resolve_conditions sets before its named conditions); contradicting

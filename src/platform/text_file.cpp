@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/fatal.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr size_t kNameCap = 1024;  // a name in the locale's encoding
+constexpr size_t kNameCap = PATH_MAX;  // a name in the locale's encoding, as the system takes it
 
 bool system_name(const char* sjis_name, char* out) {
   return sjis_name[0] != '\0' && sjis_to_locale(sjis_name, out, kNameCap);

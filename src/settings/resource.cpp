@@ -1,5 +1,6 @@
 // Resource files: settings set by their full names, command words, section
-// keys and echo, and the search of the current directory and ZARNPATH.
+// keys and echo, and the search of the current directory, ZARNPATH and the
+// installed examples.
 #include "settings/resource.h"
 
 #include <cstring>
@@ -15,7 +16,15 @@
 
 uint32_t resource_generation = 0;
 
+// The installed directory of the example files, searched last; the build
+// names it from the install prefix.
+#ifndef ZARNLT_EXAMPLES_DIR
+#define ZARNLT_EXAMPLES_DIR ""
+#endif
+
 namespace {
+
+constexpr const char* kExamplesDir = ZARNLT_EXAMPLES_DIR;
 
 constexpr const char* kCannotOpen = "ファイルを開けません: %s\n";
 constexpr const char* kNoSetting = "変数が見つかりません\n";
@@ -370,15 +379,21 @@ const char* find_on_path(const char* name) {
   if (name_len == 0) return nullptr;
   const char* dirs = platform_getenv("ZARNPATH");
   // The current directory (an empty directory name), then each directory
-  // of ZARNPATH; an empty entry there is the current directory again.
+  // of ZARNPATH (an empty entry there is the current directory again), and
+  // last the installed examples.
   const char* next = "";
   bool first = true;
-  while (next != nullptr) {
+  bool examples = kExamplesDir[0] != '\0';
+  while (next != nullptr || examples) {
     const char* dir = first ? "" : next;
     size_t dir_len = 0;
     if (first) {
       first = false;
       next = dirs;
+    } else if (next == nullptr) {
+      examples = false;
+      dir = kExamplesDir;
+      dir_len = strlen(dir);
     } else {
       const char* colon = strchr(next, ':');
       dir_len = colon != nullptr ? static_cast<size_t>(colon - next) : strlen(next);

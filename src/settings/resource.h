@@ -2,14 +2,16 @@
 // their full names and carry command words.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 // The tokenizer's buffers hold 88 bytes and a NUL; a longer token is cut at
-// a character boundary. Paths built by find_on_path hold 80 bytes and a NUL.
+// a character boundary. Paths built by find_on_path hold what the system
+// takes as a path (PATH_MAX, the NUL included); a longer one is not tried.
 constexpr size_t kTokenBuffer = 89;
-constexpr size_t kPathBuffer = 81;
+constexpr size_t kPathBuffer = PATH_MAX;
 
 // Counts every store of a resource value, so that what was worked out from
 // the settings can be worked out again.
@@ -35,7 +37,8 @@ void load_resource(const std::string& text, char mode, char key, const char* nam
 const char* split_plus(char* list, char*& cursor);
 
 // The first place where the file opens: the current directory, then each
-// directory of the colon-separated ZARNPATH. The name may be followed by a
+// directory of the colon-separated ZARNPATH, then the installed examples
+// directory (share/zarnlt/examples under the install prefix). The name may be followed by a
 // blank and more text, which the result keeps. The result stays valid until
 // the next call; nullptr when no place has the file or the path does not fit.
 const char* find_on_path(const char* name);

@@ -125,6 +125,34 @@ TEST_F(WordsTest, RepeatWords) {
   }
 }
 
+TEST_F(WordsTest, RepeatTextThatTheGrammarDoesNotReadIsRefused) {
+  // Read whole: the forms of the table above and their combinations.
+  for (const char* word : {"*(3D))0", "*)3(3)", "*7(3)", "*M(1Y)", "*-2M/3(4))1", "*(+)", "*(0A)", "'*"}) {
+    EXPECT_EQ(apply_word(word), 1) << word;
+  }
+  // Text after the unit, a second unit, letters the grammar has no use for.
+  for (const char* word : {"*M3", "*3MM", "*x", "*7 days", "*(3X)", "*3/2x", "*)5s", "*(3M)x", "'*M3"}) {
+    EXPECT_EXIT(apply_word(word), ::testing::ExitedWithCode(1), "") << word;
+  }
+}
+
+TEST_F(WordsTest, EraDatesWithSlashesAreDateWords) {
+  EXPECT_EQ(apply_word("R8/12/20"), 0);
+  EXPECT_EQ(apply_word("H31/4/30"), 0);
+  EXPECT_STREQ(condition_text, "");
+  EXPECT_EQ(apply_word("Sun/"), 1);
+  EXPECT_STREQ(condition_text, "Sun/,");
+}
+
+TEST_F(WordsTest, ConditionsThatNameNothingAreRefused) {
+  for (const char* word : {"Snu/", "x/7", "Janury/", "1/Snu", "PS/"}) {
+    EXPECT_EXIT(apply_word(word), ::testing::ExitedWithCode(1), "") << word;
+  }
+  // The same good word again and again, as per-day words come every day.
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(apply_word("Sat/"), 1);
+  EXPECT_EXIT(apply_word("Snu/"), ::testing::ExitedWithCode(1), "Snu/");
+}
+
 TEST_F(WordsTest, PrefixWordsGrowTheLinePrefix) {
   apply_word("~>");
   EXPECT_STREQ(settings.line, "> ");
@@ -153,12 +181,13 @@ TEST_F(WordsTest, ConditionWords) {
   EXPECT_STREQ(condition_text, "Sun/2,Mon/2,");
   EXPECT_EQ(apply_word("2nd/"), 1);
   EXPECT_EQ(apply_word("4/Ahau"), 1);
-  EXPECT_EQ(apply_word("-1/x"), 1);
-  EXPECT_STREQ(condition_text, "Sun/2,Mon/2,2nd/,Ahau/4,x/-1,");
+  EXPECT_EQ(apply_word("-1/Ik"), 1);
+  EXPECT_STREQ(condition_text, "Sun/2,Mon/2,2nd/,Ahau/4,Ik/-1,");
   EXPECT_EQ(apply_word("3/7"), 1);
   EXPECT_EQ(condition_residue, 3);
   EXPECT_EQ(condition_modulus, 7);
-  EXPECT_EQ(apply_word("x=1/2"), 1);  // a '/' makes it a condition, not an assignment
+  // A '/' makes it a condition, not an assignment; it names nothing.
+  EXPECT_EXIT(apply_word("x=1/2"), ::testing::ExitedWithCode(1), "x=1/2");
   EXPECT_EQ(settings.calendars[kCalI].valid_from(), 1948440);
 }
 

@@ -217,9 +217,22 @@ TEST_F(PathSearch, TriesEachDirectoryOfTheList) {
   EXPECT_NE(find_on_path("found.rsc"), nullptr);
 }
 
+TEST_F(PathSearch, LongDirectoriesAreSearched) {
+  // Longer than the 80 bytes of the old bound, well inside the system's.
+  std::string deep = dir_ + "/";
+  while (deep.size() < 100) deep += "d";
+  ASSERT_EQ(deep.size(), 100u);
+  ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+  std::ofstream(deep + "/found.rsc") << "west: J\n";
+  setenv("ZARNPATH", deep.c_str(), 1);
+  const char* path = find_on_path("found.rsc");
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(std::string(path), deep + "/found.rsc");
+}
+
 TEST_F(PathSearch, PathsThatDoNotFitAreRefused) {
   const std::string name = "found.rsc";
-  // A directory name that leaves no room for the name in 80 bytes.
+  // A directory name that leaves no room for the name in the path buffer.
   std::string deep = dir_ + "/two";
   while (deep.size() + 1 + name.size() <= kPathBuffer - 1) deep += "/.";
   setenv("ZARNPATH", deep.c_str(), 1);

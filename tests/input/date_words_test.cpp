@@ -1,0 +1,202 @@
+// Date words as Japanese users write them, and date words that are refused
+// instead of being misread.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "input/input.h"
+
+namespace {
+
+// Shift-JIS bytes of the texts the tests need.
+#define REIWA "\227\337\230\141"    // 令和
+#define HEISEI "\225\275\220\254"   // 平成
+#define TENPO "\223\126\225\333"    // 天保
+#define GENROKU "\214\263\230\134"  // 元禄
+#define NEN "\224\116"              // 年
+#define GATSU "\214\216"            // 月
+#define NICHI "\223\372"            // 日
+#define GAN "\214\263"              // 元
+#define URU "\211\133"              // 閏
+#define WIDE(d) "\202" d            // full-width digit: 0x82 0x4F + d
+
+std::vector<std::string> split(const std::string& word) {
+  std::string copy = word;
+  char* parts[4];
+  char era[kNameSlot];
+  const int n = split_date_word(copy.data(), parts, era, sizeof era);
+  return std::vector<std::string>(parts, parts + n);
+}
+
+TEST(DateWords, WideDigitsBecomeAscii) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {WIDE("\117") WIDE("\130") WIDE("\122"), "093"},
+      {"2" WIDE("\120") "x", "21x"},
+      // 0x82 0x4F only as a whole character: here 0x82 is a trail byte.
+      {"\201\202\117", "\201\202" "O"},
+      {REIWA WIDE("\127") NEN, REIWA "8" NEN},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string w = c.in;
+    wide_digits_to_ascii(w.data());
+    EXPECT_STREQ(w.c_str(), c.out) << c.in;
+  }
+}
+
+TEST(DateWords, EraInitialDateShape) {
+  for (const char* word : {"R8.12.20", "H31.4.30", "S64.1.7", "T15.12.25", "M45.7.30", "R8/12/20", "R8-12-20",
+                           "H1.1.8"}) {
+    EXPECT_TRUE(is_era_initial_date(word)) << word;
+  }
+  // Anything else keeps its meaning: calendar letters, Easter words,
+  // conditions, other letters, mixed or missing separators, long parts.
+  for (const char* word : {"R", "R5", "R8.12", "R8.12.20.1", "R8.12/20", "R8..20", "G8.12.20", "r8.12.20",
+                           "R123.1.1", "R8.123.1", "R8.12.", "R.12.20", "R8.12.20x", "H2000", "R-8.1.1"}) {
+    EXPECT_FALSE(is_era_initial_date(word)) << word;
+  }
+}
+
+TEST(DateWords, OneWordDatesSplitIntoTheirWords) {
+  using W = std::vector<std::string>;
+  struct Case {
+    const char* word;
+    W words;
+  } cases[] = {
+      {REIWA "8" NEN "12" GATSU "20" NICHI, {REIWA, "8", "12", "20"}},
+      {HEISEI GAN NEN "1" GATSU "8" NICHI, {HEISEI, "1", "1", "8"}},
+      {TENPO "14" NEN URU "9" GATSU "1" NICHI, {TENPO, "14", "-9", "1"}},
+      {GAN "\230\141" GAN NEN URU "2" GATSU, {GAN "\230\141", "1", "-2"}},  // 元和元年閏2月
+      {REIWA "8" NEN, {REIWA, "8"}},
+      {REIWA "8" NEN "12" GATSU, {REIWA, "8", "12"}},
+      {GENROKU "2" NEN, {GENROKU, "2"}},  // 元 of an era name is not 元年
+      {GENROKU GAN NEN, {GENROKU, "1"}},
+      {"^" HEISEI "3" NEN, {"^" HEISEI, "3"}},
+      {"R8.12.20", {REIWA, "8", "12", "20"}},
+      {"H31/4/30", {HEISEI, "31", "4", "30"}},
+      {"2026-12-20", {"2026", "12", "20"}},
+      {"-0044-03-15", {"-0044", "03", "15"}},
+      {"12345-01-02", {"12345", "01", "02"}},
+      // Not one of the shapes: nothing is split.
+      {REIWA "8" NEN "12" GATSU "20", {}},
+      {REIWA "8" NEN "12" NICHI, {}},
+      {REIWA "8", {}},
+      {"8" NEN, {}},  // no era
+      {REIWA NEN, {}},
+      {REIWA "8" NEN "12" GATSU "20" NICHI "x", {}},
+      {"2026-1-20", {}},
+      {"226-12-20", {}},
+      {"2026-12-20-1", {}},
+      {"2000", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(split(c.word), c.words) << c.word;
+}
+
+class DateWordsParse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = settings;
+    time_of_day = {255, 0, 0};
+    condition_text[0] = '\0';
+  }
+  void TearDown() override {
+    settings = saved_;
+    time_of_day = {255, 0, 0};
+    condition_text[0] = '\0';
+  }
+  static DayNumber parse(std::vector<std::string> words) {
+    words.insert(words.begin(), "zarnlt");
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    return parse_date(static_cast<int16_t>(words.size()), argv.data(), apply_word);
+  }
+
+ private:
+  SettingsBlock saved_{};
+};
+
+TEST_F(DateWordsParse, EachFormIsTheDateOfItsWords) {
+  const DayNumber day = parse({"2026", "12", "20"});
+  EXPECT_EQ(day, 2461395);
+  EXPECT_EQ(parse({REIWA "8" NEN "12" GATSU "20" NICHI}), day);
+  EXPECT_EQ(parse({"R8.12.20"}), day);
+  EXPECT_EQ(parse({"R8-12-20"}), day);
+  EXPECT_EQ(parse({"2026-12-20"}), day);
+  EXPECT_EQ(parse({WIDE("\121") WIDE("\117") WIDE("\121") WIDE("\125"), WIDE("\120") WIDE("\121"),
+                   WIDE("\121") WIDE("\117")}),
+            day);
+  EXPECT_EQ(parse({REIWA WIDE("\127") NEN WIDE("\120") WIDE("\121") GATSU WIDE("\121") WIDE("\117") NICHI}), day);
+  EXPECT_EQ(parse({HEISEI GAN NEN "1" GATSU "8" NICHI}), 2447535);
+  EXPECT_EQ(parse({"H31.4.30"}), parse({"2019", "4", "30"}));
+  EXPECT_EQ(parse({"S64.1.7"}), parse({"1989", "1", "7"}));
+  // Each initial names its era in the era tables: the last day of each.
+  EXPECT_EQ(parse({"M45.7.30"}), parse({"1912", "7", "30"}));
+  EXPECT_EQ(parse({"T15/12/25"}), parse({"1926", "12", "25"}));
+  // Year only and year and month: the 1st, as the words would give.
+  EXPECT_EQ(parse({REIWA "8" NEN}), parse({REIWA, "8"}));
+  EXPECT_EQ(parse({REIWA "8" NEN "12" GATSU}), parse({"2026", "12", "1"}));
+  // An intercalary month before 1873: the 閏 form is the month -9.
+  EXPECT_EQ(parse({TENPO "14" NEN URU "9" GATSU "1" NICHI}), parse({TENPO, "14", "-9", "1"}));
+  // A time of day still ends the date; the one-word date is the first word.
+  EXPECT_EQ(parse({"2026-12-20", "18:00"}), day);
+  EXPECT_EQ(time_of_day.hour, 18);
+}
+
+TEST_F(DateWordsParse, OtherWordsKeepTheirMeaning) {
+  EXPECT_EQ(parse({"2000", "13", "1"}), parse({"2001", "1", "1"}));
+  EXPECT_EQ(parse({"2000", "1", "0"}), parse({"1999", "12", "31"}));
+  EXPECT_EQ(parse({"R", "2000"}), 2451658);
+  EXPECT_EQ(parse({"H", "2000", "1", "1", "7"}), parse({"2000", "1", "1", "7"}));
+  EXPECT_EQ(parse({"9", "12", "11", "5", "18"}), 1970761);
+  EXPECT_EQ(parse({"D", "0100"}), 256);
+  EXPECT_EQ(parse({"G", "-", "1", "1"}), 2299161);
+  // A year word of a solar calendar may be written in parts.
+  EXPECT_EQ(parse({"G", "3-2000", "1", "1"}), 2451545);
+  // Only the first word is read as a one-word date.
+  EXPECT_EQ(parse({"G", "2026-12-20"}), parse({"G", "20"}));
+}
+
+TEST_F(DateWordsParse, UnreadableWordsAreRefusedByName) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"2000", "Janury", "1"},        // neither a month name nor a number
+      {"2000", "1", "1x"},            // a day with text after it
+      {"2000x"},                      // a year with text after it
+      {"2000", "x"},                  // a one-byte word is no name
+      {"G", "2000", "1", "1", "Su"},  // a weekday that is no number
+      {"G", "20x0"},
+      {"D", "245154x"},
+      {"9", "12", "11", "5", "1y"},
+      {"2000", "1", "1", "z"},        // the week form reads four numbers
+      {HEISEI, "12", "1", "Snu"},     // a day name that names nothing
+      {HEISEI, "xx"},                 // neither a year nor a stem or branch
+      {"#"},
+  };
+  for (const auto& words : cases) {
+    std::string last;
+    for (const std::string& w : words) last += w + " ";
+    EXPECT_EXIT(parse(words), ::testing::ExitedWithCode(1), "") << last;
+  }
+  // The message names the word.
+  EXPECT_EXIT(parse({"2000", "Janury", "1"}), ::testing::ExitedWithCode(1), "Janury");
+}
+
+TEST(ConditionNames, NamesOfEveryTableCountOthersDoNot) {
+  for (const char* entry : {"Sun/,", "Sunday/,", "\223\372/," /* 日 */, "2nd/,", "Ahau/4,", "Tzolkin/4,",
+                            "Pop/3,", "\215\142\216\161/," /* 甲子 */, "\212\160\217\150/," /* 角宿 */,
+                            "P/0,", "S3/,", "I-2/,", "Sun/2nd/,", "Sun/"}) {
+    EXPECT_TRUE(condition_names_something(entry)) << entry;
+  }
+  // Single letters of the day-count cycles count only as the whole name.
+  for (const char* entry : {"Snu/,", "x/1,", "x=1/2,", "Janury/,", "PS/,", "/,", "2st/", "Ps/0,"}) {
+    EXPECT_FALSE(condition_names_something(entry)) << entry;
+  }
+}
+
+}  // namespace
