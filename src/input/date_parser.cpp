@@ -4,6 +4,7 @@
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
 #include "input/input.h"
+#include "lunisolar/computed.h"
 #include "lunisolar/lunisolar.h"
 #include "platform/fatal.h"
 #include "platform/platform.h"
@@ -181,6 +182,13 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
     }
     case 'D':
       return has_year ? number : (capital ? 2400001 : 0);
+    case 'K': {
+      // A 旧暦 date: of the year table to 1872, computed before and after.
+      if (!has_year) fatal(kBadExpression);
+      const DayNumber day_number = kyureki_to_day(cal::add(number, settings.yv), add_month_offset(month), day);
+      if (day_number == kNone) fatal(kBadExpression);
+      return day_number;
+    }
     case 'B':
       year_form_month = add_month_offset(month);
       year_form_day = day;

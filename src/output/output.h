@@ -55,6 +55,8 @@ void maya_column(DayNumber day);
 // The era columns (layout letters N and W) and the daisho line (@).
 void era_column(int letter, DayNumber day, RepeatStep step);
 void daisho_line(DayNumber day);
+// The 旧暦 column (K): the lunisolar date and its 六曜.
+void kyureki_column(DayNumber day);
 
 // Day-count and difference columns.
 void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day);
