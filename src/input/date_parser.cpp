@@ -184,7 +184,8 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
       return has_year ? number : (capital ? 2400001 : 0);
     case 'K': {
       // A 旧暦 date: of the year table to 1872, computed before and after.
-      if (!has_year) fatal(kBadExpression);
+      // The letter alone is the first (k) or last (K) day of the k column.
+      if (!has_year) return capital ? settings.Kv : settings.kv;
       const DayNumber day_number = kyureki_to_day(cal::add(number, settings.yv), add_month_offset(month), day);
       if (day_number == kNone) fatal(kBadExpression);
       return day_number;

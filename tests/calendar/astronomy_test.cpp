@@ -98,6 +98,23 @@ TEST(Astronomy, TruncationErrorAgainstFullSeries) {
   }
   std::printf("truncation: largest error %.3f arcsec = %.1f s of the Sun's motion\n", worst, worst / 3600 * 365.2422 / 360 * 86400);
   EXPECT_LT(worst, 0.35);  // 8.5 s of time
+
+  // The 中気 instants themselves: the truncated result against Newton steps
+  // on the full series from it.
+  double worst_instant = 0;
+  for (int y = 1873; y <= 2100; ++y) {
+    for (int term = 0; term < 12; ++term) {
+      const double degrees = term * 30.0;
+      const double ut = astro::solar_longitude_instant(degrees, jdn(y, 1, 1) + (degrees + 80) / 360.0 * 365.2422);
+      double jde = astro::ut_to_tt(ut);
+      for (int i = 0; i < 3; ++i) {
+        jde += std::remainder(degrees - astro::apparent_solar_longitude_full(jde), 360.0) / (360 / 365.2422);
+      }
+      worst_instant = std::fmax(worst_instant, seconds_between(astro::tt_to_ut(jde), ut));
+    }
+  }
+  std::printf("truncation: 中気 instants 1873-2100 within %.1f s of the full series\n", worst_instant);
+  EXPECT_LT(worst_instant, 8.5);
 }
 
 // The day of every 中気 and new moon 1873-2100 from the estimates (taken when
