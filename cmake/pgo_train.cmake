@@ -34,12 +34,14 @@ run(${CMAKE_COMMAND} --build ${BUILD_DIR} --target zarnlt --parallel 4)
 file(REMOVE_RECURSE ${PROFILE_DIR})
 file(MAKE_DIRECTORY ${PROFILE_DIR})
 # The workload: long plain runs (the bulk line path, in both output
-# encodings), the built-in layout and a few columns and layouts.
+# encodings), the built-in layout, the computed lunisolar column K and a few
+# other columns and layouts.
 set(z ${BUILD_DIR}/zarnlt)
 set(utf8 ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8)
 run(${utf8} ${z} 1900 1 1 "*(200000)" /g OUTPUT_FILE /dev/null)
 run(${utf8} ${z} 1900 1 1 "*(20000)" /j OUTPUT_FILE /dev/null)
 run(${utf8} ${z} 2000 1 1 "*(20000)" OUTPUT_FILE /dev/null)
+run(${utf8} ${z} 2000 1 1 "*(20000)" /K OUTPUT_FILE /dev/null)
 run(${utf8} ${z} 2000 1 1 /g OUTPUT_FILE /dev/null)
 run(${utf8} ${z} 2000 1 1 OUTPUT_FILE /dev/null)
 file(WRITE ${STAMP} "")

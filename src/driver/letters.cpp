@@ -59,9 +59,12 @@ int16_t render_letter(const char* position, DayNumber day, RepeatStep step) {
     case 'N': case 'W':
       if (in_range(day, letter, settings.wv, settings.Wv)) era_column(letter, day, step);
       break;
+    case 'K':
+      if (in_range(day, letter, settings.kv, settings.Kv)) kyureki_column(day);
+      break;
     case 'R': difference_column(day); break;
     case 'U': unix_column(day, step); break;
-    case 'A': case 'C': case 'E': case 'K': case 'L': case 'O': case 'P': case 'Q':
+    case 'A': case 'C': case 'E': case 'L': case 'O': case 'P': case 'Q':
     case 'S': case 'T': case 'V': case 'X': case 'Y': case 'Z':
       break;
     default: return 0;

@@ -4,6 +4,7 @@
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
 #include "input/input.h"
+#include "lunisolar/computed.h"
 #include "lunisolar/lunisolar.h"
 #include "platform/fatal.h"
 #include "platform/platform.h"
@@ -245,9 +246,9 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
     // The rest is a date expression of its own: Easter of its year.
     return easter(easter_rule(c1), parse_date(static_cast<int16_t>(n - 1), words + 1, apply), time_of_day.hour);
   }
-  if (strchr("FGHIJDBM", upper) == nullptr) fatal(kBadExpression);
+  if (strchr("FGHIJDBKM", upper) == nullptr) fatal(kBadExpression);
   // The solar calendars read the year in parts of their radix.
-  const bool solar = upper != 'D' && upper != 'B' && upper != 'M';
+  const bool solar = upper != 'D' && upper != 'B' && upper != 'K' && upper != 'M';
   int32_t number = capital ? kPlusInf : kNone;
   if (has_year && solar) checked(words[2], is_radix_year_word(words[2]));
   if (has_year && !solar) number = number_of(words[2]);
@@ -276,6 +277,14 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
     }
     case 'D':
       return has_year ? number : (capital ? 2400001 : 0);
+    case 'K': {
+      // A 旧暦 date: of the year table to 1872, computed before and after.
+      // The letter alone is the first (k) or last (K) day of the k column.
+      if (!has_year) return capital ? settings.Kv : settings.kv;
+      const DayNumber day_number = kyureki_to_day(cal::add(number, settings.yv), add_month_offset(month), day);
+      if (day_number == kNone) fatal(kBadExpression);
+      return day_number;
+    }
     case 'B':
       year_form_month = add_month_offset(month);
       year_form_day = day;

@@ -60,6 +60,8 @@ void era_column(int letter, DayNumber day, RepeatStep step);
 // The month pattern of the lunisolar year the last era or lunisolar column
 // converted (nothing before one has).
 void daisho_line();
+// The 旧暦 column (K): the lunisolar date and its 六曜.
+void kyureki_column(DayNumber day);
 
 // Day-count and difference columns.
 void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day);

@@ -96,6 +96,11 @@ struct SettingsBlock {
   int32_t DCv;     // Dcv (byte 0), DCv: month form bytes 4 to 7
   int32_t dRv;     // drv (byte 0), dRv: Easter bytes 0 to 3
   int32_t DRv;     // Drv (byte 0), DRv: Easter bytes 4 to 7
+  int32_t kv;      // the range of the lower-case 旧暦 column k
+  int32_t Kv;
+  NameSlot kname;      // the 旧暦 column's title
+  NameSlot rokuyo[6];  // 大安 赤口 先勝 友引 先負 仏滅
+  FormatSlot kfmt[2];  // the 旧暦 column: per line, compact
 };
 
 #pragma pack(pop)

@@ -145,6 +145,11 @@ constinit SettingsBlock settings = {
     262153,     // DCv: bytes 9, 0, 4, 0
     1798,       // dRv: 0x00000706
     319492864,  // DRv: 0x130B1300
+    1937689,    // kv: 593-02-09, the first new year of the table
+    2488434,    // Kv: 2100-12-31
+    "旧暦",
+    {"大安", "赤口", "先勝", "友引", "先負", "仏滅"},
+    {"%-16s%6ld %3.3s%3d  %s%s\n", "%s%6ld %3.3s%3d %s%s"},
 };
 
 void store_slot(char* slot, size_t size, const char* text) {

@@ -149,6 +149,11 @@ const SettingEntry setting_table[kSettingRows + 1] = {
     {"dRv", kTypeInt32, 1, AT(dRv)},
     {"Drv", kTypeByte, 1, AT(DRv)},
     {"DRv", kTypeInt32, 1, AT(DRv)},
+    {"kv", kTypeInt32, 1, AT(kv)},
+    {"Kv", kTypeInt32, 1, AT(Kv)},
+    {"kname", kTypeName, 1, AT(kname)},
+    {"rokuyo", kTypeName, 6, AT(rokuyo)},
+    {"kfmt", kTypeFormat, 2, AT(kfmt)},
     {"", kTypeInt32, 1, nullptr},
 };
 

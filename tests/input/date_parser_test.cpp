@@ -137,7 +137,7 @@ TEST_F(DateParser, YearForm) {
 
 TEST_F(DateParser, UnknownCalendarLetterIsFatal) {
   EXPECT_EXIT(parse({"X", "2000"}), ::testing::ExitedWithCode(1), "");
-  EXPECT_EXIT(parse({"k"}), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(parse({"q"}), ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(parse({"\261" /* ｱ */}), ::testing::ExitedWithCode(1), "");
 }
 

@@ -1,0 +1,247 @@
+// The computed lunisolar calendar (see computed.h). A year's months are
+// worked out once, from the month of one 冬至 to the month of the next, and
+// kept in a small fixed cache; the day loop then only compares day numbers.
+#include "lunisolar/computed.h"
+
+#include <cstdint>
+
+#include "calendar/astronomy.h"
+#include "platform/fatal.h"
+
+namespace {
+
+constexpr int32_t kFirstYear = -4000;
+constexpr int32_t kEndYear = 8000;
+
+// The Julian day number of a proleptic Gregorian date (64-bit inside, so
+// that no year of the covered range can overflow).
+DayNumber civil_day(int32_t year, int month, int day) {
+  const int64_t a = (14 - month) / 12;
+  const int64_t y = int64_t{year} + 4800 - a;
+  const int64_t m = month + 12 * a - 3;
+  auto fdiv = [](int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); };
+  return static_cast<DayNumber>(day + (153 * m + 2) / 5 + 365 * y + fdiv(y, 4) - fdiv(y, 100) + fdiv(y, 400) -
+                                32045);
+}
+
+// The Gregorian year of a day.
+int32_t civil_year(DayNumber day) {
+  auto y = static_cast<int32_t>((static_cast<double>(day) - 1721059.5) / 365.2425);
+  while (civil_day(y, 1, 1) > day) --y;
+  while (civil_day(y + 1, 1, 1) <= day) ++y;
+  return y;
+}
+
+// One span: the months from the month of 冬至 of year - 1 up to the month of
+// 冬至 of year (which begins the next span).
+constexpr int kMaxMonths = 13;
+struct Span {
+  int32_t year = INT32_MIN;  // none
+  bool valid = false;
+  int count = 0;                       // 12 or 13 months
+  DayNumber start[kMaxMonths + 1] = {};  // start[count] begins the next span
+  int8_t number[kMaxMonths] = {};      // month numbers, negative for the leap month
+  int8_t first_month1 = 0;             // the index of month 1
+};
+
+// The month that holds a day, by its start days (count + 1 of them).
+int month_holding(const Span& s, DayNumber day) {
+  for (int i = 0; i < s.count; ++i) {
+    if (day < s.start[i + 1]) return i;
+  }
+  return s.count;
+}
+
+void compute_span(Span& s, int32_t year) {
+  s = Span{};
+  s.year = year;
+  // 冬至 of the year before and of the year, and the months that hold them.
+  const DayNumber w0 = astro::solar_longitude_jst_day(270.0, civil_day(year - 1, 12, 21));
+  const DayNumber w1 = astro::solar_longitude_jst_day(270.0, civil_day(year, 12, 21));
+  auto month_of = [](DayNumber day) {
+    int32_t k = astro::lunation_nearest(day);
+    while (astro::new_moon_jst_day(k) > day) --k;
+    while (astro::new_moon_jst_day(k + 1) <= day) ++k;
+    return k;
+  };
+  const int32_t k0 = month_of(w0);
+  const int32_t k1 = month_of(w1);
+  const int32_t count = k1 - k0;
+  if (count < 12 || count > kMaxMonths) return;  // no such sky: left invalid
+  s.count = count;
+  for (int i = 0; i <= count; ++i) s.start[i] = astro::new_moon_jst_day(k0 + i);
+  for (int i = 0; i < count; ++i) {
+    if (s.start[i + 1] <= s.start[i]) return;
+  }
+  // The 中気 days, 冬至 (270 degrees) first: which months hold one, and the
+  // months of 春分, 夏至 and 秋分.
+  bool has_term[kMaxMonths] = {};
+  int principal[5] = {0, 0, 0, 0, count};
+  for (int j = 0; j < 12; ++j) {
+    const double degrees = 270.0 + 30.0 * j;
+    const DayNumber z =
+        j == 0 ? w0 : astro::solar_longitude_jst_day(degrees >= 360 ? degrees - 360 : degrees, w0 + 30.44 * j);
+    const int i = month_holding(s, z);
+    if (i < count) has_term[i] = true;
+    if (j % 3 == 0) principal[j / 3] = i;
+  }
+  int leap = -1;
+  if (count == 13) {
+    // The quarter with three months between its two principal months has
+    // the leap month: the first of those three without a 中気.
+    for (int q = 0; q < 4 && leap < 0; ++q) {
+      if (principal[q + 1] - principal[q] != 4) continue;
+      for (int i = principal[q] + 1; i < principal[q + 1] && leap < 0; ++i) {
+        if (!has_term[i]) leap = i;
+      }
+    }
+    // Otherwise the first month of the span without a 中気, and failing
+    // that the last month.
+    for (int i = 1; i < count && leap < 0; ++i) {
+      if (!has_term[i]) leap = i;
+    }
+    if (leap < 0) leap = count - 1;
+  }
+  int number = 11;
+  for (int i = 0; i < count; ++i) {
+    if (i == leap) {
+      s.number[i] = static_cast<int8_t>(-s.number[i - 1]);
+      continue;
+    }
+    s.number[i] = static_cast<int8_t>(number);
+    if (number == 1) s.first_month1 = static_cast<int8_t>(i);
+    number = number % 12 + 1;
+  }
+  s.valid = true;
+}
+
+// A few spans at a time: a run of days crosses one span boundary at a time,
+// and a conversion back and forth needs at most two.
+constexpr int kCacheSpans = 4;
+Span cache[kCacheSpans];
+int next_slot = 0;
+int last_used = 0;
+
+const Span& span_for(int32_t year) {
+  if (cache[last_used].year == year) return cache[last_used];
+  for (int i = 0; i < kCacheSpans; ++i) {
+    if (cache[i].year == year) {
+      last_used = i;
+      return cache[i];
+    }
+  }
+  last_used = next_slot;
+  next_slot = (next_slot + 1) % kCacheSpans;
+  compute_span(cache[last_used], year);
+  return cache[last_used];
+}
+
+// The lunisolar year of month i of a span.
+int32_t year_of(const Span& s, int i) { return i < s.first_month1 ? s.year - 1 : s.year; }
+
+// The year table: the new year of table year y, and the table's last day
+// (the end of the last month of its last year).
+DayNumber table_new_year(int32_t y) {
+  return civil_day(y, 1, 1) + lunisolar_table[y - lunisolar_first_year].new_year_offset();
+}
+DayNumber table_end() {
+  const int32_t last = lunisolar_end_year - 1;
+  return table_new_year(last) + lunisolar_year_length(lunisolar_table[last - lunisolar_first_year]);
+}
+
+bool table_date(DayNumber day, LunisolarDate& out) {
+  if (day < table_new_year(lunisolar_first_year) || day >= table_end()) return false;
+  int32_t y = civil_year(day);
+  if (y >= lunisolar_end_year) y = lunisolar_end_year - 1;
+  if (day < table_new_year(y)) --y;
+  int16_t month = 0, mday = 0, length = 0;
+  if (!lunisolar_month_day(lunisolar_table[y - lunisolar_first_year], day - table_new_year(y), month, mday, length))
+    return false;
+  out = {y, month, mday};
+  return true;
+}
+
+}  // namespace
+
+bool computed_lunisolar_covers(DayNumber day) {
+  return day >= civil_day(kFirstYear, 1, 1) && day < civil_day(kEndYear, 1, 1);
+}
+
+bool computed_lunisolar_date(DayNumber day, LunisolarDate& out, int16_t& length) {
+  if (!computed_lunisolar_covers(day)) return false;
+  // The span of a day: the one named after its Gregorian year, or the next
+  // one for the days after its 冬至 month began, or the one before.
+  int32_t year = civil_year(day);
+  const Span* s = &span_for(year);
+  if (s->valid && day >= s->start[s->count]) s = &span_for(year + 1);
+  if (s->valid && day < s->start[0]) s = &span_for(s->year - 1);
+  if (!s->valid || day < s->start[0] || day >= s->start[s->count]) return false;
+  const int i = month_holding(*s, day);
+  out = {year_of(*s, i), s->number[i], static_cast<int16_t>(day - s->start[i] + 1)};
+  length = static_cast<int16_t>(s->start[i + 1] - s->start[i]);
+  return true;
+}
+
+DayNumber computed_lunisolar_to_day(int32_t year, int16_t month, int16_t day) {
+  const bool leap = month < 0;
+  int m = leap ? -month : month;
+  if (m < 1) m = 1;
+  if (m > 12) m = 12;
+  // Months 11 and 12 lie in the span of the next year.
+  if (year < kFirstYear || year >= kEndYear - 1) return kNone;
+  const Span& s = span_for(m >= 11 ? year + 1 : year);
+  if (!s.valid) return kNone;
+  int found = -1;
+  for (int i = 0; i < s.count && found < 0; ++i) {
+    if (s.number[i] == (leap ? -m : m)) found = i;
+  }
+  if (found < 0 && leap) {
+    warn("%s%2ld年閏%2d月はありません\n", "", year, m);
+    for (int i = 0; i < s.count && found < 0; ++i) {
+      if (s.number[i] == m) found = i;
+    }
+  }
+  if (found < 0) return kNone;
+  const int32_t length = s.start[found + 1] - s.start[found];
+  int32_t d = day < 1 ? 1 : day > length ? length : day;
+  return s.start[found] + d - 1;
+}
+
+bool computed_lunisolar_year(int32_t year, DayNumber& new_year, int& leap_month) {
+  if (year < kFirstYear || year >= kEndYear - 1) return false;
+  leap_month = 0;
+  const Span& a = span_for(year);
+  if (!a.valid) return false;
+  new_year = a.start[a.first_month1];
+  for (int i = a.first_month1; i < a.count; ++i) {
+    if (a.number[i] < 0) leap_month = -a.number[i];
+  }
+  const Span& b = span_for(year + 1);
+  if (!b.valid) return false;
+  for (int i = 0; i < b.first_month1; ++i) {
+    if (b.number[i] < 0) leap_month = -b.number[i];
+  }
+  return true;
+}
+
+bool kyureki_date(DayNumber day, LunisolarDate& out) {
+  if (table_date(day, out)) return true;
+  if (day >= table_new_year(lunisolar_first_year) && day < civil_day(lunisolar_end_year, 1, 1)) return false;
+  int16_t length = 0;
+  return computed_lunisolar_date(day, out, length);
+}
+
+DayNumber kyureki_to_day(int32_t year, int16_t month, int16_t day) {
+  if (year >= lunisolar_first_year && year < lunisolar_end_year) {
+    const LunisolarYear& rec = lunisolar_table[year - lunisolar_first_year];
+    const int16_t m = static_cast<int16_t>(month < 0 ? -month : month);
+    return table_new_year(year) + lunisolar_day_offset(rec, "", year, month < 0, m, day);
+  }
+  return computed_lunisolar_to_day(year, month, day);
+}
+
+int rokuyo_index(int16_t month, int16_t mday) {
+  const int m = month < 0 ? -month : month;
+  const int r = (m + mday) % 6;
+  return r < 0 ? r + 6 : r;
+}

@@ -1,0 +1,45 @@
+// The 旧暦 column (layout letter K): the lunisolar date of the day with its
+// 六曜, from the year table up to its end and from the computed calendar
+// before and after it. The leap month is shown as the era column shows it:
+// the month symbol of wmsym and, when the lunisolar flags ask for month
+// names, the name with the leap prefix.
+#include <cstring>
+
+#include "lunisolar/computed.h"
+#include "output/output.h"
+
+namespace {
+
+// Appends src to the field, cut at the field's end.
+void append(char* field, size_t& len, const char* src) {
+  while (*src != '\0' && len + 1 < kField) field[len++] = *src++;
+  field[len] = '\0';
+}
+
+}  // namespace
+
+void kyureki_column(DayNumber day) {
+  LunisolarDate date;
+  if (!kyureki_date(day, date)) return;
+  const int m = date.month < 0 ? -date.month : date.month;
+
+  char symbol[4] = {};
+  const size_t k = static_cast<size_t>(date.month + 12);
+  if (k * 3 + 3 <= strnlen(settings.wmsym, kTextSlot - 1)) memcpy(symbol, settings.wmsym + 3 * k, 3);
+
+  char name[kField] = {};
+  if ((settings.lunisolar_flags & 4) != 0 && m >= 1 && m <= 12) {
+    size_t len = 0;
+    append(name, len, date.month < 0 ? settings.dfmt[9] : settings.dfmt[8]);
+    append(name, len, settings.wam[m - 1]);
+    append(name, len, " ");
+    while (len < 10) name[len++] = ' ';
+    name[len] = '\0';
+  }
+  const char* rokuyo = settings.rokuyo[rokuyo_index(date.month, date.mday)];
+  if (per_line) {
+    outf(settings.kfmt[0], settings.kname, date.year, symbol, date.mday, name, rokuyo);
+  } else {
+    outf(settings.kfmt[1], " K ", date.year, symbol, date.mday, name, rokuyo);
+  }
+}
