@@ -32,6 +32,11 @@ QuotRem floor_divmod(int32_t dividend, int32_t divisor) {
   return {q, r};
 }
 
+DayCycles day_cycles(DayNumber day) {
+  return {floor_divmod(cal::wrap(int64_t{day} + 1), 7).rem, floor_divmod(cal::wrap(int64_t{day} - 1), 10).rem,
+          floor_divmod(cal::wrap(int64_t{day} + 1), 12).rem};
+}
+
 // Period k of the cycle begins at floor(k * cycle_units / periods).
 QuotRem cycle_split(int32_t offset, int32_t cycle_units, int32_t periods) {
   const int32_t q = cal::trunc_div(cal::sub(cal::mul(periods, cal::add(offset, 1)), 1), cycle_units);

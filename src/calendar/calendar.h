@@ -16,6 +16,16 @@ struct QuotRem {
 
 // Floor division: 0 <= rem < divisor. A divisor below 1 is fatal.
 QuotRem floor_divmod(int32_t dividend, int32_t divisor);
+
+// A day's places in the weekly and the sexagenary day cycles: weekday
+// (Sunday 0), stem (0 for the first stem) and branch (0 for the first
+// branch). Day 2451545, 1 January 2000, is a Saturday, stem 4, branch 6.
+struct DayCycles {
+  int32_t weekday;
+  int32_t stem;
+  int32_t branch;
+};
+DayCycles day_cycles(DayNumber day);
 QuotRem cycle_split(int32_t offset, int32_t cycle_units, int32_t periods);
 int32_t ext_euclid(int32_t p, int32_t q, int32_t& x, int32_t& y);
 // 1 with the combined congruence in (residue, modulus), 0 on a contradiction.

@@ -80,11 +80,9 @@ void solar_column(int index, DayNumber day, int16_t mode, RepeatStep step) {
 }
 
 void day_number_column(DayNumber day) {
-  const int32_t branch = floor_divmod(cal::wrap(int64_t{day} + 1), 12).rem;
-  const int32_t stem = floor_divmod(cal::wrap(int64_t{day} - 1), 10).rem;
-  const int32_t w = floor_divmod(cal::wrap(int64_t{day} + 1), 7).rem;
-  outf(per_line ? settings.dfmt[0] : settings.dfmt[1], day, settings.you[w + 1], settings.kan[stem],
-       settings.shi[branch]);
+  const DayCycles c = day_cycles(day);
+  outf(per_line ? settings.dfmt[0] : settings.dfmt[1], day, settings.you[c.weekday + 1], settings.kan[c.stem],
+       settings.shi[c.branch]);
 }
 
 void unix_column(DayNumber day, RepeatStep step) {

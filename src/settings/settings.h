@@ -70,6 +70,8 @@ struct SolarCalendar {
 };
 static_assert(sizeof(SolarCalendar) == 439);
 
+constexpr int kHolidayNames = 32;  // slots of syuku
+
 enum CalendarIndex { kCalF = 0, kCalG = 1, kCalH = 2, kCalI = 3, kCalJ = 4, kSolarCount = 5 };
 
 // The settings block. Field order follows the settings table; rows that
@@ -134,6 +136,12 @@ struct SettingsBlock {
   int32_t DCv;     // Dcv (byte 0), DCv: month form bytes 4 to 7
   int32_t dRv;     // drv (byte 0), dRv: Easter bytes 0 to 3
   int32_t DRv;     // Drv (byte 0), DRv: Easter bytes 4 to 7
+  // The almanac columns S (solar terms, seasonal days) and Y (holidays).
+  NameSlot sekki[24];  // the solar terms, 小寒 first
+  NameSlot zatsu[12];  // the seasonal days
+  FormatSlot sfmt[6];  // column S: titles, term of the day, term in force, seasonal day, line end
+  FormatSlot yfmt[4];  // column Y: holiday and working day, long and compact
+  NameSlot syuku[32];  // holiday names, slots as data/holidays.tsv numbers them
 };
 
 #pragma pack(pop)

@@ -149,6 +149,11 @@ const SettingEntry setting_table[kSettingRows + 1] = {
     {"dRv", kTypeInt32, 1, AT(dRv)},
     {"Drv", kTypeByte, 1, AT(DRv)},
     {"DRv", kTypeInt32, 1, AT(DRv)},
+    {"sekki", kTypeName, 24, AT(sekki)},
+    {"zatsu", kTypeName, 12, AT(zatsu)},
+    {"sfmt", kTypeFormat, 6, AT(sfmt)},
+    {"yfmt", kTypeFormat, 4, AT(yfmt)},
+    {"syuku", kTypeName, kHolidayNames, AT(syuku)},
     {"", kTypeInt32, 1, nullptr},
 };
 
