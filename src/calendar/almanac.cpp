@@ -2,6 +2,8 @@
 // the law and the days of the sun.
 #include "calendar/almanac.h"
 
+#include <initializer_list>
+
 #include "calendar/calendar.h"
 
 namespace {

@@ -73,7 +73,7 @@ inline double term_longitude(int k) { return (285 + 15 * k) % 360; }
 struct SunYear {
   // [0]: 冬至 of the year before; [k + 1]: term k of the year.
   DayNumber term_day[kTerms + 1];
-  int16_t term_minute[kTerms + 1];  // minutes after JST midnight, cut
+  int16_t term_minute[kTerms + 1];  // minutes after JST midnight, to the nearest (at most 1439)
   DayNumber nyubai;                 // 入梅, 80 degrees
   DayNumber hangesho;               // 半夏生, 100 degrees
   DayNumber doyo[4];                // 土用入り: 297, 27, 117, 207 degrees

@@ -56,6 +56,11 @@ void maya_column(DayNumber day);
 void era_column(int letter, DayNumber day, RepeatStep step);
 void daisho_line(DayNumber day);
 
+// The almanac columns: solar terms and seasonal days (S: every day, s: on
+// their days) and national holidays (Y: every day, y: on holidays).
+void solar_terms_column(int letter, DayNumber day);
+void holiday_column(int letter, DayNumber day);
+
 // Day-count and difference columns.
 void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day);
 void difference_column(DayNumber day);

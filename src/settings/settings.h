@@ -139,7 +139,7 @@ struct SettingsBlock {
   // The almanac columns S (solar terms, seasonal days) and Y (holidays).
   NameSlot sekki[24];  // the solar terms, 小寒 first
   NameSlot zatsu[12];  // the seasonal days
-  FormatSlot sfmt[6];  // column S: titles, term of the day, term in force, seasonal day, line end
+  FormatSlot sfmt[7];  // column S: term of the day, term in force, title alone (long, then compact); seasonal day
   FormatSlot yfmt[4];  // column Y: holiday and working day, long and compact
   NameSlot syuku[32];  // holiday names, slots as data/holidays.tsv numbers them
 };

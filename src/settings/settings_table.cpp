@@ -151,7 +151,7 @@ const SettingEntry setting_table[kSettingRows + 1] = {
     {"DRv", kTypeInt32, 1, AT(DRv)},
     {"sekki", kTypeName, 24, AT(sekki)},
     {"zatsu", kTypeName, 12, AT(zatsu)},
-    {"sfmt", kTypeFormat, 6, AT(sfmt)},
+    {"sfmt", kTypeFormat, 7, AT(sfmt)},
     {"yfmt", kTypeFormat, 4, AT(yfmt)},
     {"syuku", kTypeName, kHolidayNames, AT(syuku)},
     {"", kTypeInt32, 1, nullptr},
