@@ -127,7 +127,7 @@ SettingsBlock settings = {
      " S %s %d日目", " S", " %s"},  // sfmt
     {"祝日・休日    %s\n", " Y %s", "", ""},                              // yfmt
     {
-#include "holiday_names.inc"
+#include "settings/holiday_names.inc"
     },  // syuku: from data/holidays.tsv
 };
 
