@@ -120,8 +120,10 @@ void almanac_days(int32_t year, const SunYear& sun, AlmanacYear& out);
 constexpr int32_t kAlmanacFirstYear = -999;
 constexpr int32_t kAlmanacLastYear = 2999;
 
-// The sun's days of a year, from the apparent solar longitude.
-void sun_year(int32_t year, SunYear& out);
+// The sun's days of a year, from the apparent solar longitude. The days of
+// the year before, when known, make the search shorter; the result is the
+// same.
+void sun_year(int32_t year, SunYear& out, const SunYear* before = nullptr);
 // The JST days of the two equinoxes of a year, as the holidays use them.
 void equinox_days(int32_t year, DayNumber& spring, DayNumber& autumn);
 

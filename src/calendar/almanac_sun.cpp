@@ -35,14 +35,28 @@ DayNumber longitude_day(int32_t year, double degrees) {
 
 bool in_almanac_years(int32_t year) { return year >= kAlmanacFirstYear && year <= kAlmanacLastYear; }
 
+// The instant a JST day and minute stand for, as a Julian day (UT).
+double instant_of(DayNumber day, int minute) { return day - 0.5 - kJstOffsetDays + minute / 1440.0; }
+
 }  // namespace
 
-void sun_year(int32_t year, SunYear& out) {
-  jst_day_minute(astro::solar_longitude_instant(270.0, near_longitude(year - 1, 270.0)), out.term_day[0],
-                 out.term_minute[0]);
+void sun_year(int32_t year, SunYear& out, const SunYear* before) {
+  // The year before gives the 冬至 that begins this one, and each of its
+  // terms one tropical year on is within minutes of this year's: the search
+  // then starts near its end. The instants found are the same either way.
+  const auto guess = [year, before](int k) {
+    return before != nullptr ? instant_of(before->term_day[k + 1], before->term_minute[k + 1]) + kTropicalYear
+                             : near_longitude(year, term_longitude(k));
+  };
+  if (before != nullptr) {
+    out.term_day[0] = before->term_day[kTerms];
+    out.term_minute[0] = before->term_minute[kTerms];
+  } else {
+    jst_day_minute(astro::solar_longitude_instant(270.0, near_longitude(year - 1, 270.0)), out.term_day[0],
+                   out.term_minute[0]);
+  }
   for (int k = 0; k < kTerms; ++k) {
-    const double degrees = term_longitude(k);
-    jst_day_minute(astro::solar_longitude_instant(degrees, near_longitude(year, degrees)), out.term_day[k + 1],
+    jst_day_minute(astro::solar_longitude_instant(term_longitude(k), guess(k)), out.term_day[k + 1],
                    out.term_minute[k + 1]);
   }
   out.nyubai = longitude_day(year, 80.0);
@@ -79,7 +93,7 @@ bool almanac_year_for(DayNumber day, AlmanacYear& cache) {
   const int32_t year = gregorian_year(day);
   if (!in_almanac_years(year)) return false;
   SunYear sun;
-  sun_year(year, sun);
+  sun_year(year, sun, cache.year == year - 1 ? &cache.sun : nullptr);
   almanac_days(year, sun, cache);
   return true;
 }

@@ -189,6 +189,25 @@ TEST(Almanac, TermsWithTheirJstTimes) {
   EXPECT_EQ(sun.term_day[0], gregorian_day(2026, 12, 22));  // the 冬至 of the year before
 }
 
+// A run of days computes each year from the one before; a single day from
+// nothing. Both must give the same days and minutes.
+TEST(Almanac, TheYearBeforeChangesNothing) {
+  for (const int32_t first : {-999, 1, 1899, 1999, 2100, 2900}) {
+    SunYear before;
+    sun_year(first, before);
+    for (int32_t year = first + 1; year < first + 40; ++year) {
+      SunYear alone, following;
+      sun_year(year, alone);
+      sun_year(year, following, &before);
+      for (int e = 0; e <= kTerms; ++e) {
+        EXPECT_EQ(alone.term_day[e], following.term_day[e]) << year << " " << e;
+        EXPECT_EQ(alone.term_minute[e], following.term_minute[e]) << year << " " << e;
+      }
+      before = following;
+    }
+  }
+}
+
 TEST(Almanac, ShanichiTieGoesByTheInstant) {
   // Day 2461120 (2026-03-20) has stem 9: the stem-4 days 5 before and after.
   const DayNumber tie = gregorian_day(2026, 3, 20);
