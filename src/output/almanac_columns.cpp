@@ -4,11 +4,21 @@
 // reads one entry of the record.
 #include "calendar/almanac.h"
 #include "output/output.h"
+#include "platform/fatal.h"
 
 namespace {
 
 AlmanacYear almanac_cache;
 HolidayYear holiday_cache;
+
+// A day outside the years the almanac is computed for prints nothing in
+// these columns; the first such day of a run says so on standard error.
+void outside_years() {
+  static bool told = false;
+  if (told) return;
+  told = true;
+  warn("二十四節気・雑節・祝日は %d 年から %d 年までです\n", kAlmanacFirstYear, kAlmanacLastYear);
+}
 
 // The name of entry e of the sun's term days: entry 0 is the 冬至 of the
 // year before, entry k + 1 term k of the year.
@@ -17,7 +27,7 @@ const char* term_name(int e) { return settings.sekki[e == 0 ? kTerms - 1 : e - 1
 }  // namespace
 
 void solar_terms_column(int letter, DayNumber day) {
-  if (!almanac_year_for(day, almanac_cache)) return;
+  if (!almanac_year_for(day, almanac_cache)) return outside_years();
   const AlmanacYear& a = almanac_cache;
   const int i = day - a.first;
   const int e = a.term[i];
@@ -41,7 +51,7 @@ void solar_terms_column(int letter, DayNumber day) {
 }
 
 void holiday_column(int letter, DayNumber day) {
-  if (!holiday_year_for(day, holiday_cache)) return;
+  if (!holiday_year_for(day, holiday_cache)) return outside_years();
   const int name = holiday_cache.name[day - holiday_cache.first];
   if (name != 0) {
     outf(settings.yfmt[per_line ? 0 : 1], settings.syuku[name - 1]);
