@@ -35,6 +35,7 @@ struct QuotRem {
 
 // Floor division: 0 <= rem < divisor. A divisor below 1 is fatal.
 QuotRem floor_divmod(int32_t dividend, int32_t divisor);
+
 QuotRem cycle_split(int32_t offset, int32_t cycle_units, int32_t periods);
 int32_t ext_euclid(int32_t p, int32_t q, int32_t& x, int32_t& y);
 // 1 with the combined congruence in (residue, modulus), 0 on a contradiction.

@@ -64,8 +64,10 @@ int16_t render_letter(const char* position, DayNumber day, RepeatStep step) {
       break;
     case 'R': difference_column(day); break;
     case 'U': unix_column(day, step); break;
+    case 'S': solar_terms_column(letter, day); break;
+    case 'Y': holiday_column(letter, day); break;
     case 'A': case 'C': case 'E': case 'L': case 'O': case 'P': case 'Q':
-    case 'S': case 'T': case 'V': case 'X': case 'Y': case 'Z':
+    case 'T': case 'V': case 'X': case 'Z':
       break;
     default: return 0;
   }

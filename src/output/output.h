@@ -63,6 +63,11 @@ void daisho_line();
 // The 旧暦 column (K): the lunisolar date and its 六曜.
 void kyureki_column(DayNumber day);
 
+// The almanac columns: solar terms and seasonal days (S: every day, s: on
+// their days) and national holidays (Y: every day, y: on holidays).
+void solar_terms_column(int letter, DayNumber day);
+void holiday_column(int letter, DayNumber day);
+
 // Day-count and difference columns.
 void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day);
 void difference_column(DayNumber day);

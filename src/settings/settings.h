@@ -32,6 +32,8 @@ void store_slot(char* slot, size_t size, const char* text);
 #pragma pack(push, 1)
 
 
+constexpr int kHolidayNames = 32;  // slots of syuku
+
 enum CalendarIndex { kCalF = 0, kCalG = 1, kCalH = 2, kCalI = 3, kCalJ = 4, kSolarCount = 5 };
 
 // The settings block. Field order follows the settings table; rows that
@@ -101,6 +103,12 @@ struct SettingsBlock {
   NameSlot kname;      // the 旧暦 column's title
   NameSlot rokuyo[6];  // 大安 赤口 先勝 友引 先負 仏滅
   FormatSlot kfmt[2];  // the 旧暦 column: per line, compact
+  // The almanac columns S (solar terms, seasonal days) and Y (holidays).
+  NameSlot sekki[24];  // the solar terms, 小寒 first
+  NameSlot zatsu[12];  // the seasonal days
+  FormatSlot sfmt[7];  // column S: term of the day, term in force, title alone (long, then compact); seasonal day
+  FormatSlot yfmt[4];  // column Y: holiday and working day, long and compact
+  NameSlot syuku[32];  // holiday names, slots as data/holidays.tsv numbers them
 };
 
 #pragma pack(pop)

@@ -154,6 +154,11 @@ const SettingEntry setting_table[kSettingRows + 1] = {
     {"kname", kTypeName, 1, AT(kname)},
     {"rokuyo", kTypeName, 6, AT(rokuyo)},
     {"kfmt", kTypeFormat, 2, AT(kfmt)},
+    {"sekki", kTypeName, 24, AT(sekki)},
+    {"zatsu", kTypeName, 12, AT(zatsu)},
+    {"sfmt", kTypeFormat, 7, AT(sfmt)},
+    {"yfmt", kTypeFormat, 4, AT(yfmt)},
+    {"syuku", kTypeName, kHolidayNames, AT(syuku)},
     {"", kTypeInt32, 1, nullptr},
 };
 
