@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs the real binary on every row of the line tables and compares its
+# standard output, exit status and standard error.
+#
+# A row of lines/*.table holds fields separated by '|':
+#   WORDS | OUTPUT | STATUS | STDERR
+# WORDS are shell words of the command line. OUTPUT is the one line the run
+# prints, quoted as one shell word ('...', so that blanks at its ends count),
+# or '-' for a run that prints nothing. STATUS defaults to 0; STDERR is text
+# that standard error must contain. Blank lines and lines beginning with '#'
+# are skipped. Runs start in the directory of this script, so fixtures are
+# named as fixtures/NAME.
+set -u
+bin=$(realpath "${1:?usage: run_lines.sh BINARY}")
+cd "$(dirname "$0")"
+trim() {
+  local s=$1
+  s=${s#"${s%%[![:space:]]*}"}
+  printf '%s' "${s%"${s##*[![:space:]]}"}"
+}
+passed=0 failed=0
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
+for table in lines/*.table; do
+  line_no=0
+  while IFS= read -r row || [ -n "$row" ]; do
+    line_no=$((line_no + 1))
+    case $row in '' | '#'*) continue ;; esac
+    IFS='|' read -r words output status want_err <<<"$row"
+    output=$(trim "$output")
+    status=$(trim "${status:-}")
+    status=${status:-0}
+    want_err=$(trim "${want_err:-}")
+    if [ "$output" = "-" ]; then
+      expected=x
+    else
+      eval "expected=$output"
+      expected="$expected"$'\n'x
+    fi
+    eval "set -- $words"
+    actual=$(env -i PATH="$PATH" LANG=C.UTF-8 "$bin" "$@" 2>"$err" </dev/null; echo "x$?")
+    got_status=${actual##*x}
+    actual=${actual%x*}x
+    why=""
+    [ "$got_status" = "$status" ] || why="status $got_status, expected $status;"
+    if [ "$actual" != "$expected" ]; then
+      why="$why stdout differs:"$'\n'"$(diff <(printf '%s' "$expected") <(printf '%s' "$actual"))"
+    fi
+    if [ -n "$want_err" ] && ! grep -qF -- "$want_err" "$err"; then
+      why="$why stderr lacks '$want_err': $(cat "$err")"
+    fi
+    if [ -z "$why" ]; then
+      passed=$((passed + 1))
+    else
+      failed=$((failed + 1))
+      echo "FAIL $table:$line_no ($(trim "$words")): $why"
+    fi
+  done <"$table"
+done
+echo "$passed passed, $failed failed"
+[ $failed = 0 ]
