@@ -104,12 +104,19 @@ double solar_rate(double jde) {
   return kSunRate * (1.0 + 0.033417 * std::cos(M) + 0.000349 * std::cos(2 * M));
 }
 
-// JDE of the instant the longitude equals degrees, starting from jde.
+// JDE of the instant the longitude equals degrees, starting from jde. The
+// rate is good to 0.1%, so after a step below the tolerance the instant is
+// within a thousandth of that step: the coarse stage, which only seeds the
+// other, stops below 9 s (error under 0.01 s against its own terms), the
+// final stage below 0.9 s (error under a millisecond).
+constexpr double kCoarseTolerance = 1.0e-4;  // days
+constexpr double kFinalTolerance = 1.0e-5;   // days
 double solar_instant_tt(double degrees, double jde, Terms terms) {
+  const double tolerance = terms == Terms::coarse ? kCoarseTolerance : kFinalTolerance;
   for (int i = 0; i < 8; ++i) {
     const double step = wrap180(degrees - solar_longitude(jde, terms)) / solar_rate(jde);
     jde += step;
-    if (std::fabs(step) < 1.0e-7) break;  // 0.01 s
+    if (std::fabs(step) < tolerance) break;
   }
   return jde;
 }
