@@ -1,0 +1,50 @@
+# Sources generated at build time from data/ and from the build machine.
+
+# The lunisolar year table and the era lists are generated from data/.
+add_executable(gen_lunisolar_tables tools/gen_lunisolar_tables.cpp)
+set(ZARNLT_LUNISOLAR_TABLES ${CMAKE_CURRENT_BINARY_DIR}/generated/lunisolar_tables.cpp)
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/generated)
+add_custom_command(
+  OUTPUT ${ZARNLT_LUNISOLAR_TABLES}
+  COMMAND gen_lunisolar_tables ${CMAKE_CURRENT_SOURCE_DIR}/data/lunisolar-years.tsv
+          ${CMAKE_CURRENT_SOURCE_DIR}/data/era-entries.tsv ${ZARNLT_LUNISOLAR_TABLES}
+  DEPENDS gen_lunisolar_tables data/lunisolar-years.tsv data/era-entries.tsv
+  COMMENT "Generating the lunisolar and era tables from data/"
+  VERBATIM)
+
+# The astronomical coefficient tables, generated from data/astro/.
+add_executable(gen_astro_tables tools/gen_astro_tables.cpp)
+set(ZARNLT_ASTRO_TABLES ${CMAKE_CURRENT_BINARY_DIR}/generated/astro_tables.cpp)
+set(ZARNLT_ASTRO_DATA data/astro/vsop87d-earth.tsv data/astro/nutation-iau1980.tsv
+    data/astro/moon-meeus-47a.tsv data/astro/delta-t.tsv)
+list(TRANSFORM ZARNLT_ASTRO_DATA PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE ZARNLT_ASTRO_PATHS)
+add_custom_command(
+  OUTPUT ${ZARNLT_ASTRO_TABLES}
+  COMMAND gen_astro_tables ${ZARNLT_ASTRO_PATHS} ${ZARNLT_ASTRO_TABLES}
+  DEPENDS gen_astro_tables ${ZARNLT_ASTRO_DATA}
+  COMMENT "Generating the astronomical tables from data/astro/"
+  VERBATIM)
+
+# The rules of the national holidays and the built-in holiday names, from
+# data/holidays.tsv. Both outputs are plain ASCII (names as octal escapes),
+# so the fuzz build compiles them as they are.
+add_executable(gen_holiday_rules tools/gen_holiday_rules.cpp)
+set(ZARNLT_HOLIDAY_RULES ${CMAKE_CURRENT_BINARY_DIR}/generated/holiday_rules.cpp)
+set(ZARNLT_HOLIDAY_NAMES ${CMAKE_CURRENT_BINARY_DIR}/generated/settings/holiday_names.inc)
+add_custom_command(
+  OUTPUT ${ZARNLT_HOLIDAY_RULES} ${ZARNLT_HOLIDAY_NAMES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated/settings
+  COMMAND gen_holiday_rules ${CMAKE_CURRENT_SOURCE_DIR}/data/holidays.tsv ${ZARNLT_HOLIDAY_RULES}
+          ${ZARNLT_HOLIDAY_NAMES}
+  DEPENDS gen_holiday_rules data/holidays.tsv
+  COMMENT "Generating the holiday rules from data/holidays.tsv"
+  VERBATIM)
+
+# The Shift-JIS to UTF-8 table of the output path, written at build time from
+# the build machine's iconv so that it converts exactly as iconv does.
+add_executable(gen_sjis_utf8 tools/gen_sjis_utf8.cpp)
+set(ZARNLT_SJIS_TABLE ${CMAKE_CURRENT_BINARY_DIR}/generated/platform/sjis_utf8_table.inc)
+add_custom_command(OUTPUT ${ZARNLT_SJIS_TABLE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated/platform
+  COMMAND gen_sjis_utf8 ${ZARNLT_SJIS_TABLE}
+  DEPENDS gen_sjis_utf8 VERBATIM)

@@ -1,0 +1,72 @@
+# The tests (ZARNLT_TESTS) and the benchmarks (ZARNLT_BENCH).
+
+if(ZARNLT_TESTS)
+  enable_testing()
+  find_package(GTest)
+  if(NOT GTest_FOUND)
+    message(FATAL_ERROR "The tests need GoogleTest: install the package libgtest-dev (Debian, Ubuntu)")
+  endif()
+  file(GLOB ZARNLT_TEST_SOURCES CONFIGURE_DEPENDS tests/*/*.cpp)
+  add_executable(zarnlt_tests ${ZARNLT_TEST_SOURCES})
+  target_link_libraries(zarnlt_tests PRIVATE zarnlt_core GTest::gtest GTest::gtest_main)
+  target_compile_definitions(zarnlt_tests PRIVATE ZARNLT_BINARY="$<TARGET_FILE:zarnlt>")
+  target_compile_definitions(zarnlt_tests PRIVATE ZARNLT_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  add_dependencies(zarnlt_tests zarnlt)
+  include(GoogleTest)
+  gtest_discover_tests(zarnlt_tests DISCOVERY_TIMEOUT 60)
+  # Whole-program checks: command lines with their expected output and status.
+  # Every include under src/ looks down the layers, or is on the allowlist.
+  add_test(NAME layers COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/layers/check_layers_test.sh
+           ${CMAKE_CURRENT_SOURCE_DIR})
+  add_test(NAME cli COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/run_cli.sh $<TARGET_FILE:zarnlt>
+           WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli)
+  # Tables of command lines with the day numbers they print.
+  add_test(NAME cli_days COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/run_days.sh $<TARGET_FILE:zarnlt>)
+  # Tables of command lines with the one line each prints.
+  add_test(NAME cli_lines COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/run_lines.sh $<TARGET_FILE:zarnlt>)
+  # Settings written into a copy of the program, run after each step.
+  add_test(NAME cli_program_file COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/program_file.sh $<TARGET_FILE:zarnlt>)
+  # Resource and comment files: chains of loads, long files, files that are
+  # not regular, quotes, long lines, the encoding test, date operands.
+  add_test(NAME cli_file_reading COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/file_reading.sh $<TARGET_FILE:zarnlt>)
+  # The holiday rule generator refuses rows that do not read cleanly.
+  add_test(NAME holiday_rules COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/holiday_rules_test.sh
+           $<TARGET_FILE:gen_holiday_rules> ${CMAKE_CURRENT_SOURCE_DIR}/data/holidays.tsv)
+  # Edits to the comment file in the middle of a run.
+  add_test(NAME cli_comment_edits COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/comment_edits.sh $<TARGET_FILE:zarnlt>)
+  # The test command's check of its prerequisites, on machines faked by PATH.
+  add_test(NAME prerequisites COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/prerequisites.sh)
+endif()
+
+if(ZARNLT_TESTS)
+  # The examples of README.md and of the manual's EXAMPLES run as shown;
+  # the check itself must notice a changed output.
+  add_test(NAME docs COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/doc_test.sh $<TARGET_FILE:zarnlt>
+           README.md doc/zarnlt.1 WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  add_test(NAME docs_notice_change COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/doc_test.sh --changed
+           $<TARGET_FILE:zarnlt> README.md doc/zarnlt.1 WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+  # The pages in the source tree are the ones the build writes, and lint clean.
+  add_test(NAME man_current COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/man_current.sh ${ZARNLT_MAN}
+           ${CMAKE_CURRENT_SOURCE_DIR}/doc/zarnlt.1)
+  add_test(NAME man_current_settings COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/man_current.sh ${ZARNLT_MAN5}
+           ${CMAKE_CURRENT_SOURCE_DIR}/doc/zarnlt-settings.5)
+  add_test(NAME man_lint COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/man_lint.sh ${ZARNLT_MAN})
+  add_test(NAME man_lint_settings COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/man_lint.sh ${ZARNLT_MAN5})
+  # The manual's DIAGNOSTICS list every message of the program, and no other.
+  add_test(NAME diagnostics COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/diagnostics_test.sh
+           ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/doc/zarnlt.1)
+  add_test(NAME diagnostics_notice_change COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/diagnostics_test.sh
+           --self-check ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/doc/zarnlt.1)
+  # cmake --install into a fresh prefix gives a working program and the page.
+  add_test(NAME install COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/install_test.sh ${CMAKE_CURRENT_BINARY_DIR})
+endif()
+
+if(ZARNLT_BENCH)
+  find_package(benchmark)
+  if(NOT benchmark_FOUND)
+    message(FATAL_ERROR "The benchmarks need Google Benchmark: install the package libbenchmark-dev (Debian, Ubuntu)")
+  endif()
+  file(GLOB ZARNLT_BENCH_SOURCES CONFIGURE_DEPENDS bench/*.cpp)
+  add_executable(zarnlt_bench ${ZARNLT_BENCH_SOURCES})
+  target_link_libraries(zarnlt_bench PRIVATE zarnlt_core benchmark::benchmark benchmark::benchmark_main)
+endif()
