@@ -6,6 +6,7 @@
 #include "calendar/calendar.h"
 #include "input/input.h"
 #include "platform/platform_test.h"
+#include "platform/format.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ class CalendarSolar : public ::testing::Test {
   }
   void TearDown() override {
     settings = saved_;
+    formats_changed();
     time_of_day = {255, 0, 0};
   }
   static inline RepeatStep repeat = {'D', 0};

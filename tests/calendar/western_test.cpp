@@ -6,6 +6,7 @@
 #include "calendar/calendar.h"
 #include "driver/driver.h"
 #include "input/input.h"
+#include "platform/format.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ class CalendarWestern : public ::testing::Test {
   }
   void TearDown() override {
     settings = saved_;
+    formats_changed();
     current_calendar = '@';
     repeat_unit = 'D';
     repeat_count = 0;

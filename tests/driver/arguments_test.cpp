@@ -8,6 +8,7 @@
 #include "../output/output_capture.h"
 #include "driver/driver.h"
 #include "settings/settings.h"
+#include "platform/format.h"
 
 namespace {
 
@@ -17,7 +18,10 @@ using output_test::u8;
 class ArgumentsTest : public ::testing::Test {
  protected:
   void SetUp() override { memcpy(&saved_, &settings, sizeof settings); }
-  void TearDown() override { memcpy(&settings, &saved_, sizeof settings); }
+  void TearDown() override {
+    memcpy(&settings, &saved_, sizeof settings);
+    formats_changed();
+  }
 
   // Runs the start-up rewriting over the given words (UTF-8) and returns
   // them as rewritten, in UTF-8; word 0 is the program name.

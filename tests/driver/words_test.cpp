@@ -19,6 +19,7 @@ class WordsTest : public ::testing::Test {
   }
   void TearDown() override {
     memcpy(&settings, &saved_, sizeof settings);
+    formats_changed();
     reset_state();
   }
   // The state that the words change, at its start-up values.

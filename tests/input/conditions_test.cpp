@@ -8,6 +8,7 @@
 
 #include "input/input.h"
 #include "../output/output_capture.h"
+#include "platform/format.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ class Conditions : public ::testing::Test {
   }
   void TearDown() override {
     settings = saved_settings_;
+    formats_changed();
     clear_state();
   }
   static void clear_state() {

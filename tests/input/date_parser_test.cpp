@@ -9,6 +9,7 @@
 #include "driver/apply_word.h"
 #include "input/input.h"
 #include "lunisolar/lunisolar.h"
+#include "platform/format.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ class DateParser : public ::testing::Test {
   }
   void TearDown() override {
     settings = saved_settings_;
+    formats_changed();
     time_of_day = {255, 0, 0};
     current_calendar = '@';
     rendered_day = kNone;

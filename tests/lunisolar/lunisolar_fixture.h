@@ -11,6 +11,7 @@
 
 #include "../output/output_capture.h"
 #include "lunisolar/lunisolar.h"
+#include "platform/format.h"
 
 namespace lunisolar_test {
 
@@ -54,6 +55,7 @@ class LunisolarFixture : public ::testing::Test {
     fclose(out_);
     fclose(err_);
     settings = saved_;
+    formats_changed();
     current_year_record = {{0, 0, 0}};
     lunisolar_step = 30;
     list_mode = 0;

@@ -87,6 +87,7 @@ class OutputTest : public ::testing::Test {
       outc('\n');
     }
     settings = saved_;
+    formats_changed();
     reset_state();
     time_of_day = {255, 0, 0};
   }

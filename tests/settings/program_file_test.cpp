@@ -29,6 +29,7 @@
 #include "settings/program_file_test.h"
 #include "settings/replacement_tables.h"
 #include "settings/settings.h"
+#include "platform/format.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ class ProgramFileTest : public ::testing::Test {
   }
   void TearDown() override {
     memcpy(&settings, &saved_, sizeof settings);
+    formats_changed();
     // The binary under test is never changed.
     EXPECT_TRUE(read_file(ZARNLT_BINARY) == original_);
     // A test that stopped half-way may have left its directory locked.

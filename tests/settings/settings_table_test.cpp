@@ -5,6 +5,7 @@
 #include <string>
 
 #include "settings/settings_table.h"
+#include "platform/format.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ TEST(SettingsTable, RowsThatShareStorageShareIt) {
   write_number(*find_setting("gene1"), 0, 7);
   EXPECT_EQ(read_number(*find_setting("gv"), 0), 7);
   memcpy(&settings, &saved, sizeof settings);
+  formats_changed();
 }
 
 TEST(SettingsTable, BuiltInValuesOfSharedRows) {
