@@ -599,6 +599,20 @@ void formats_changed() {
   ++format_version;
 }
 
+namespace {
+
+// Parses the format piece by piece as it is printed.
+void run_unkept(Sink& sink, const char* text, ArgCursor& in) {
+  Piece piece;
+  for (const char* p = text; *p && !sink.full();) {
+    const char* start = p;
+    parse_piece(start, p, piece);
+    run_piece(sink, start, piece, in);
+  }
+}
+
+}  // namespace
+
 size_t format_args(char* out, size_t cap, const char* format, const FmtArg* args, size_t count) {
   if (cap == 0) return 0;
   Sink sink{out, cap - 1, 0};
@@ -607,14 +621,48 @@ size_t format_args(char* out, size_t cap, const char* format, const FmtArg* args
   if (const KeptFormat* k = parsed(text)) {
     for (size_t i = 0; i < k->pieces && !sink.full(); ++i) run_piece(sink, k->text, k->piece[i], in);
   } else {
-    // Too large to keep: parsed piece by piece as it is printed.
-    Piece piece;
-    for (const char* p = text; *p && !sink.full();) {
-      const char* start = p;
-      parse_piece(start, p, piece);
-      run_piece(sink, start, piece, in);
-    }
+    run_unkept(sink, text, in);  // too large to keep
   }
   out[sink.len] = '\0';
   return sink.len;
+}
+
+size_t format_args_once(char* out, size_t cap, const char* format, const FmtArg* args, size_t count) {
+  if (cap == 0) return 0;
+  Sink sink{out, cap - 1, 0};
+  ArgCursor in{args, args != nullptr ? count : 0, 0};
+  run_unkept(sink, format ? format : "", in);
+  out[sink.len] = '\0';
+  return sink.len;
+}
+
+bool find_decimal_field(const char* format, size_t n, DecimalField& out) {
+  if (format == nullptr) return false;
+  size_t taken = 0;
+  Piece piece;
+  for (const char* p = format; *p;) {
+    const char* start = p;
+    parse_piece(start, p, piece);
+    switch (piece.kind) {
+      case Piece::kText:
+      case Piece::kPercent:
+      case Piece::kTail:
+        continue;  // takes no argument
+      case Piece::kDecimal:
+        if (taken == n) {
+          out = DecimalField{static_cast<size_t>(start - format), piece.length, piece.cv.width, piece.cv.left};
+          return true;
+        }
+        break;
+      case Piece::kString:
+      case Piece::kConversion:
+        // One argument each; a '*' takes more, and then which argument a
+        // later conversion takes depends on the values.
+        if (piece.cv.width_arg || piece.cv.precision_arg) return false;
+        if (taken == n) return false;  // the argument goes to another kind of field
+        break;
+    }
+    ++taken;
+  }
+  return false;
 }

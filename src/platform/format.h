@@ -32,6 +32,25 @@ inline FmtArg fmt_arg(T v) {
 // version below stands still.
 size_t format_args(char* out, size_t cap, const char* format, const FmtArg* args, size_t count);
 
+// The same, parsed as it is printed and not kept: for format text in a
+// buffer whose address is reused for other text.
+size_t format_args_once(char* out, size_t cap, const char* format, const FmtArg* args, size_t count);
+
+// Where argument n of a format is printed, when it is printed by a plain
+// decimal field (%Nd, %-Nd, %ld, %i: no sign, '#' or '0' flag, precision,
+// '*' or h length) and every conversion before it takes one argument: the
+// field's offset and length in the format text, its width and whether it
+// is left-aligned. The text before the field, formatted with the arguments
+// before n, and the text after it, formatted with those after n, give the
+// whole format's output around the field. False in any other case.
+struct DecimalField {
+  size_t offset;
+  size_t length;
+  int32_t width;
+  bool left;
+};
+bool find_decimal_field(const char* format, size_t n, DecimalField& out);
+
 // Drops the kept parsed form of the format text at this address and moves
 // the format version on. Every writer of a setting calls it (store_slot,
 // the settings table's number writer, the resource and program-file
