@@ -44,6 +44,12 @@ constexpr int32_t kMaxFieldWidth = 64;
 // One day's text: a header, the whole layout and a footer.
 constexpr size_t kDayText = 16 + 78 + 16 + 1;
 
+// Two decimal digits for every value below 100.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // A blank-padded decimal field as the formatter writes %Nd and %-Nd;
 // returns its length (at most kMaxFieldWidth + 20).
 size_t field_text(char* out, int64_t value, int32_t width, bool left) {
@@ -51,23 +57,30 @@ size_t field_text(char* out, int64_t value, int32_t width, bool left) {
   char* const end = digits + sizeof digits;
   char* p = end;
   uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  do {
-    *--p = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  while (magnitude >= 100) {
+    const size_t pair = static_cast<size_t>(magnitude % 100) * 2;
+    magnitude /= 100;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  }
+  if (magnitude >= 10) {
+    *--p = kDigitPairs[magnitude * 2 + 1];
+    *--p = kDigitPairs[magnitude * 2];
+  } else {
+    *--p = static_cast<char>('0' + magnitude);
+  }
   if (value < 0) *--p = '-';
   const size_t n = static_cast<size_t>(end - p);
   const size_t pad = static_cast<size_t>(width) > n ? static_cast<size_t>(width) - n : 0;
-  size_t k = 0;
+  char* o = out;
   if (!left) {
-    for (; k < pad; ++k) out[k] = ' ';
+    for (size_t i = 0; i < pad; ++i) *o++ = ' ';
   }
-  memcpy(out + k, p, n);
-  k += n;
+  for (size_t i = 0; i < n; ++i) *o++ = p[i];
   if (left) {
-    for (size_t i = 0; i < pad; ++i) out[k++] = ' ';
+    for (size_t i = 0; i < pad; ++i) *o++ = ' ';
   }
-  return k;
+  return static_cast<size_t>(o - out);
 }
 
 // Whether the pipeline sends this text (one line and its newline) to
@@ -80,28 +93,33 @@ bool plain_line(const char* text, size_t n) {
          memchr(text, '^', n) == nullptr;
 }
 
-// A line around one number field, converted for the output.
-struct FieldLine {
-  char line[kEncodedLine];  // before, field, after
-  size_t len;
-  size_t field_at;
-  size_t field_len;
-  char after[kEncodedLine];
-  size_t after_len;
-  int32_t width;
-  bool left;
-  size_t max_field;  // longest field that keeps the line below kCompiledLine
+// A line split at one or two number fields: the converted texts around
+// them, one after the other in text.
+constexpr size_t kMaxFields = 2;
+struct SplitLine {
+  size_t fields;
+  int32_t width[kMaxFields];
+  bool left[kMaxFields];
+  char text[kEncodedLine];
+  size_t at[kMaxFields + 1];
+  size_t len[kMaxFields + 1];
+  size_t plain_len;  // the line's bytes before conversion, without the fields
 };
 
 // Formats the whole line (format with its arguments, then tail) and its
-// parts around argument field_arg, which must be a plain decimal field,
-// converts them and checks that the parts give the whole. False when the
-// line is not to be compiled.
-bool build_field_line(FieldLine& out, const char* format, const FmtArg* args, size_t count, size_t field_arg,
-                      const char* tail, size_t tail_len) {
-  DecimalField f;
-  if (!find_decimal_field(format, field_arg, f) || f.width > kMaxFieldWidth || field_arg >= count) return false;
-  if (args[field_arg].kind != FmtArg::kInt) return false;
+// parts around the arguments field_arg[0 .. fields) (in rising order, each
+// printed by a plain decimal field), converts them and checks that the
+// parts with the fields give the whole line. False when the line is not
+// to be compiled.
+bool split_line(SplitLine& out, const char* format, const FmtArg* args, size_t count, const size_t* field_arg,
+                size_t fields, const char* tail, size_t tail_len) {
+  DecimalField f[kMaxFields];
+  if (fields == 0 || fields > kMaxFields) return false;
+  for (size_t k = 0; k < fields; ++k) {
+    if (field_arg[k] >= count || (k > 0 && field_arg[k] <= field_arg[k - 1])) return false;
+    if (!find_decimal_field(format, field_arg[k], f[k]) || f[k].width > kMaxFieldWidth) return false;
+    if (args[field_arg[k]].kind != FmtArg::kInt) return false;
+  }
 
   char whole[kLineBuffer];
   size_t n = format_args(whole, sizeof whole, format, args, count);
@@ -110,71 +128,139 @@ bool build_field_line(FieldLine& out, const char* format, const FmtArg* args, si
   n += tail_len;
   if (!plain_line(whole, n)) return false;
 
-  // The format text before the field, as a format of its own.
-  char head_format[kFormatSlot + 1];
-  if (f.offset >= sizeof head_format) return false;
-  memcpy(head_format, format, f.offset);
-  head_format[f.offset] = '\0';
-  char before[kLineBuffer];
-  const size_t bn = format_args_once(before, sizeof before, head_format, args, field_arg);
-  char after[kLineBuffer];
-  size_t an = format_args_once(after, sizeof after, format + f.offset + f.length, args + field_arg + 1,
-                               count - field_arg - 1);
-  if (an + tail_len >= sizeof after) return false;
-  memcpy(after + an, tail, tail_len);
-  an += tail_len;
-  char field[kMaxFieldWidth + 24];
-  const size_t fn = field_text(field, args[field_arg].i, f.width, f.left);
-  if (bn + fn + an != n || memcmp(whole, before, bn) != 0 || memcmp(whole + bn, field, fn) != 0 ||
-      memcmp(whole + bn + fn, after, an) != 0)
-    return false;
+  // Each part: the format text between two fields, as a format of its
+  // own, with the arguments between them; the last one gets the tail.
+  size_t plain_n = 0;   // bytes of the whole line matched so far
+  size_t parts_n = 0;   // of them in the parts
+  size_t text_n = 0;
+  size_t format_at = 0;
+  size_t arg_at = 0;
+  for (size_t k = 0; k <= fields; ++k) {
+    const size_t format_end = k < fields ? f[k].offset : strlen(format);
+    const size_t arg_end = k < fields ? field_arg[k] : count;
+    char part_format[kLineBuffer];
+    if (format_end - format_at >= sizeof part_format) return false;
+    memcpy(part_format, format + format_at, format_end - format_at);
+    part_format[format_end - format_at] = '\0';
+    char part[kLineBuffer];
+    size_t pn = format_args_once(part, sizeof part, part_format, args + arg_at, arg_end - arg_at);
+    if (k == fields) {
+      if (pn + tail_len >= sizeof part) return false;
+      memcpy(part + pn, tail, tail_len);
+      pn += tail_len;
+    }
+    if (plain_n + pn > n || memcmp(whole + plain_n, part, pn) != 0) return false;
+    plain_n += pn;
+    parts_n += pn;
+    const size_t e = out_encode(part, pn, out.text + text_n, sizeof out.text - text_n);
+    if (e == kNotEncoded) return false;
+    out.at[k] = text_n;
+    out.len[k] = e;
+    text_n += e;
+    if (k == fields) break;
+    char field[kMaxFieldWidth + 24];
+    const size_t fn = field_text(field, args[field_arg[k]].i, f[k].width, f[k].left);
+    if (plain_n + fn > n || memcmp(whole + plain_n, field, fn) != 0) return false;
+    plain_n += fn;
+    format_at = f[k].offset + f[k].length;
+    arg_at = field_arg[k] + 1;
+    out.width[k] = f[k].width;
+    out.left[k] = f[k].left;
+  }
+  if (plain_n != n) return false;
 
   // Converted apart, the parts must give the line converted whole.
   char converted[kEncodedLine];
   const size_t cn = out_encode(whole, n, converted, sizeof converted);
-  const size_t eb = out_encode(before, bn, out.line, sizeof out.line);
-  const size_t ea = out_encode(after, an, out.after, sizeof out.after);
-  if (cn == kNotEncoded || eb == kNotEncoded || ea == kNotEncoded || eb + fn + ea != cn) return false;
-  memcpy(out.line + eb, field, fn);
-  memcpy(out.line + eb + fn, out.after, ea);
-  if (memcmp(out.line, converted, cn) != 0) return false;
-  out.len = cn;
-  out.field_at = eb;
-  out.field_len = fn;
-  out.after_len = ea;
-  out.width = f.width;
-  out.left = f.left;
-  out.max_field = kCompiledLine - 1 - bn - an;
+  if (cn == kNotEncoded) return false;
+  size_t at = 0;
+  for (size_t k = 0; k <= fields; ++k) {
+    if (at + out.len[k] > cn || memcmp(converted + at, out.text + out.at[k], out.len[k]) != 0) return false;
+    at += out.len[k];
+    if (k == fields) break;
+    char field[kMaxFieldWidth + 24];
+    const size_t fn = field_text(field, args[field_arg[k]].i, f[k].width, f[k].left);
+    if (at + fn > cn || memcmp(converted + at, field, fn) != 0) return false;
+    at += fn;
+  }
+  if (at != cn) return false;
+  out.fields = fields;
+  out.plain_len = parts_n;
   return true;
 }
 
-// Writes value into the line's field and sends the line; false (nothing
-// sent) when the field would make the line too long.
-bool send_field_line(FieldLine& l, int64_t value) {
-  char field[kMaxFieldWidth + 24];
-  const size_t fn = field_text(field, value, l.width, l.left);
-  if (fn > l.max_field) return false;
-  if (fn != l.field_len) {
-    memcpy(l.line + l.field_at + fn, l.after, l.after_len);
-    l.field_len = fn;
-    l.len = l.field_at + fn + l.after_len;
+// A line put together from a split line and its field values, sent whole;
+// a new value of the last field is written over the old digits.
+struct Line {
+  char bytes[kEncodedLine + kMaxFields * (kMaxFieldWidth + 24)];
+  size_t len;
+  size_t last_at;      // where the last field begins
+  size_t last_len;
+  size_t others_len;   // the fields before it
+  const SplitLine* split;
+};
+
+// Puts the line together; false when it would be too long to compile.
+bool assemble(Line& l, const SplitLine& s, const int64_t* values) {
+  char* o = l.bytes;
+  l.others_len = 0;
+  for (size_t k = 0; k <= s.fields; ++k) {
+    memcpy(o, s.text + s.at[k], s.len[k]);
+    o += s.len[k];
+    if (k == s.fields) break;
+    const size_t fn = field_text(o, values[k], s.width[k], s.left[k]);
+    if (k + 1 == s.fields) {
+      l.last_at = static_cast<size_t>(o - l.bytes);
+      l.last_len = fn;
+    } else {
+      l.others_len += fn;
+    }
+    o += fn;
   }
-  memcpy(l.line + l.field_at, field, fn);
-  out_write_encoded(l.line, l.len);
+  l.len = static_cast<size_t>(o - l.bytes);
+  l.split = &s;
+  return s.plain_len + l.others_len + l.last_len < kCompiledLine;
+}
+
+// Writes a new value into the last field and sends the line; false
+// (nothing sent) when the line would be too long to compile.
+bool send_with_last(Line& l, int64_t value) {
+  const SplitLine& s = *l.split;
+  const size_t k = s.fields - 1;
+  char field[kMaxFieldWidth + 24];
+  const size_t fn = field_text(field, value, s.width[k], s.left[k]);
+  if (fn != l.last_len) {
+    if (s.plain_len + l.others_len + fn >= kCompiledLine) return false;
+    memcpy(l.bytes + l.last_at + fn, s.text + s.at[s.fields], s.len[s.fields]);
+    l.len = l.last_at + fn + s.len[s.fields];
+    l.last_len = fn;
+  }
+  memcpy(l.bytes + l.last_at, field, fn);
+  out_write_encoded(l.bytes, l.len);
   ++compiled_lines_printed;
   return true;
 }
 
-// A solar calendar column: the line of the month last shown.
+// A solar calendar column: the split lines of the months met so far, each
+// kept with the texts it was made from (the arguments of the date line
+// other than year and day), and the line of the month last shown.
+constexpr size_t kKeyText = 8 * kField;
+struct MonthLine {
+  uint8_t state;  // 0: none, 1: split, 2: printed by the general path
+  size_t key_len;
+  char key[kKeyText];
+  SplitLine split;
+};
+constexpr int kMonthLines = 16;
 struct SolarItem {
   int index;
   int letter;
   SolarMemo memo;
-  bool built;  // line holds the month (year, month); usable tells whether it is compiled
-  bool usable;
+  bool shown;  // line holds the month (year, month)
   int32_t year;
   int16_t month;
-  FieldLine line;
+  Line line;
+  MonthLine months[kMonthLines];
 };
 
 // The day-number column: the fixed text before the day number, and the
@@ -184,6 +270,7 @@ constexpr size_t kDayAfter = 120;
 struct DayAfter {
   uint8_t state;  // 0: not made yet, 1: made, 2: printed by the general path
   uint8_t len;
+  uint16_t plain_len;  // the line's bytes before conversion, without the number
   char bytes[kDayAfter];
 };
 struct DayNumberItem {
@@ -194,7 +281,7 @@ struct DayNumberItem {
   size_t head_len;
   int32_t width;
   bool left;
-  size_t max_field;
+  size_t plain_len;
   DayAfter after[kDayCycle];
 };
 
@@ -209,7 +296,7 @@ struct Item {
 };
 
 constexpr size_t kMaxItems = kDayText;
-constexpr size_t kMaxSolar = 8;
+constexpr size_t kMaxSolar = 5;
 constexpr size_t kPool = 4096;
 
 // The compiled form of one day's text.
@@ -272,7 +359,8 @@ bool add_letter(Program& p, const char* at) {
     s.index = upper - 'F';
     s.letter = letter;
     s.memo = SolarMemo{};
-    s.built = false;
+    s.shown = false;
+    for (MonthLine& m : s.months) m.state = 0;
     item.op = Op::kSolar;
     item.slot = static_cast<uint8_t>(p.solar_count++);
   } else if (upper == 'D' && !p.day_number_used) {
@@ -325,20 +413,51 @@ bool still_plain() {
          time_of_day.second == run.time.second;
 }
 
-// Makes the line of the solar column's month.
-void build_solar(SolarItem& s, DayNumber day, const SolarDate& date, int32_t year) {
-  s.built = true;
+// The texts a solar date line is made from besides its year and day: a
+// month line made from the same texts is the same line. False when they
+// are too long to keep.
+bool date_line_key(const FmtArg (&args)[kDateLineArgs], char* key, size_t& key_len) {
+  key_len = 0;
+  for (size_t i = 0; i < kDateLineArgs; ++i) {
+    if (args[i].kind != FmtArg::kStr) continue;
+    const size_t n = strlen(args[i].s) + 1;
+    if (key_len + n > kKeyText) return false;
+    memcpy(key + key_len, args[i].s, n);
+    key_len += n;
+  }
+  return true;
+}
+
+// Puts together the line of the solar column's month (from the month's
+// split line when it was made from the same texts); false when the
+// general path prints the month.
+bool show_month(SolarItem& s, DayNumber day, const SolarDate& date, int32_t year) {
+  s.shown = false;
   s.year = year;
   s.month = date.month;
-  s.usable = false;
   const uint32_t flags = settings.calendars[s.index].annotation_flags();
-  if ((flags & kDailyAnnotations) != 0 || ((flags >> 20) & 0xF) == 9) return;
+  if ((flags & kDailyAnnotations) != 0 || ((flags >> 20) & 0xF) == 9) return false;
+  if (date.month < 0 || date.month >= kMonthLines) return false;
   DateLine line;
   solar_date_line(line, s.index, day, date, year);
-  if (line.format == nullptr) return;
+  if (line.format == nullptr) return false;
   FmtArg args[kDateLineArgs];
   date_line_args(line, args);
-  s.usable = build_field_line(s.line, line.format, args, kDateLineArgs, kDateLineDay, "", 0);
+  char key[kKeyText];
+  size_t key_len;
+  if (!date_line_key(args, key, key_len)) return false;
+  MonthLine& m = s.months[date.month];
+  if (m.state == 0 || m.key_len != key_len || memcmp(m.key, key, key_len) != 0) {
+    memcpy(m.key, key, key_len);
+    m.key_len = key_len;
+    // The year and the day of the month are the fields.
+    static constexpr size_t kFields[] = {2, kDateLineDay};
+    m.state = split_line(m.split, line.format, args, kDateLineArgs, kFields, 2, "", 0) ? 1 : 2;
+  }
+  if (m.state != 1) return false;
+  const int64_t values[] = {args[2].i, args[kDateLineDay].i};
+  s.shown = assemble(s.line, m.split, values);
+  return s.shown;
 }
 
 void print_solar(SolarItem& s, DayNumber day, RepeatStep step) {
@@ -347,13 +466,20 @@ void print_solar(SolarItem& s, DayNumber day, RepeatStep step) {
   const bool upper_case = s.letter == upper;
   if (!((upper_case && settings.calendars[s.index].valid_from() != kPlusInf) || calendar_valid(upper, day))) return;
   if (!output_pending()) {
+    // No setting has changed since the memo was made (the run would have
+    // ended the compiled day): the next day of the month follows from it.
+    SolarDate date;
     int32_t year;
-    const SolarDate date = solar_day(s.index, day, s.memo, year);
-    if (!s.built || year != s.year || date.month != s.month) build_solar(s, day, date, year);
-    if (s.usable) {
+    if (solar_memo_next(s.memo, day, date)) {
+      const SolarCalendar& rec = settings.calendars[s.index];
+      year = cal::wrap(int64_t{date.year} - before_new_year(rec, date.month, date.mday));
+    } else {
+      date = solar_day(s.index, day, s.memo, year);
+    }
+    if ((s.shown && year == s.year && date.month == s.month) || show_month(s, day, date, year)) {
       // What the date line moves the page key by, as print_date_line does.
       track_page(year, date.month, static_cast<int16_t>(static_cast<uint32_t>(date.mday * 256 + date.weekday)));
-      if (send_field_line(s.line, date.mday)) return;
+      if (send_with_last(s.line, date.mday)) return;
     }
   }
   solar_column(s.index, day, per_line, step);
@@ -385,23 +511,24 @@ bool build_day_number(DayNumberItem& d, DayAfter& a, DayNumber day) {
   }
   if (tn + 1 >= sizeof time_text) return false;
   time_text[tn++] = '\n';
-  FieldLine line;
-  if (!build_field_line(line, settings.dfmt[0], args, 4, 0, time_text, tn)) return false;
-  if (line.after_len > kDayAfter) return false;
+  SplitLine line;
+  static constexpr size_t kField[] = {0};
+  if (!split_line(line, settings.dfmt[0], args, 4, kField, 1, time_text, tn)) return false;
+  if (line.len[1] > kDayAfter) return false;
   if (!d.built) {
-    memcpy(d.head, line.line, line.field_at);
-    d.head_len = line.field_at;
-    d.width = line.width;
-    d.left = line.left;
-    d.max_field = line.max_field;
+    memcpy(d.head, line.text + line.at[0], line.len[0]);
+    d.head_len = line.len[0];
+    d.width = line.width[0];
+    d.left = line.left[0];
+    d.plain_len = line.plain_len;
     d.built = true;
-  } else if (line.field_at != d.head_len || memcmp(line.line, d.head, d.head_len) != 0 || line.width != d.width ||
-             line.left != d.left) {
+  } else if (line.len[0] != d.head_len || memcmp(line.text + line.at[0], d.head, d.head_len) != 0 ||
+             line.width[0] != d.width || line.left[0] != d.left) {
     return false;  // the text before the number is the same on every day, or nothing is compiled
   }
-  if (line.max_field < d.max_field) d.max_field = line.max_field;
-  memcpy(a.bytes, line.after, line.after_len);
-  a.len = static_cast<uint8_t>(line.after_len);
+  a.plain_len = static_cast<uint16_t>(line.plain_len);
+  memcpy(a.bytes, line.text + line.at[1], line.len[1]);
+  a.len = static_cast<uint8_t>(line.len[1]);
   a.state = 1;
   return true;
 }
@@ -420,7 +547,7 @@ void print_day_number(DayNumberItem& d, const char* at, DayNumber day, RepeatSte
       memcpy(o, d.head, d.head_len);
       o += d.head_len;
       const size_t fn = field_text(o, day, d.width, d.left);
-      if (fn <= d.max_field) {
+      if (a.plain_len + fn < kCompiledLine) {
         o += fn;
         memcpy(o, a.bytes, a.len);
         o += a.len;
