@@ -263,6 +263,22 @@ struct SolarItem {
   MonthLine months[kMonthLines];
 };
 
+// An era column: the split lines of the last date lines met, each kept
+// with the format and the texts it was made from (the era name, month
+// symbol and fields), taken in turn when a new one is needed.
+constexpr size_t kEraSplits = 8;
+struct EraItem {
+  struct Kept {
+    const char* format;  // nullptr: unused
+    bool split_ok;
+    size_t key_len;
+    char key[kKeyText];
+    SplitLine split;
+  } kept[kEraSplits];
+  size_t next;  // the entry to take next
+  Line line;
+};
+
 // The day-number column: the fixed text before the day number, and the
 // text after it for each day of the 420-day cycle, made when first needed.
 constexpr int32_t kDayCycle = 420;  // weekdays, stems and branches: 7, 10 and 12
@@ -285,18 +301,19 @@ struct DayNumberItem {
   DayAfter after[kDayCycle];
 };
 
-enum class Op : uint8_t { kFrame, kSolar, kDayNumber, kLetter };
+enum class Op : uint8_t { kFrame, kSolar, kDayNumber, kEra, kLetter };
 struct Item {
   Op op;
   char c;         // kFrame: the character and its count
   int16_t count;
   uint16_t at;    // kFrame: where its converted line lies in the pool; kLetter: where the letter lies in text
   uint16_t len;
-  uint8_t slot;   // kSolar: the solar item
+  uint8_t slot;   // kSolar, kEra: the solar or era item
 };
 
 constexpr size_t kMaxItems = kDayText;
 constexpr size_t kMaxSolar = 5;
+constexpr size_t kMaxEra = 2;
 constexpr size_t kPool = 4096;
 
 // The compiled form of one day's text.
@@ -309,6 +326,8 @@ struct Program {
   size_t pool_len;
   SolarItem solar[kMaxSolar];
   size_t solar_count;
+  EraItem era[kMaxEra];
+  size_t era_count;
   bool day_number_used;
   DayNumberItem day_number;
 };
@@ -363,6 +382,12 @@ bool add_letter(Program& p, const char* at) {
     for (MonthLine& m : s.months) m.state = 0;
     item.op = Op::kSolar;
     item.slot = static_cast<uint8_t>(p.solar_count++);
+  } else if ((upper == 'W' || upper == 'N') && p.era_count < kMaxEra) {
+    EraItem& e = p.era[p.era_count];
+    for (EraItem::Kept& k : e.kept) k.format = nullptr;
+    e.next = 0;
+    item.op = Op::kEra;
+    item.slot = static_cast<uint8_t>(p.era_count++);
   } else if (upper == 'D' && !p.day_number_used) {
     p.day_number_used = true;
     DayNumberItem& d = p.day_number;
@@ -383,6 +408,7 @@ bool compile(Program& p) {
   p.count = 0;
   p.pool_len = 0;
   p.solar_count = 0;
+  p.era_count = 0;
   p.day_number_used = false;
   for (const char* c = p.text; *c;) {
     const char ch = *c;
@@ -483,6 +509,57 @@ void print_solar(SolarItem& s, DayNumber day, RepeatStep step) {
     }
   }
   solar_column(s.index, day, per_line, step);
+}
+
+// Sends one date line of an era column from a kept split line, made now
+// when none was made from the same format and texts; false (nothing sent)
+// when the line is not compiled.
+bool send_era_line(EraItem& e, const DateLine& line, int32_t annotation_year) {
+  if (line.format == nullptr) return false;
+  FmtArg args[kDateLineArgs];
+  date_line_args(line, args);
+  char key[kKeyText];
+  size_t key_len;
+  if (!date_line_key(args, key, key_len)) return false;
+  EraItem::Kept* found = nullptr;
+  for (EraItem::Kept& k : e.kept) {
+    if (k.format == line.format && k.key_len == key_len && memcmp(k.key, key, key_len) == 0) {
+      found = &k;
+      break;
+    }
+  }
+  if (found == nullptr) {
+    found = &e.kept[e.next];
+    e.next = (e.next + 1) % kEraSplits;
+    found->format = line.format;
+    found->key_len = key_len;
+    memcpy(found->key, key, key_len);
+    static constexpr size_t kFields[] = {2, kDateLineDay};
+    found->split_ok = split_line(found->split, line.format, args, kDateLineArgs, kFields, 2, "", 0);
+  }
+  if (!found->split_ok) return false;
+  const int64_t values[] = {args[2].i, args[kDateLineDay].i};
+  if (!assemble(e.line, found->split, values)) return false;
+  track_page(annotation_year, line.page_month, line.page_day);
+  out_write_encoded(e.line.bytes, e.line.len);
+  ++compiled_lines_printed;
+  return true;
+}
+
+void print_era(EraItem& e, const char* at, DayNumber day, RepeatStep step) {
+  const int letter = static_cast<unsigned char>(*at);
+  rendered_day = day;
+  if (!in_range(day, letter, settings.wv, settings.Wv)) return;
+  if (output_pending()) {
+    era_column(letter, day, step);
+    return;
+  }
+  EraLines lines;
+  era_lines(letter, day, step, lines);
+  for (int i = 0; i < lines.count; ++i) {
+    if (output_pending() || !send_era_line(e, lines.line[i], lines.year[i]))
+      print_date_line(lines.line[i], lines.year[i]);
+  }
 }
 
 // The day-number line's arguments, as day_number_column passes them.
@@ -608,6 +685,9 @@ bool compiled_day(const char* layout, bool with_header, bool with_footer, DayNum
         break;
       case Op::kDayNumber:
         print_day_number(p.day_number, p.text + item.at, day, step);
+        break;
+      case Op::kEra:
+        print_era(p.era[item.slot], p.text + item.at, day, step);
         break;
       case Op::kLetter:
         render_letter(p.text + item.at, day, step);

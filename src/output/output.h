@@ -49,7 +49,7 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
 constexpr size_t kDateLineArgs = 9;
 constexpr size_t kDateLineDay = 4;  // the argument that is the day of the month
 struct DateLine {
-  char title[kField];  // a title the caller builds, when it needs one
+  char title[96];  // a title the caller builds (a short title, an era name)
   const char* format;
   const char* t1;
   char t1_text[kField];
@@ -89,6 +89,16 @@ void maya_column(DayNumber day);
 
 // The era columns (layout letters N and W) and the daisho line (@).
 void era_column(int letter, DayNumber day, RepeatStep step);
+// The era column's date lines for the day, one for each era list that
+// names it, as era_column prints them (in compact mode each after its
+// marker); the annotation year of each goes to print_date_line.
+constexpr int kEraLines = 4;  // the era lists
+struct EraLines {
+  int count;
+  DateLine line[kEraLines];
+  int32_t year[kEraLines];
+};
+void era_lines(int letter, DayNumber day, RepeatStep step, EraLines& out);
 void daisho_line(DayNumber day);
 
 // Day-count and difference columns.

@@ -107,6 +107,10 @@ const Case kCases[] = {
     {"2000 1 1 *(3000)", true},         // the built-in block
     {"1800 1 1 *(2000) /db-wgjifm", true},
     {"1850 1 1 *(2000) /wWnN@", true},
+    {"600 1 1 *(30000) /wn", true},
+    {"1330 1 1 *(25000) /w", true},  // two courts: two lines on a day
+    {"1860 1 1 *(8000) /WN", true},  // the lunisolar table ends, Gregorian dates go on
+    {"2019 4 1 *(100) /wg", true},   // a new era within a month
     {"2000 1 1 *(2000) /MmUuBbR", true},
     {"2000 1 1 *(2000) /AaCcEeKkLlOoPpQqSsTtVvXxYyZz", true},
     {"2000 1 1 *(1000) /=g-i_j~f", true},
