@@ -276,7 +276,9 @@ struct EraItem {
     SplitLine split;
   } kept[kEraSplits];
   size_t next;  // the entry to take next
-  Line line;
+  // The line last sent for each place of the day's lines, with its year.
+  Line line[kEraLines];
+  int64_t line_year[kEraLines];
 };
 
 // The day-number column: the fixed text before the day number, and the
@@ -385,6 +387,7 @@ bool add_letter(Program& p, const char* at) {
   } else if ((upper == 'W' || upper == 'N') && p.era_count < kMaxEra) {
     EraItem& e = p.era[p.era_count];
     for (EraItem::Kept& k : e.kept) k.format = nullptr;
+    for (Line& l : e.line) l.split = nullptr;
     e.next = 0;
     item.op = Op::kEra;
     item.slot = static_cast<uint8_t>(p.era_count++);
@@ -514,7 +517,7 @@ void print_solar(SolarItem& s, DayNumber day, RepeatStep step) {
 // Sends one date line of an era column from a kept split line, made now
 // when none was made from the same format and texts; false (nothing sent)
 // when the line is not compiled.
-bool send_era_line(EraItem& e, const DateLine& line, int32_t annotation_year) {
+bool send_era_line(EraItem& e, int place, const DateLine& line, int32_t annotation_year) {
   if (line.format == nullptr) return false;
   FmtArg args[kDateLineArgs];
   date_line_args(line, args);
@@ -531,6 +534,10 @@ bool send_era_line(EraItem& e, const DateLine& line, int32_t annotation_year) {
   if (found == nullptr) {
     found = &e.kept[e.next];
     e.next = (e.next + 1) % kEraSplits;
+    // Lines put together from the entry's old split line are no longer.
+    for (Line& l : e.line) {
+      if (l.split == &found->split) l.split = nullptr;
+    }
     found->format = line.format;
     found->key_len = key_len;
     memcpy(found->key, key, key_len);
@@ -538,10 +545,17 @@ bool send_era_line(EraItem& e, const DateLine& line, int32_t annotation_year) {
     found->split_ok = split_line(found->split, line.format, args, kDateLineArgs, kFields, 2, "", 0);
   }
   if (!found->split_ok) return false;
-  const int64_t values[] = {args[2].i, args[kDateLineDay].i};
-  if (!assemble(e.line, found->split, values)) return false;
+  Line& l = e.line[place];
   track_page(annotation_year, line.page_month, line.page_day);
-  out_write_encoded(e.line.bytes, e.line.len);
+  // The same line as last time but for the day: only its digits change.
+  if (l.split == &found->split && e.line_year[place] == args[2].i) return send_with_last(l, args[kDateLineDay].i);
+  const int64_t values[] = {args[2].i, args[kDateLineDay].i};
+  if (!assemble(l, found->split, values)) {
+    l.split = nullptr;
+    return false;
+  }
+  e.line_year[place] = args[2].i;
+  out_write_encoded(l.bytes, l.len);
   ++compiled_lines_printed;
   return true;
 }
@@ -557,7 +571,7 @@ void print_era(EraItem& e, const char* at, DayNumber day, RepeatStep step) {
   EraLines lines;
   era_lines(letter, day, step, lines);
   for (int i = 0; i < lines.count; ++i) {
-    if (output_pending() || !send_era_line(e, lines.line[i], lines.year[i]))
+    if (output_pending() || !send_era_line(e, i, lines.line[i], lines.year[i]))
       print_date_line(lines.line[i], lines.year[i]);
   }
 }
