@@ -1,20 +1,23 @@
 // The compiled day.
 //
 // A day's text is compiled into items: frame lines (a character repeated,
-// as '=' and '-' lines), solar calendar columns (F to J), the day-number
-// column (D) and letters left to render_letter. Frame lines are kept as
-// bytes already converted for the output. A compiled column keeps its line
-// in three parts: the converted text before its number field, the field,
-// and the converted text after it. A solar column's line changes only in
-// the day of the month while year and month stay: for each further day the
-// digits of that field are written over the old ones and the line is sent.
-// The day-number line is the day number between a fixed text and one of
-// 420 texts, one for each day of the cycle of weekday, stem and branch.
+// as '=' and '-' lines), solar calendar columns (F to J), era columns (W,
+// N), the day-number column (D) and letters left to render_letter. Frame
+// lines are kept as bytes already converted for the output. A compiled
+// column's line is kept split at its number fields (the year and the day
+// of the month of a date line, the day number): the converted texts
+// between the fields, and the fields written as the formatter writes them.
+// A solar column keeps the split line of each month it has met, an era
+// column those of its last date lines, each with the texts it was made
+// from; while year and month stay, a further day writes only the digits
+// of the day over the old ones and sends the line. The day-number line is
+// the day number between a fixed text and one of 420 texts, one for each
+// day of the cycle of weekday, stem and branch.
 //
 // Every part is made by the same code as the general path prints with (the
 // column's own date line, the formatter, the output converter), and each
-// time a part is made the whole line is formatted and converted as well and
-// compared with the parts: a line that would not come out the same (a
+// time a line is split the whole line is formatted and converted as well
+// and compared with the parts: a line that would not come out the same (a
 // field the split does not find, text that the pipeline would treat
 // specially, a conversion that depends on its neighbours) is printed by
 // the general path instead.
