@@ -121,6 +121,7 @@ void run_days(benchmark::State& state, const std::string& file, const char* layo
                                                                          benchmark::Counter::kInvert);
   unlink(path);
   settings = saved;
+  formats_changed();
   name_comment("");
 }
 

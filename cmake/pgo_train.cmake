@@ -35,7 +35,9 @@ file(REMOVE_RECURSE ${PROFILE_DIR})
 file(MAKE_DIRECTORY ${PROFILE_DIR})
 # The workload: long plain runs (the bulk line path, in both output
 # encodings), the built-in layout, the computed lunisolar column K and a few
-# other columns and layouts.
+# other columns and layouts; then the same columns through the general walk
+# and pipeline, which the compiled day leaves to runs by months, with a line
+# prefix or a comment file.
 set(z ${BUILD_DIR}/zarnlt)
 set(utf8 ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8)
 run(${utf8} ${z} 1900 1 1 "*(200000)" /g OUTPUT_FILE /dev/null)
@@ -44,4 +46,7 @@ run(${utf8} ${z} 2000 1 1 "*(20000)" OUTPUT_FILE /dev/null)
 run(${utf8} ${z} 2000 1 1 "*(20000)" /K OUTPUT_FILE /dev/null)
 run(${utf8} ${z} 2000 1 1 /g OUTPUT_FILE /dev/null)
 run(${utf8} ${z} 2000 1 1 OUTPUT_FILE /dev/null)
+run(${utf8} ${z} 1900 1 1 "*M(20000)" /g OUTPUT_FILE /dev/null)
+run(${utf8} ${z} "~^ " 1900 1 1 "*(50000)" /gu OUTPUT_FILE /dev/null)
+run(${utf8} ${z} "~^ " 2000 1 1 "*(5000)" OUTPUT_FILE /dev/null)
 file(WRITE ${STAMP} "")

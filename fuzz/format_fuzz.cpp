@@ -1,8 +1,10 @@
 // The checked formatter: a user-editable format with arguments of every
 // kind, into buffers of every size; the output never runs past its buffer.
 // A format is kept parsed by its address: formatting it again (from the
-// kept form), after format_changed, and from a copy at another address must
-// give the same text.
+// kept form), after format_changed, from a copy at another address and
+// without keeping it must give the same text. The format's buffers are
+// reused from input to input, so each new text is announced, as every
+// writer of a format does.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     args[i] = kind == 0 ? fmt_arg(text.c_str()) : FmtArg{FmtArg::kInt, numbers[(kind + i) % 4], nullptr};
   }
   std::vector<char> out(cap + 1, '#');
+  format_changed(format.c_str());
   const size_t n = format_args(cap == 0 ? nullptr : out.data(), cap, format.c_str(), args, kinds % 5);
   if (cap > 0 && (n >= cap || out[n] != '\0')) __builtin_trap();
   if (out[cap] != '#') __builtin_trap();
@@ -41,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   format_changed(format.c_str());
   if (!same(format.c_str())) __builtin_trap();
   const std::string copy = format;
+  format_changed(copy.c_str());
   if (!same(copy.c_str())) __builtin_trap();
+  std::vector<char> once(cap + 1, '#');
+  if (format_args_once(once.data(), cap, format.c_str(), args, kinds % 5) != n ||
+      memcmp(once.data(), out.data(), n + 1) != 0)
+    __builtin_trap();
   return 0;
 }

@@ -53,6 +53,7 @@ inline void start_up() {
 // Puts back everything an input may have changed.
 inline void reset() {
   settings = built_in();
+  formats_changed();
   filter_pattern[0] = '\0';
   filter_sense = 1;
   stop_after_match = 0;

@@ -86,6 +86,10 @@ struct SolarMemo {
   int32_t alt_months[13] = {};
 };
 SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour, SolarMemo& memo);
+// The day after the memo's last one, when it lies in the same month, into
+// date; false otherwise. The record and the hour are not compared: only for
+// callers that know that neither has changed since the memo was made.
+bool solar_memo_next(SolarMemo& memo, DayNumber day, SolarDate& date);
 // The days from day (whose date in rec is date) to the same date one repeat
 // step later; 30 for steps that are neither years nor months.
 int32_t solar_step(const SolarCalendar& rec, DayNumber day, const SolarDate& date, RepeatStep step,

@@ -251,17 +251,22 @@ const unsigned char* words_of(const SolarCalendar& rec, int first) {
 
 }  // namespace
 
+bool solar_memo_next(SolarMemo& memo, DayNumber day, SolarDate& date) {
+  if (!memo.known || memo.slack <= 0 || memo.day == INT32_MAX || day != memo.day + 1) return false;
+  memo.day = day;
+  memo.slack -= 1;
+  memo.dom = add(memo.dom, 1);
+  memo.date.mday = static_cast<int16_t>(memo.dom);
+  date = memo.date;
+  return true;
+}
+
 SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour, SolarMemo& memo) {
   if (memo.known && memo.rec == &rec && memo.hour == hour && same_words(memo.words, words_of(rec, 0)) &&
       (memo.alt == &rec || same_words(memo.alt_months, words_of(*memo.alt, kAltMonthWord)))) {
     if (day == memo.day) return memo.date;
-    if (memo.slack > 0 && memo.day != INT32_MAX && day == memo.day + 1) {
-      memo.day = day;
-      memo.slack -= 1;
-      memo.dom = add(memo.dom, 1);
-      memo.date.mday = static_cast<int16_t>(memo.dom);
-      return memo.date;
-    }
+    SolarDate next;
+    if (solar_memo_next(memo, day, next)) return next;
   }
   int64_t slack = 0;
   int32_t dom = 0;

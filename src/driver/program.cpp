@@ -4,6 +4,7 @@
 
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
+#include "driver/compiled_day.h"
 #include "driver/driver.h"
 #include "input/input.h"
 #include "output/output.h"
@@ -240,6 +241,12 @@ int run_program(int argc, char** raw_argv) {
   memcpy(layout, settings.layout, sizeof layout);
   layout[kTextSlot - 1] = '\0';
 
+  // Without per-day words, a repeat by days changes nothing but the day:
+  // the day's text may then be printed by its compiled form.
+  bool plain_days = repeat_unit == 'D' && !year_form;
+  for (const char* w : per_day) plain_days = plain_days && w[0] == '\0';
+  compiled_days_begin(plain_days);
+
   bool header_seen = false;
   // The B form's base is a year number: repeats by months and by the units
   // A, B and C step the date made from it, by the days the columns report.
@@ -270,18 +277,19 @@ int run_program(int argc, char** raw_argv) {
     day = resolve(day);
 
     const bool framed_by_period = settings.Rv != kPlusInf;
-    day_line[0] = '\0';
-    if (!one_column || (framed_by_period && floor_divmod(i, settings.Rv).rem == 0)) {
-      if (settings.formf[2][0] == '\0' && header_seen) wait_key();
-      append_text(day_line, sizeof day_line, settings.header);
-    }
+    const bool with_header = !one_column || (framed_by_period && floor_divmod(i, settings.Rv).rem == 0);
+    if (with_header && settings.formf[2][0] == '\0' && header_seen) wait_key();
     header_seen = true;
-    append_text(day_line, sizeof day_line, layout);
-    if (!one_column ||
-        (framed_by_period && (i == repeat_limit - 1 || floor_divmod(cal::add(i, 1), settings.Rv).rem == 0))) {
-      append_text(day_line, sizeof day_line, settings.footer);
+    const bool with_footer =
+        !one_column ||
+        (framed_by_period && (i == repeat_limit - 1 || floor_divmod(cal::add(i, 1), settings.Rv).rem == 0));
+    if (!compiled_day(layout, with_header, with_footer, day)) {
+      day_line[0] = '\0';
+      if (with_header) append_text(day_line, sizeof day_line, settings.header);
+      append_text(day_line, sizeof day_line, layout);
+      if (with_footer) append_text(day_line, sizeof day_line, settings.footer);
+      walk(day_line, day);
     }
-    walk(day_line, day);
     if (year_form && repeat_unit == 'Y') {
       // The base of the B form is a year number: a year repeat steps it by
       // years, not by the days a column reports.

@@ -22,6 +22,7 @@
 #include "output/output.h"
 #include "output/output_stages.h"
 #include "platform/fatal.h"
+#include "output/range_index.h"
 #include "platform/file_watch.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -69,11 +70,7 @@ struct Entry {
 };
 
 // A range of days outside which an entry cannot hold.
-struct Range {
-  int64_t from;
-  int64_t to;
-  uint32_t entry;
-};
+using Range = DayRange;
 
 // A piece of an entry's pattern (2 to kMaxKey bytes) that every matching
 // line holds.
@@ -156,10 +153,8 @@ struct Parsed {
   // Entries found by one comparison of the text at a position.
   std::vector<PositionGroup> position_groups;
   std::vector<PositionTest> positions;
-  // The entries whose range holds the days from seg_from to seg_to.
-  bool seg_valid = false;
-  int64_t seg_from = 0, seg_to = -1;
-  std::vector<uint32_t> seg_entries;
+  // The entries whose range holds a day.
+  RangeIndex range_index;
   // The entries found for the current line, and per word of it a bit that
   // is set once the word may hold one.
   std::vector<uint64_t> work;
@@ -353,8 +348,6 @@ void build_index(Parsed& f) {
   f.work.assign(f.words, 0);
   f.work_words.assign((f.words + 63) / 64, 0);
   f.always_words.assign(f.work_words.size(), 0);
-  f.seg_entries.clear();
-  f.seg_entries.reserve(n);
   f.key_state.assign(n, Parsed::KeyState{0, 0, 0, 0});
   f.lines = 0;
   struct Found {
@@ -480,7 +473,7 @@ void build_index(Parsed& f) {
     while (f.key_slots[at].len != 0) at = (at + 1) & slot_mask;
     f.key_slots[at] = k;
   }
-  f.seg_valid = false;
+  f.range_index.build(f.ranges);
 }
 
 constexpr const char* kLongLine = "注釈ファイルに長すぎる行があります (%d バイトまで): %s\n";
@@ -643,29 +636,9 @@ void mark_positions(Parsed& f, const char* line, size_t len, size_t unchanged) {
   }
 }
 
-// The entries whose range holds the day, kept while the day stays within
-// the same stretch between range ends.
+// The entries whose range holds the day.
 void mark_ranges(Parsed& f, DayNumber day) {
-  if (f.ranges.empty()) return;
-  if (!f.seg_valid || day < f.seg_from || day > f.seg_to) {
-    f.seg_entries.clear();
-    int64_t from = INT64_MIN, to = INT64_MAX;
-    for (const Range& r : f.ranges) {
-      if (r.from > day) {
-        to = std::min(to, r.from - 1);
-      } else if (r.to < day) {
-        from = std::max(from, r.to + 1);
-      } else {
-        f.seg_entries.push_back(r.entry);
-        from = std::max(from, r.from);
-        to = std::min(to, r.to);
-      }
-    }
-    f.seg_from = from;
-    f.seg_to = to;
-    f.seg_valid = true;
-  }
-  for (const uint32_t e : f.seg_entries) mark(f, e);
+  for (const uint32_t e : f.range_index.at(day)) mark(f, e);
 }
 
 // The next entry from i on that the index found; n when there is none.

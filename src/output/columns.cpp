@@ -50,20 +50,18 @@ SolarMemo unix_memo;
 
 }  // namespace
 
-void solar_column(int index, DayNumber day, int16_t mode, RepeatStep step) {
-  if (index < 0 || index >= kSolarCount) return;
-  const int16_t saved = per_line;
-  per_line = mode;
+SolarDate solar_day(int index, DayNumber day, SolarMemo& memo, int32_t& year) {
   const SolarCalendar& rec = settings.calendars[index];
-  const SolarDate date = day_to_solar(day, rec, time_of_day.hour, solar_memo[index]);
-  calendar_step = solar_step(rec, day, date, step, time_of_day.hour);
-  const int16_t month = date.month, mday = date.mday, weekday = date.weekday;
-  const int32_t year = cal::wrap(int64_t{date.year} - before_new_year(rec, month, mday));
+  const SolarDate date = day_to_solar(day, rec, time_of_day.hour, memo);
+  year = cal::wrap(int64_t{date.year} - before_new_year(rec, date.month, date.mday));
+  return date;
+}
 
+void solar_date_line(DateLine& line, int index, DayNumber day, const SolarDate& date, int32_t year) {
+  const SolarCalendar& rec = settings.calendars[index];
   // The short title " X " is needed only in compact mode.
-  char short_title[kField];
-  short_title[0] = '\0';
-  if (!per_line) format_text(short_title, sizeof short_title, settings.dfmt[12], static_cast<char>('F' + index));
+  line.title[0] = '\0';
+  if (!per_line) format_text(line.title, sizeof line.title, settings.dfmt[12], static_cast<char>('F' + index));
 
   const int32_t radix = rec.year_radix();
   const int32_t shown = radix > 0 ? radix_year(year, radix) : year;
@@ -74,8 +72,20 @@ void solar_column(int index, DayNumber day, int16_t mode, RepeatStep step) {
   if (rec.unit() == 0 && day >= settings.ten[1]) annotated += 1;
   annotated += day_start_shift(rec, time_of_day.hour);
 
-  format_date_line(static_cast<int16_t>(index), per_line ? rec.names[0] : short_title,
-                   cal::wrap(annotated), shown, month, mday, weekday, year, rec.annotation_flags());
+  date_line_text(line, static_cast<int16_t>(index), per_line ? rec.names[0] : line.title, cal::wrap(annotated),
+                 shown, date.month, date.mday, date.weekday, year, rec.annotation_flags());
+}
+
+void solar_column(int index, DayNumber day, int16_t mode, RepeatStep step) {
+  if (index < 0 || index >= kSolarCount) return;
+  const int16_t saved = per_line;
+  per_line = mode;
+  int32_t year;
+  const SolarDate date = solar_day(index, day, solar_memo[index], year);
+  calendar_step = solar_step(settings.calendars[index], day, date, step, time_of_day.hour);
+  DateLine line;
+  solar_date_line(line, index, day, date, year);
+  print_date_line(line, year);
   per_line = saved;
 }
 

@@ -93,9 +93,10 @@ void append_day_stem_branch(char* buffer, size_t cap, DayNumber day) {
   append_stem_branch(buffer, cap, cycles::kDayStem.position(day), cycles::kDayBranch.position(day));
 }
 
-void format_date_line(int16_t index, const char* title, DayNumber day, int32_t year, int16_t month,
-                      int16_t mday, int16_t extra, int32_t annotation_year, uint32_t flags) {
-  if (index < 0 || index > kLunisolarIndex) return;
+bool date_line_text(DateLine& line, int16_t index, const char* title, DayNumber day, int32_t year,
+                    int16_t month, int16_t mday, int16_t extra, int32_t annotation_year, uint32_t flags) {
+  line.format = nullptr;
+  if (index < 0 || index > kLunisolarIndex) return false;
   const int64_t J = day;
   const int64_t A = annotation_year;
   int m = month;
@@ -105,8 +106,8 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
   const uint32_t Y0 = flags >> 24;
 
   // Title: group '.' name ',' comment.
-  char t1_text[kField];
-  char t2[kField];
+  char* const t1_text = line.t1_text;
+  char* const t2 = line.t2;
   char comment[kField];
   t2[0] = comment[0] = '\0';
   // The group, used in place when the title is all group and fits.
@@ -118,16 +119,16 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
     if (title_len < kField) {
       t1 = title;
     } else {
-      copy_text(t1_text, sizeof t1_text, title);
+      copy_text(t1_text, kField, title);
     }
   } else {
-    copy_text(t1_text, sizeof t1_text, title, static_cast<size_t>(dot - title));
+    copy_text(t1_text, kField, title, static_cast<size_t>(dot - title));
     const char* name = dot + 1;
     const char* comma = sjis_strchr(name, ',');
     if (comma == nullptr) {
-      copy_text(t2, sizeof t2, name);
+      copy_text(t2, kField, name);
     } else {
-      copy_text(t2, sizeof t2, name, static_cast<size_t>(comma - name));
+      copy_text(t2, kField, name, static_cast<size_t>(comma - name));
       copy_text(comment, sizeof comment, comma + 1);
     }
   }
@@ -139,7 +140,7 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
   } else if (!per_line) {
     format = settings.dfmt[6];
     if (t2[0] != '\0') {
-      copy_text(t1_text, sizeof t1_text, t2, sizeof t2);
+      copy_text(t1_text, kField, t2, kField);
       t1 = t1_text;
       t2[0] = '\0';
     }
@@ -151,12 +152,12 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
     format = settings.dfmt[3];
   }
 
-  char fields[4][kField];
+  auto& fields = line.fields;
   for (auto& f : fields) f[0] = '\0';
   if ((flags & kComment) != 0) copy_text(fields[kCommentField], kField, comment, sizeof comment);
 
   const size_t t2_len = t2[0] == '\0' ? 0 : strlen(t2);
-  if (t2_len > 0 && t2[t2_len - 1] != ')') append_text(t2, sizeof t2, " ");
+  if (t2_len > 0 && t2[t2_len - 1] != ')') append_text(t2, kField, " ");
 
   // The nine star of the day turns at the half year.
   if (N == 9 && d == 4 && x > 30) {
@@ -241,21 +242,45 @@ void format_date_line(int16_t index, const char* title, DayNumber day, int32_t y
   }
   if ((flags & kDayMansion) != 0) append_cycle_name(df, kField, settings.shuku, cycles::kDayMansion.position(day), 28);
 
-  track_page(annotation_year, static_cast<int16_t>(m),
-             static_cast<int16_t>(static_cast<uint32_t>(d * 256 + x)));
+  line.page_month = static_cast<int16_t>(m);
+  line.page_day = static_cast<int16_t>(static_cast<uint32_t>(d * 256 + x));
 
   const int count = static_cast<int8_t>(settings.uv);
   const uint8_t* order = kFieldOrder[(flags >> 4) & 7];
-  const char* shown[4];
-  for (int i = 0; i < 4; ++i) shown[i] = i < count ? fields[order[i]] : "";
+  for (int i = 0; i < 4; ++i) line.shown[i] = i < count ? fields[order[i]] : "";
 
-  char symbol[4];
   if (index == kLunisolarIndex || m <= 0) {
-    month_symbol(symbol, settings.wmsym, sizeof settings.wmsym, m + 12);
+    month_symbol(line.symbol, settings.wmsym, sizeof settings.wmsym, m + 12);
   } else {
-    month_symbol(symbol, settings.calendars[index].month_labels, kFormatSlot, m - 1);
+    month_symbol(line.symbol, settings.calendars[index].month_labels, kFormatSlot, m - 1);
   }
+  line.format = format;
+  line.t1 = t1;
+  line.year = year;
+  line.mday = static_cast<int16_t>(d);
+  return true;
+}
 
-  outf(format, t1, t2, year, symbol, static_cast<int16_t>(d), shown[0], shown[1], shown[2],
-       shown[3]);
+void date_line_args(const DateLine& line, FmtArg (&args)[kDateLineArgs]) {
+  args[0] = fmt_arg(line.t1);
+  args[1] = fmt_arg(line.t2);
+  args[2] = fmt_arg(line.year);
+  args[3] = fmt_arg(line.symbol);
+  args[4] = fmt_arg(line.mday);
+  for (int i = 0; i < 4; ++i) args[5 + i] = fmt_arg(line.shown[i]);
+}
+
+void print_date_line(const DateLine& line, int32_t annotation_year) {
+  if (line.format == nullptr) return;
+  track_page(annotation_year, line.page_month, line.page_day);
+  FmtArg args[kDateLineArgs];
+  date_line_args(line, args);
+  outf_args(line.format, args, kDateLineArgs);
+}
+
+void format_date_line(int16_t index, const char* title, DayNumber day, int32_t year, int16_t month,
+                      int16_t mday, int16_t extra, int32_t annotation_year, uint32_t flags) {
+  DateLine line;
+  date_line_text(line, index, title, day, year, month, mday, extra, annotation_year, flags);
+  print_date_line(line, annotation_year);
 }

@@ -11,6 +11,8 @@
 
 namespace {
 
+static_assert(kEraLines == kEraListCount);
+
 // A listing lookup's lines, and the co-program line of a lookup that found
 // nothing, leave the pipeline unannotated.
 void era_list_line(const EraListEntry& e) {
@@ -35,41 +37,57 @@ namespace {
 // Set once the list chosen by the variable V has printed a line for the day.
 bool era_printed = false;
 
-void era_line(int list, const LunisolarDate& date, DayNumber day, bool n_mode, RepeatStep step) {
+// The date line of one list for the day, when the list names it.
+bool era_line(int list, const LunisolarDate& date, DayNumber day, bool n_mode, RepeatStep step, DateLine& line,
+              int32_t& annotation_year) {
   const EraTableDescriptor& t = era_tables[list];
-  if (era_printed) return;
+  if (era_printed) return false;
   const bool chosen = settings.Vv == t.first_year;
-  if (settings.Vv != kNone && !chosen) return;
+  if (settings.Vv != kNone && !chosen) return false;
   EraName name;
-  if (!era_name_for_day(list, n_mode, date, name)) return;
+  if (!era_name_for_day(list, n_mode, date, name)) return false;
   if (step.unit == 'M' || (step.unit == 'Y' && lunisolar_step > 30)) calendar_step = lunisolar_step;
   if (chosen) era_printed = true;
-  if (!per_line) {
-    // The marker is display text. A line that began with a marker whose
-    // first byte is '!' (the built-in "!= ") would go to the shell as a
-    // command, so such a line starts with a blank instead.
-    const char* marker = settings.Vv == kNone ? settings.vfmt[0] : settings.vfmt[2];
-    if (marker[0] == '!' && settings.line[0] == '\0' && !output_pending()) outc(' ');
-    outf(marker);
-  }
   // The emperor's closing '_' is for matching only.
-  const size_t len = strlen(name.text);
+  size_t len = strlen(name.text);
   if (len > 0 && name.text[len - 1] == '_' && sjis_fit(name.text, len, len - 1) == len - 1) {
-    name.text[len - 1] = '\0';
+    name.text[--len] = '\0';
   }
-  format_date_line(5, name.text, day, name.era_year, date.month, date.mday, 1, name.full_year,
-                   static_cast<uint32_t>(settings.lunisolar_flags));
+  static_assert(sizeof line.title >= sizeof name.text);
+  memcpy(line.title, name.text, len + 1);
+  annotation_year = name.full_year;
+  return date_line_text(line, 5, line.title, day, name.era_year, date.month, date.mday, 1, name.full_year,
+                        static_cast<uint32_t>(settings.lunisolar_flags));
 }
 
 }  // namespace
 
-void era_column(int letter, DayNumber day, RepeatStep step) {
+void era_lines(int letter, DayNumber day, RepeatStep step, EraLines& out) {
+  out.count = 0;
   const bool n_mode = ascii_upper(letter) == 'N';
   era_printed = false;
   LunisolarDate date;
   if (!day_to_lunisolar(day, era_tables[0], step, date)) return;
   current_calendar = 'W';
-  for (int list = 0; list < kEraListCount; ++list) era_line(list, date, day, n_mode, step);
+  for (int list = 0; list < kEraListCount; ++list) {
+    if (era_line(list, date, day, n_mode, step, out.line[out.count], out.year[out.count])) ++out.count;
+  }
+}
+
+void era_column(int letter, DayNumber day, RepeatStep step) {
+  EraLines lines;
+  era_lines(letter, day, step, lines);
+  for (int i = 0; i < lines.count; ++i) {
+    if (!per_line) {
+      // The marker is display text. A line that began with a marker whose
+      // first byte is '!' (the built-in "!= ") would go to the shell as a
+      // command, so such a line starts with a blank instead.
+      const char* marker = settings.Vv == kNone ? settings.vfmt[0] : settings.vfmt[2];
+      if (marker[0] == '!' && settings.line[0] == '\0' && !output_pending()) outc(' ');
+      outf(marker);
+    }
+    print_date_line(lines.line[i], lines.year[i]);
+  }
 }
 
 void daisho_line() {

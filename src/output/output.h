@@ -41,6 +41,36 @@ extern int16_t column_tracking;
 constexpr size_t kField = 52;  // an annotation field: 51 bytes and NUL
 void format_date_line(int16_t index, const char* title, DayNumber day, int32_t year, int16_t month,
                       int16_t mday, int16_t extra, int32_t annotation_year, uint32_t flags);
+// What format_date_line prints: the format and its nine arguments (title
+// group and name, year, month symbol, day of the month, four fields), and
+// the page key it moves (track_page with the annotation year). Filled by
+// date_line_text, which returns false (format nullptr) for an index without
+// a line; print_date_line prints it. The record points into itself and into
+// the title: it is not copied.
+constexpr size_t kDateLineArgs = 9;
+constexpr size_t kDateLineDay = 4;  // the argument that is the day of the month
+struct DateLine {
+  char title[96];  // a title the caller builds (a short title, an era name)
+  const char* format;
+  const char* t1;
+  char t1_text[kField];
+  char t2[kField];
+  int32_t year;
+  char symbol[4];
+  int16_t mday;
+  char fields[4][kField];
+  const char* shown[4];
+  int16_t page_month;
+  int16_t page_day;
+};
+bool date_line_text(DateLine& line, int16_t index, const char* title, DayNumber day, int32_t year,
+                    int16_t month, int16_t mday, int16_t extra, int32_t annotation_year, uint32_t flags);
+void date_line_args(const DateLine& line, FmtArg (&args)[kDateLineArgs]);
+void print_date_line(const DateLine& line, int32_t annotation_year);
+// The annotation flags whose fields change from day to day within a month:
+// the day's stem and branch, weekday and mansions. (A nine-star count, 9 in
+// bits 20 to 23, also turns the month and day at the half year.)
+constexpr uint32_t kDailyAnnotations = (1u << 1) | (1u << 7) | (1u << 12) | (1u << 15);
 void append_cycle_name(char* buffer, size_t cap, const NameSlot* table, int32_t index, int16_t n);
 // The stem and branch names of two positions, and of a day.
 void append_stem_branch(char* buffer, size_t cap, int32_t stem, int32_t branch);
@@ -51,12 +81,27 @@ void append_day_stem_branch(char* buffer, size_t cap, DayNumber day);
 // later (30 for other steps).
 extern int32_t calendar_step;
 void solar_column(int index, DayNumber day, int16_t mode, RepeatStep step);
+// The parts of the solar column: the day's date in calendar index through a
+// memo, with the year it is shown in (year, before the calendar's new year
+// the one before), and the date line for that date in the current mode.
+SolarDate solar_day(int index, DayNumber day, SolarMemo& memo, int32_t& year);
+void solar_date_line(DateLine& line, int index, DayNumber day, const SolarDate& date, int32_t year);
 void day_number_column(DayNumber day);
 void unix_column(DayNumber day, RepeatStep step);
 void maya_column(DayNumber day);
 
 // The era columns (layout letters N and W) and the daisho line (@).
 void era_column(int letter, DayNumber day, RepeatStep step);
+// The era column's date lines for the day, one for each era list that
+// names it, as era_column prints them (in compact mode each after its
+// marker); the annotation year of each goes to print_date_line.
+constexpr int kEraLines = 4;  // the era lists
+struct EraLines {
+  int count;
+  DateLine line[kEraLines];
+  int32_t year[kEraLines];
+};
+void era_lines(int letter, DayNumber day, RepeatStep step, EraLines& out);
 // The month pattern of the lunisolar year the last era or lunisolar column
 // converted (nothing before one has).
 void daisho_line();

@@ -13,9 +13,12 @@
 //
 // A format is cut into pieces (literal runs and conversions) once and the
 // pieces are kept, keyed by the address of the text together with a copy
-// of it. Every use compares the text with the copy, so a format slot that
-// was rewritten is parsed afresh even if nobody said so; format_changed
-// lets writers of slots drop the old pieces at once.
+// of it and the format version they were last found good at. Writers of
+// settings call format_changed, which drops the slot's pieces and moves the
+// version on; while the version stands still, a kept format is used without
+// looking at its text. Once the version has moved, each kept format
+// compares its text with the copy on its next use (parsed afresh when it
+// differs) and takes the new version.
 #include "platform/format.h"
 
 #include <cstdint>
@@ -281,6 +284,36 @@ char* write_digits(char* end, uint64_t magnitude, unsigned base, const char* dig
   return p;
 }
 
+// Decimal digits of magnitude, at least one.
+[[gnu::always_inline]] inline size_t decimal_length(uint64_t magnitude) {
+  size_t n = 1;
+  for (uint64_t limit = 10; n < 20 && magnitude >= limit; limit *= 10) ++n;
+  return n;
+}
+
+// A decimal number padded with blanks to width: '-' (when negative) and the
+// digits are written straight into the output, the field counted first.
+// Returns false, having written nothing, when the field does not fit.
+[[gnu::always_inline]] inline bool put_decimal_in_place(Sink& sink, uint64_t magnitude, bool negative,
+                                                        int32_t width, bool left) {
+  const size_t digits = decimal_length(magnitude);
+  const size_t body = digits + (negative ? 1 : 0);
+  const size_t pad = static_cast<size_t>(width) > body ? static_cast<size_t>(width) - body : 0;
+  if (pad + body > sink.cap - sink.len) return false;
+  char* o = sink.out + sink.len;
+  if (!left) {
+    for (size_t i = 0; i < pad; ++i) *o++ = ' ';
+  }
+  if (negative) *o++ = '-';
+  write_digits(o + digits, magnitude, 10, nullptr);
+  o += digits;
+  if (left) {
+    for (size_t i = 0; i < pad; ++i) *o++ = ' ';
+  }
+  sink.len += pad + body;
+  return true;
+}
+
 [[gnu::always_inline]] inline void format_integer(Sink& sink, const Conversion& cv, int64_t value) {
   // 'h' and 'hh' take the value as a short or a char first, as printf does.
   const bool is_signed = cv.conv == 'd' || cv.conv == 'i';
@@ -302,6 +335,10 @@ char* write_digits(char* end, uint64_t magnitude, unsigned base, const char* dig
   }
 
   const unsigned base = cv.conv == 'o' ? 8 : (cv.conv == 'x' || cv.conv == 'X') ? 16 : 10;
+  // The common case, a plain decimal field, written in place.
+  if (base == 10 && sign == 0 && !cv.alt && cv.precision < 0 && !cv.zero &&
+      put_decimal_in_place(sink, magnitude, false, cv.width, cv.left))
+    return;
   const char* digit_set = cv.conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
   char buffer[24];
   char* const end = buffer + sizeof buffer;
@@ -468,6 +505,8 @@ struct ArgCursor {
       if (const FmtArg* a = take_plain(in, FmtArg::kInt)) {
         const int64_t v = a->i;
         uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+        if (put_decimal_in_place(sink, magnitude, v < 0, piece.cv.width, piece.cv.left)) return;
+        // Near the end of the output: through a buffer, cut where it ends.
         char buffer[24];
         char* const end = buffer + sizeof buffer;
         char* digits = write_digits(end, magnitude, 10, nullptr);
@@ -502,6 +541,7 @@ constexpr size_t kKeptFormats = 64;
 
 struct KeptFormat {
   const char* key;  // nullptr: unused
+  uint32_t version;  // format_version when the text was last compared
   uint16_t length;  // of the text, without its NUL
   uint8_t pieces;
   char text[kKeptText];
@@ -519,7 +559,13 @@ static_assert(kKeptFormats == 64, "kept_slot takes the top 6 bits of the hash");
 // has changed since; nullptr when it is too large to keep.
 const KeptFormat* parsed(const char* format) {
   KeptFormat& k = kept_slot(format);
-  if (k.key == format && strncmp(format, k.text, size_t{k.length} + 1) == 0) return &k;
+  if (k.key == format) {
+    if (k.version == format_version) return &k;
+    if (strncmp(format, k.text, size_t{k.length} + 1) == 0) {
+      k.version = format_version;
+      return &k;
+    }
+  }
   k.key = nullptr;
   const size_t length = strnlen(format, kKeptText);
   if (length >= kKeptText) return nullptr;
@@ -533,15 +579,39 @@ const KeptFormat* parsed(const char* format) {
   k.length = static_cast<uint16_t>(length);
   k.pieces = static_cast<uint8_t>(n);
   k.key = format;
+  k.version = format_version;
   return &k;
 }
 
 }  // namespace
 
+// Starts at 1: the zero-filled table above holds no format of version 0.
+uint32_t format_version = 1;
+
 void format_changed(const char* text) {
   KeptFormat& k = kept_slot(text);
   if (k.key == text) k.key = nullptr;
+  ++format_version;
 }
+
+void formats_changed() {
+  for (KeptFormat& k : kept) k.key = nullptr;
+  ++format_version;
+}
+
+namespace {
+
+// Parses the format piece by piece as it is printed.
+void run_unkept(Sink& sink, const char* text, ArgCursor& in) {
+  Piece piece;
+  for (const char* p = text; *p && !sink.full();) {
+    const char* start = p;
+    parse_piece(start, p, piece);
+    run_piece(sink, start, piece, in);
+  }
+}
+
+}  // namespace
 
 size_t format_args(char* out, size_t cap, const char* format, const FmtArg* args, size_t count) {
   if (cap == 0) return 0;
@@ -551,14 +621,48 @@ size_t format_args(char* out, size_t cap, const char* format, const FmtArg* args
   if (const KeptFormat* k = parsed(text)) {
     for (size_t i = 0; i < k->pieces && !sink.full(); ++i) run_piece(sink, k->text, k->piece[i], in);
   } else {
-    // Too large to keep: parsed piece by piece as it is printed.
-    Piece piece;
-    for (const char* p = text; *p && !sink.full();) {
-      const char* start = p;
-      parse_piece(start, p, piece);
-      run_piece(sink, start, piece, in);
-    }
+    run_unkept(sink, text, in);  // too large to keep
   }
   out[sink.len] = '\0';
   return sink.len;
+}
+
+size_t format_args_once(char* out, size_t cap, const char* format, const FmtArg* args, size_t count) {
+  if (cap == 0) return 0;
+  Sink sink{out, cap - 1, 0};
+  ArgCursor in{args, args != nullptr ? count : 0, 0};
+  run_unkept(sink, format ? format : "", in);
+  out[sink.len] = '\0';
+  return sink.len;
+}
+
+bool find_decimal_field(const char* format, size_t n, DecimalField& out) {
+  if (format == nullptr) return false;
+  size_t taken = 0;
+  Piece piece;
+  for (const char* p = format; *p;) {
+    const char* start = p;
+    parse_piece(start, p, piece);
+    switch (piece.kind) {
+      case Piece::kText:
+      case Piece::kPercent:
+      case Piece::kTail:
+        continue;  // takes no argument
+      case Piece::kDecimal:
+        if (taken == n) {
+          out = DecimalField{static_cast<size_t>(start - format), piece.length, piece.cv.width, piece.cv.left};
+          return true;
+        }
+        break;
+      case Piece::kString:
+      case Piece::kConversion:
+        // One argument each; a '*' takes more, and then which argument a
+        // later conversion takes depends on the values.
+        if (piece.cv.width_arg || piece.cv.precision_arg) return false;
+        if (taken == n) return false;  // the argument goes to another kind of field
+        break;
+    }
+    ++taken;
+  }
+  return false;
 }

@@ -28,14 +28,41 @@ inline FmtArg fmt_arg(T v) {
 
 // Formats into out (capacity cap, always NUL-terminated when cap > 0) and
 // returns the length written; text beyond cap - 1 bytes is cut. A format is
-// parsed once and kept by its address; each use checks that its text is
-// still the same, so a rewritten format is never printed by its old form.
+// parsed once and kept by its address, and used as kept while the format
+// version below stands still.
 size_t format_args(char* out, size_t cap, const char* format, const FmtArg* args, size_t count);
 
-// Drops the kept parsed form of the format text at this address. Whoever
-// rewrites a format slot calls it, so the slot is parsed again on its next
-// use at once; a call forgotten costs nothing but the comparison above.
+// The same, parsed as it is printed and not kept: for format text in a
+// buffer whose address is reused for other text.
+size_t format_args_once(char* out, size_t cap, const char* format, const FmtArg* args, size_t count);
+
+// Where argument n of a format is printed, when it is printed by a plain
+// decimal field (%Nd, %-Nd, %ld, %i: no sign, '#' or '0' flag, precision,
+// '*' or h length) and every conversion before it takes one argument: the
+// field's offset and length in the format text, its width and whether it
+// is left-aligned. The text before the field, formatted with the arguments
+// before n, and the text after it, formatted with those after n, give the
+// whole format's output around the field. False in any other case.
+struct DecimalField {
+  size_t offset;
+  size_t length;
+  int32_t width;
+  bool left;
+};
+bool find_decimal_field(const char* format, size_t n, DecimalField& out);
+
+// Drops the kept parsed form of the format text at this address and moves
+// the format version on. Every writer of a setting calls it (store_slot,
+// the settings table's number writer, the resource and program-file
+// writer): after a write, each kept format compares its text once more
+// before it is used again, so a rewritten format is never printed by its
+// old form. The version is also what tells other kept forms of settings
+// (the compiled date line) that a setting may have changed.
 void format_changed(const char* text);
+// The same for every kept format: for code that rewrites the settings
+// block as a whole (restoring a saved copy).
+void formats_changed();
+extern uint32_t format_version;
 
 template <class... A>
 size_t format_text(char* out, size_t cap, const char* format, A... a) {

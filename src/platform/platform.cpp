@@ -33,6 +33,7 @@ enum class Codeset { kUtf8, kShiftJis, kOther };
 
 bool initialised = false;
 Codeset codeset_kind = Codeset::kUtf8;
+bool codeset_held = false;  // platform_hold_codeset
 iconv_t from_sjis = kNoIconv;      // CP932 -> locale, for kOther only
 int out_fd = 1;
 int err_fd = 2;
@@ -570,6 +571,7 @@ const char* self_program_path() {
 }
 void platform_set_exit_trap(void (*trap)(int)) { exit_trap = trap; }
 void platform_set_no_commands(bool on) { no_commands = on; }
+void platform_hold_codeset(bool on) { codeset_held = on; }
 
 namespace {
 
@@ -622,12 +624,12 @@ void platform_init() {
   // asked of the C library (loading the locale) only when the environment
   // does not show it.
   const bool utf8 = environment_means_utf8();
-  if (!utf8) setlocale(LC_CTYPE, "");
+  if (!utf8 && !codeset_held) setlocale(LC_CTYPE, "");
   // A closed pipe on standard output is a write error, not a signal.
   signal(SIGPIPE, SIG_IGN);
   stdin_tty = isatty(0) != 0;
   const char* cs = utf8 ? "UTF-8" : nl_langinfo(CODESET);
-  platform_set_codeset(cs ? cs : "");
+  if (!codeset_held) platform_set_codeset(cs ? cs : "");
   const char* depth = getenv(kDepthVariable);
   command_depth = depth != nullptr ? atoi(depth) : 0;
   const ssize_t n = readlink("/proc/self/exe", self_path, sizeof self_path - 1);
@@ -687,6 +689,28 @@ void out_write(const char* sjis, size_t len) {
   if (out_closed || out_failed) flush_stdout(Flush::kRun);
   Sink sink{out_buf, kOutCap, &out_len, out_fd};
   emit_sjis(sink, sjis, len);
+}
+
+size_t out_encode(const char* sjis, size_t len, char* out, size_t cap) {
+  ensure_init();
+  // iconv may keep a shift state from one piece to the next: text
+  // converted apart would then differ from the same text converted whole.
+  if (codeset_kind == Codeset::kOther && from_sjis != kNoIconv) return kNotEncoded;
+  size_t n = 0;
+  Sink sink{out, cap, &n, -1};
+  emit_sjis(sink, sjis, len);
+  return sink.overflow ? kNotEncoded : n;
+}
+
+void out_write_encoded(const char* bytes, size_t len) {
+  if (out_closed || out_failed) flush_stdout(Flush::kRun);
+  if (len <= kOutCap - out_len) {
+    memcpy(out_buf + out_len, bytes, len);
+    out_len += len;
+    return;
+  }
+  Sink sink{out_buf, kOutCap, &out_len, out_fd};
+  sink.put(bytes, len);
 }
 
 void out_flush() { flush_stdout(Flush::kRun); }

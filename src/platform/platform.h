@@ -49,6 +49,16 @@ void out_write(const char* sjis, size_t len);
 void err_write(const char* sjis, size_t len);
 void out_flush();
 
+// Text converted ahead, for output that repeats: out_encode converts
+// Shift-JIS text into out (cap bytes) as out_write would convert it and
+// returns the length, or kNotEncoded when it does not fit or when the
+// locale's conversion keeps a state between pieces of text (text
+// converted in pieces could then differ from the same text converted
+// whole). out_write_encoded writes such bytes to standard output.
+constexpr size_t kNotEncoded = static_cast<size_t>(-1);
+size_t out_encode(const char* sjis, size_t len, char* out, size_t cap);
+void out_write_encoded(const char* bytes, size_t len);
+
 // Ends the program with the status after flushing standard output (status 1
 // when standard output could not be written). The exit hook runs first.
 [[noreturn]] void program_exit(int status);

@@ -20,3 +20,8 @@ void platform_set_exit_trap(void (*trap)(int status));
 // Commands are not run at all while this is set (fuzz targets must never
 // hand random text to the shell).
 void platform_set_no_commands(bool on);
+
+// While set, platform_init keeps the codeset last given to
+// platform_set_codeset instead of taking the locale's (tests that run the
+// whole program in a chosen encoding).
+void platform_hold_codeset(bool on);

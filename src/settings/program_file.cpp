@@ -27,6 +27,7 @@
 #include <cstring>
 
 #include "platform/fatal.h"
+#include "platform/format.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "settings/program_file_test.h"
@@ -372,4 +373,5 @@ void patch_program(ProgramFile* file, void* storage, size_t n, const void* bytes
     }
   }
   memcpy(storage, bytes, n);
+  format_changed(static_cast<const char*>(storage));
 }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/format.h"
+
 namespace {
 
 unsigned char* block_at(size_t offset) { return reinterpret_cast<unsigned char*>(&settings) + offset; }
@@ -204,4 +206,5 @@ void write_number(const SettingEntry& row, int index, int32_t value) {
   } else {
     memcpy(p, &value, sizeof value);
   }
+  format_changed(reinterpret_cast<const char*>(p));
 }

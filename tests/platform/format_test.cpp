@@ -157,19 +157,26 @@ TEST(FormatArgs, HugeWidthsAndPrecisionsStayBounded) {
   EXPECT_EQ(run("%.*d", {fmt_arg(INT64_MIN), fmt_arg(0)}), "0");
 }
 
-// A format is kept parsed by its address; a slot rewritten in place, with
-// or without notice, must print by its new text at once.
+// A format is kept parsed by its address. A slot rewritten in place prints
+// by its new text at once when its writer says so, and also when any other
+// setting was written since (the version moved): every writer of settings
+// announces its write.
 TEST(FormatArgs, RewrittenFormatSlotPrintsItsNewText) {
   char slot[52];
+  char other[8] = "";
   strcpy(slot, "%3d|");
   EXPECT_EQ(run(slot, {fmt_arg(7)}), "  7|");
-  strcpy(slot, "%-3d|");  // longer, no notice
+  strcpy(slot, "%-3d|");  // longer
+  format_changed(slot);
   EXPECT_EQ(run(slot, {fmt_arg(7)}), "7  |");
-  strcpy(slot, "%-3x|");  // same length, one byte changed, no notice
+  strcpy(slot, "%-3x|");  // same length, one byte changed; another setting written
+  format_changed(other);
   EXPECT_EQ(run(slot, {fmt_arg(255)}), "ff |");
-  strcpy(slot, "%s");  // shorter, no notice
+  strcpy(slot, "%s");  // shorter; all settings rewritten
+  formats_changed();
   EXPECT_EQ(run(slot, {fmt_arg("ab")}), "ab");
   strcpy(slot, "%s%d");  // the old text is the start of the new one
+  format_changed(nullptr);
   EXPECT_EQ(run(slot, {fmt_arg("ab"), fmt_arg(1)}), "ab1");
   format_changed(slot);
   strcpy(slot, "<%s>");
@@ -178,8 +185,40 @@ TEST(FormatArgs, RewrittenFormatSlotPrintsItsNewText) {
   EXPECT_EQ(run(slot, {fmt_arg(3)}), "<%s>");
   EXPECT_EQ(run(slot, {}), "<%s>");
   EXPECT_EQ(run(slot, {fmt_arg("cd")}), "<cd>");
-  format_changed(nullptr);  // nothing kept there: no effect
   format_changed("never used");
+}
+
+// Decimal fields are written in place when they fit and through a buffer,
+// cut, when they reach the end of the output: both as printf gives them.
+TEST(FormatArgs, DecimalFieldsInPlaceAndAtTheEdge) {
+  struct Case {
+    const char* format;
+    int64_t value;
+    size_t cap;
+  };
+  const Case cases[] = {
+      {"%4d|", -12, 64},  {"%-5d|", -12, 64}, {"%d", 0, 64},      {"%3u|", 7, 64},  {"%ld", INT64_MIN, 64},
+      {"%ld", INT64_MAX, 64}, {"%6d", 123456, 5}, {"%6d", -12345, 6}, {"%-6d|", 12, 6}, {"%8d", 1, 8},
+      {"%8d", 1, 9},      {"%3d%3d", 9, 5},   {"%lu", -1, 64},    {"%10ld", 1000000000000, 64},
+  };
+  for (const Case& c : cases) {
+    char want[64];
+    char got[64];
+    if (strcmp(c.format, "%lu") == 0) {
+      snprintf(want, c.cap, "%u", static_cast<unsigned>(c.value));
+    } else if (strcmp(c.format, "%3u|") == 0) {
+      snprintf(want, c.cap, c.format, static_cast<unsigned>(c.value));
+    } else if (strchr(c.format, 'l') != nullptr) {
+      snprintf(want, c.cap, c.format, static_cast<long>(c.value));
+    } else if (strcmp(c.format, "%3d%3d") == 0) {
+      snprintf(want, c.cap, c.format, static_cast<int>(c.value), static_cast<int>(c.value));
+    } else {
+      snprintf(want, c.cap, c.format, static_cast<int>(c.value));
+    }
+    const FmtArg args[] = {fmt_arg(c.value), fmt_arg(c.value)};
+    format_args(got, c.cap, c.format, args, 2);
+    EXPECT_STREQ(got, want) << c.format << " " << c.value << " cap " << c.cap;
+  }
 }
 
 // Formats too long, or of too many pieces, to be kept are parsed on every
@@ -208,6 +247,7 @@ TEST(FormatArgs, KeptFormatsFollowTheirAddresses) {
   strcpy(b, "[%d]");
   for (int k = 0; k < 4; ++k) {
     strcpy(a, k % 2 == 0 ? "(%d)" : "[%d]");
+    format_changed(a);
     EXPECT_EQ(run(a, {fmt_arg(k)}), (k % 2 == 0 ? "(" : "[") + std::to_string(k) + (k % 2 == 0 ? ")" : "]"));
     EXPECT_EQ(run(b, {fmt_arg(k)}), "[" + std::to_string(k) + "]");
   }

@@ -9,6 +9,7 @@
 #include "input/input.h"
 #include "lunisolar/lunisolar.h"
 #include "output/output.h"
+#include "platform/format.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 
@@ -69,6 +70,8 @@ class RunStateGuard {
     lunisolar_step = lunisolar_step_;
     memcpy(condition_text, condition_text_, sizeof condition_text_);
     memcpy(filter_pattern, filter_pattern_, sizeof filter_pattern_);
+    // The block was written whole: kept formats are checked again.
+    formats_changed();
   }
   RunStateGuard(const RunStateGuard&) = delete;
   RunStateGuard& operator=(const RunStateGuard&) = delete;

@@ -1,0 +1,73 @@
+#!/bin/sh
+# Instructions per line or per day of zarnlt's usual bulk runs, counted by
+# valgrind's callgrind: a figure that the machine's load does not move.
+#   g        the bulk Gregorian run of bench/peers.sh (801,467 lines, /g)
+#   block    the built-in block (10,000 days, eight columns a day)
+#   w        the era column (100,000 days from 1800, /w)
+#   u        the Unix-style column (100,000 days from 1900, /u), every line
+#            marked with '^' by the line prefix
+#   comment  the same with a comment file of 1,000 entries (fixed holidays,
+#            memos over ranges of days, weekday rules, text tests) - the
+#            file of the comment-file benchmark
+# Prints each figure and the ratios w/g and comment/u.
+#
+# Installs nothing. Usage: bench/instructions.sh [path/to/zarnlt]
+# (default: $ZARNLT, else build/zarnlt). Exit status 2 when valgrind is
+# missing, 1 when a run fails.
+set -eu
+set -f  # the repeat words hold '*'
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+zarnlt=${1:-${ZARNLT:-$here/build/zarnlt}}
+if ! command -v valgrind >/dev/null 2>&1; then
+  echo "instructions.sh: missing: valgrind" >&2
+  echo "instructions.sh: on Debian or Ubuntu install it with: sudo apt-get install valgrind" >&2
+  exit 2
+fi
+if [ ! -x "$zarnlt" ]; then
+  echo "instructions.sh: no zarnlt binary at $zarnlt (build it, or pass its path)" >&2
+  exit 2
+fi
+zarnlt=$(cd "$(dirname "$zarnlt")" && pwd)/$(basename "$zarnlt")
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT INT TERM
+cd "$tmp"
+unset ZARNLT ZARNPATH
+export LANG=C.UTF-8
+
+# The comment file and the resource file that names it.
+printf 'comment: "notes"\n' >n.rsc
+awk 'BEGIN {
+  split("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", mon, " ")
+  split("Sun Mon Tue Wed Thu Fri Sat", wd, " ")
+  split("31 29 31 30 31 30 31 31 30 31 30 31", len, " ")
+  print "Holidays and memos"; print "$"
+  for (m = 1; m <= 12; m++) for (d = 1; d <= len[m]; d++) printf "=*%s %2d*:holiday-%d-%d\n", mon[m], d, m, d
+  for (i = 0; i < 400; i++) {
+    y = 1900 + int(i * 274 / 400)
+    printf "> %d %d %d&< %d %d %d:memo-%d # a stretch of days\n", y, i % 12 + 1, i % 28 + 1, y, i % 12 + 1, i % 28 + 4 + i % 5, i
+  }
+  for (i = 0; i < 200; i++) printf "=*%s %s*&=*%d*:rule-%d\n", wd[i % 7 + 1], mon[i % 12 + 1], 1900 + i, i
+  for (i = 0; i < 24; i++) printf ">7 %s 1&<7 %s 2:teens-%d\n", mon[i % 12 + 1], mon[i % 12 + 1], i
+  for (i = 0; i < 10; i++) printf "=*%s*&~*Sun*&~*Sat*:workday-%d\n", mon[i + 1], i
+}' >notes
+
+# Instructions of one run divided by its count of lines or days.
+count() {
+  name=$1 per=$2
+  shift 2
+  if ! valgrind --tool=callgrind --callgrind-out-file="$tmp/$name.cg" "$zarnlt" "$@" >/dev/null 2>"$tmp/$name.vg"; then
+    cat "$tmp/$name.vg" >&2
+    exit 1
+  fi
+  awk -v per="$per" '$1 == "summary:" || $1 == "totals:" { n = $2 } END { printf "%.0f\n", n / per }' "$tmp/$name.cg"
+}
+
+g=$(count g 801467 1900 1 1 '*(801467)' /g)
+block=$(count block 10000 2000 1 1 '*(10000)')
+w=$(count w 100000 1800 1 1 '*(100000)' /w)
+u=$(count u 100000 '~^ ' 1900 1 1 '*(100000)' /u)
+comment=$(count comment 100000 +n '~^ ' 1900 1 1 '*(100000)' /u)
+echo "instructions: /g $g per line   block $block per day   /w $w per line ($(awk -v a="$w" -v b="$g" 'BEGIN { printf "%.2f", a / b }') x /g)"
+echo "marked /u: $u per line without a file, $comment with 1,000 entries ($(awk -v a="$comment" -v b="$u" 'BEGIN { printf "%.2f", a / b }') x)"

@@ -1,0 +1,162 @@
+// The compiled day against the walk: the same command lines run once with
+// the compiled day and once with the walk alone, each in a child process
+// of its own (a run leaves global state behind), and their output bytes,
+// error bytes and exit statuses compared. The runs are long, cover every
+// layout letter alone, in blocks and with frame lines, in the three kinds
+// of output encoding, and include runs the compiled day must hand back to
+// the walk (settings and prefixes that change the lines).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/compiled_day.h"
+#include "driver/driver.h"
+#include "platform/platform.h"
+#include "platform/platform_test.h"
+
+namespace {
+
+struct Result {
+  std::string out;
+  std::string err;
+  int status = -1;
+  uint32_t compiled = 0;  // lines a compiled form printed
+};
+
+std::string read_file(FILE* f) {
+  std::string text;
+  char buf[65536];
+  rewind(f);
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  return text;
+}
+
+// Runs the program on the words in a child; the child reports the count
+// of compiled days through a pipe.
+Result run(const std::string& words, bool compiled, const char* codeset) {
+  Result r;
+  FILE* out = tmpfile();
+  FILE* err = tmpfile();
+  int pipe_fds[2];
+  if (out == nullptr || err == nullptr || pipe(pipe_fds) != 0) return r;
+  fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipe_fds[0]);
+    std::vector<std::string> list{"zarnlt"};
+    std::istringstream in(words);
+    for (std::string w; in >> w;) list.push_back(w);
+    std::vector<char*> argv;
+    for (std::string& w : list) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    compiled_days_allowed = compiled;
+    platform_set_codeset(codeset);
+    platform_hold_codeset(true);
+    unsetenv("ZARNLT");
+    platform_set_fds(fileno(out), fileno(err));
+    const int status = run_program(static_cast<int>(list.size()), argv.data());
+    const uint32_t count = compiled_lines_printed;
+    if (write(pipe_fds[1], &count, sizeof count) != sizeof count) _exit(99);
+    program_exit(status);
+  }
+  close(pipe_fds[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (read(pipe_fds[0], &r.compiled, sizeof r.compiled) != sizeof r.compiled) r.compiled = 0;
+  close(pipe_fds[0]);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = read_file(out);
+  r.err = read_file(err);
+  fclose(out);
+  fclose(err);
+  return r;
+}
+
+struct Case {
+  const char* words;
+  bool compiled;  // whether the compiled day is to print at least one day
+};
+
+// Every layout letter alone and in blocks over long runs, from dates where
+// calendars switch, years turn negative and day numbers grow a digit.
+const Case kCases[] = {
+    {"1900 1 1 *(40000) /g", true},
+    {"1582 1 1 *(3000) /(FGHIJ)", false},  // compact columns: the walk
+    {"1582 1 1 *(3000) /fghij", true},
+    {"1582 1 1 *(3000) /FGHIJ", true},
+    {"-4800 1 1 *(20000) /GJ", true},
+    {"-100 12 1 *(5000) /gjhiu", true},
+    {"1 1 1 *(40000) /IJ", true},
+    {"600 7 16 18:00 *(30000) /HI", true},
+    {"2000 1 1 17:59 *(3000) /FGHIJ", true},
+    {"1792 9 22 *(5000) /F", true},
+    {"1792 9 22 *(5000) /f", true},
+    {"2000 1 1 *(20000) /d", true},
+    {"2000 1 1 *(5000) /D", true},
+    {"2000 1 1 12:34:56 *(5000) /dD", true},
+    {"-1000000 *(3000) /dg", true},
+    {"D 999990 *(30) /d", true},       // the day number grows a digit
+    {"D -1073741830 *(20) /dg", true},  // past the 420-day cycle's safe range
+    {"2000 1 1 *(3000)", true},         // the built-in block
+    {"1800 1 1 *(2000) /db-wgjifm", true},
+    {"1850 1 1 *(2000) /wWnN@", true},
+    {"600 1 1 *(30000) /wn", true},
+    {"1330 1 1 *(25000) /w", true},  // two courts: two lines on a day
+    {"1860 1 1 *(8000) /WN", true},  // the lunisolar table ends, Gregorian dates go on
+    {"2019 4 1 *(100) /wg", true},   // a new era within a month
+    {"2000 1 1 *(2000) /MmUuBbR", true},
+    {"2000 1 1 *(2000) /AaCcEeKkLlOoPpQqSsTtVvXxYyZz", true},
+    {"2000 1 1 *(1000) /=g-i_j~f", true},
+    {"2000 1 1 *(1000) /=g-i_j~f?", false},  // the banner: the walk
+    {"2000 1 1 *(1000) /=5g-0i:3j=12", true},
+    {"2000 1 1 *(2000) /g Rv=7", true},  // framed every seven days
+    {"2000 1 1 *3(2000) /gd", true},    // steps of three days
+    {"2000 1 1 *-1(2000) /gd", true},
+    {"2000 1 1 *3/2(2000) /gd", false},  // a word with a slash is a per-day word
+    {"2000 1 31 /g *M(400)", false},  // by months: the walk
+    {"2000 2 29 /g *Y(300)", false},
+    {"2000 1 1 *(500) /g uv=1", true},
+    {"2000 1 1 *(500) /g uv=0", true},
+    {"2000 1 1 *(500) /(g)", false},
+    {"2000 1 1 *(500) /[g]d", false},
+    {"2000 1 1 *(500) /g\\=", false},  // an escape: the walk
+    {"2000 1 1 *(500) /g^", false},    // a marker: the walk
+    {"2000 1 1 *(500) /g ~>", false},  // a prefix: the walk
+    {"2000 1 1 *(500) /gd =*Jan*", false},  // a filter
+    {"2000 1 1 *(60(M)) /g", false},      // paging
+    {"2000 1 1 *(500) /g Sun/", false},   // a per-day condition
+    {"2000 1 1 *(500) /g next", false},
+};
+
+class CompiledDay : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CompiledDay, PrintsWhatTheWalkPrints) {
+  const char* codeset = GetParam();
+  for (const Case& c : kCases) {
+    const Result walk = run(c.words, false, codeset);
+    const Result fast = run(c.words, true, codeset);
+    EXPECT_EQ(walk.compiled, 0u) << c.words;
+    EXPECT_EQ(fast.status, walk.status) << c.words;
+    EXPECT_EQ(fast.err, walk.err) << c.words;
+    EXPECT_FALSE(walk.out.empty()) << c.words;
+    EXPECT_TRUE(fast.out == walk.out) << c.words << ": output differs at byte "
+                                      << std::mismatch(fast.out.begin(), fast.out.end(), walk.out.begin(),
+                                                       walk.out.end())
+                                                 .first -
+                                             fast.out.begin();
+    // A conversion with a state between pieces is left to the walk.
+    const bool stateful = std::string(codeset) == "ISO-2022-JP";
+    EXPECT_EQ(fast.compiled > 0, c.compiled && !stateful) << c.words << " " << codeset;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codesets, CompiledDay, ::testing::Values("UTF-8", "CP932", "ISO-2022-JP"));
+
+}  // namespace
