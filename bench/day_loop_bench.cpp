@@ -9,7 +9,7 @@
 #include "output/output.h"
 #include "platform/platform.h"
 #include "platform/platform_test.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 
 namespace {
 

@@ -43,8 +43,8 @@ add_custom_command(
 # The Shift-JIS to UTF-8 table of the output path, written at build time from
 # the build machine's iconv so that it converts exactly as iconv does.
 add_executable(gen_sjis_utf8 tools/gen_sjis_utf8.cpp)
-set(ZARNLT_SJIS_TABLE ${CMAKE_CURRENT_BINARY_DIR}/generated/platform/sjis_utf8_table.inc)
+set(ZARNLT_SJIS_TABLE ${CMAKE_CURRENT_BINARY_DIR}/generated/text/sjis_utf8_table.inc)
 add_custom_command(OUTPUT ${ZARNLT_SJIS_TABLE}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated/platform
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated/text
   COMMAND gen_sjis_utf8 ${ZARNLT_SJIS_TABLE}
   DEPENDS gen_sjis_utf8 VERBATIM)

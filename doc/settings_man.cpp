@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text.h"
+#include "text/sjis.h"
 #include "settings/settings_table.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/format.h"
+#include "text/format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/intake.h"
+#include "text/intake.h"
 
 namespace {
 

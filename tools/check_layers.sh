@@ -2,7 +2,8 @@
 # Lists every #include "..." under src/ that points to a higher layer or
 # outside the known layers; exits 1 when there is any. The layers, from the
 # ground up: calendar (the pure core, at the bottom so that it includes only
-# itself and the standard library), platform, settings, lunisolar, input,
+# itself and the standard library), text (Shift-JIS, UTF-8, the converters
+# and the checked formatter), platform, settings, lunisolar, input,
 # output, driver. There are no exceptions: a
 # lower layer that needs something of a higher one gets it as an argument
 # or a function the higher one hands down.
@@ -10,7 +11,7 @@
 set -euo pipefail
 cd "${1:-$(dirname "$0")/../src}"
 
-layers=(calendar platform settings lunisolar input output driver)
+layers=(calendar text platform settings lunisolar input output driver)
 
 rank() {
   local i

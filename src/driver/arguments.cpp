@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "driver/driver.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 #include "settings/replacement_tables.h"
 
 namespace {

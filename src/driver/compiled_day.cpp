@@ -30,9 +30,9 @@
 #include "driver/driver.h"
 #include "input/input.h"
 #include "output/output.h"
-#include "platform/format.h"
+#include "text/format.h"
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 
 bool compiled_days_allowed = true;
 uint32_t compiled_lines_printed = 0;

@@ -6,7 +6,7 @@
 #include "driver/driver.h"
 #include "input/input.h"
 #include "output/output.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 
 int in_range(DayNumber day, int letter, int32_t lower, int32_t upper) {
   const bool upper_case = letter >= 'A' && letter <= 'Z';

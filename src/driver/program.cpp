@@ -10,7 +10,7 @@
 #include "output/output.h"
 #include "platform/fatal.h"
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 #include "settings/resource.h"
 
 char program_name[kNameSlot] = "zarnlt";

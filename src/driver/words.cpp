@@ -11,7 +11,7 @@
 #include "platform/fatal.h"
 #include "input/input.h"
 #include "output/output.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 #include "settings/resource.h"
 #include "settings/settings_table.h"
 

@@ -8,7 +8,7 @@
 #include "lunisolar/lunisolar.h"
 #include "platform/fatal.h"
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 
 TimeOfDay time_of_day = {255, 0, 0};
 uint8_t current_calendar = '@';

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "input/input.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "lunisolar/era_lookup.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 #include "settings/settings.h"
 
 int32_t parse_radix_year(const char* text, const SolarCalendar& rec);

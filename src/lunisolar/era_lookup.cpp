@@ -8,7 +8,7 @@
 #include "calendar/wrap.h"
 #include "platform/fatal.h"
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 
 int16_t match_count = 0;
 int16_t wanted_match = 0;

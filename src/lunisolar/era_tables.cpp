@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "lunisolar/lunisolar.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "calendar/wrap.h"
 #include "platform/fatal.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 
 LunisolarYear current_year_record = {{0, 0, 0}};
 int32_t lunisolar_step = 30;

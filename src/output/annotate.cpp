@@ -24,7 +24,7 @@
 #include "platform/fatal.h"
 #include "output/range_index.h"
 #include "platform/file_watch.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 #include "platform/text_file.h"
 #include "settings/program_file.h"
 #include "settings/resource.h"

@@ -6,7 +6,7 @@
 #include "calendar/wrap.h"
 #include "input/input.h"
 #include "output/output.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 
 namespace {
 

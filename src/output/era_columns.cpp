@@ -7,7 +7,7 @@
 #include "lunisolar/lunisolar.h"
 #include "output/output.h"
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "output/output.h"
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 
 int16_t form_month = kNoFormMonth;
 int16_t form_column = -1;

@@ -7,7 +7,7 @@
 #include "calendar/calendar.h"
 #include "input/input.h"
 #include "output/print_line.h"
-#include "platform/format.h"
+#include "text/format.h"
 #include "settings/settings.h"
 
 // Line output pipeline: prefix, annotation, paging, filter and sinks.

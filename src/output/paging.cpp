@@ -3,7 +3,7 @@
 
 #include "output/output.h"
 #include "output/output_stages.h"
-#include "platform/format.h"
+#include "text/format.h"
 #include "platform/platform.h"
 
 uint8_t page_unit = 0;

@@ -8,7 +8,7 @@
 #include "output/output.h"
 #include "output/output_stages.h"
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 
 char filter_pattern[kFilterPattern] = {};
 int16_t filter_sense = 1;

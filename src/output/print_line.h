@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/format.h"
+#include "text/format.h"
 
 // Formats text into the pending line; each completed line runs through the
 // pipeline (prefix, annotation, paging, filter, sink).

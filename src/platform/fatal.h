@@ -1,7 +1,7 @@
 // fatal: the error exit of the program (message on standard error, status 1).
 #pragma once
 
-#include "platform/format.h"
+#include "text/format.h"
 
 [[noreturn]] void fatal_args(const char* format, const FmtArg* args, size_t count);
 

@@ -1,9 +1,8 @@
-// The POSIX layer: locale conversion, buffered output, signals, keyboard,
-// clock and the shell.
+// The POSIX layer: start-up and the environment, buffered output in the
+// locale's encoding, signals, the terminal and the keyboard.
 #include "platform/platform.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,7 +10,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -20,21 +18,28 @@
 #include <new>
 
 #include "platform/fatal.h"
-#include "platform/intake.h"
 #include "platform/platform_test.h"
+#include "text/converters.h"
+#include "text/encode.h"
+#include "text/intake.h"
+#include "text/sjis.h"
+#include "platform/platform_internal.h"
+
+namespace platform_internal {
+
+volatile pid_t command_pid = 0;
+int command_depth = 0;
+char self_path[4096];
+bool no_commands = false;
+
+}  // namespace platform_internal
+
+using namespace platform_internal;
 
 namespace {
 
-const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
-
-// How Shift-JIS output reaches the locale: by the built-in UTF-8 table,
-// unchanged (the locale itself is Shift-JIS), or through iconv.
-enum class Codeset { kUtf8, kShiftJis, kOther };
-
 bool initialised = false;
-Codeset codeset_kind = Codeset::kUtf8;
 bool codeset_held = false;  // platform_hold_codeset
-iconv_t from_sjis = kNoIconv;      // CP932 -> locale, for kOther only
 int out_fd = 1;
 int err_fd = 2;
 // Whether standard input is a terminal, asked once at start-up: the key
@@ -64,71 +69,14 @@ bool out_missing = false;
 struct termios saved_terminal;
 volatile sig_atomic_t terminal_changed = 0;
 
-// A command being run, so that a break reaches it as well.
-volatile pid_t command_pid = 0;
-
-// Depth of commands run by commands: the marker in the environment, and the
-// deepest level at which this program still runs commands.
-const char kDepthVariable[] = "ZARNLT_DEPTH";
-constexpr int kMaxCommandDepth = 2;
-int command_depth = 0;
-
-// The program's own file, for commands that run this same program.
-char self_path[4096];
 
 void (*exit_hook)() = nullptr;
 void (*exit_trap)(int) = nullptr;
 void (*volatile signal_cleanup)() = nullptr;
-bool no_commands = false;
 
-void ensure_init() {
-  if (!initialised) platform_init();
-}
-
-bool equal_nocase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    char x = *a, y = *b;
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return *a == *b;
-}
-
-bool is_sjis_codeset(const char* cs) {
-  static const char* const names[] = {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J",
-                                      "MS_KANJI", "MS-KANJI", "CSSHIFTJIS", "IBM-943", "IBM943",
-                                      "SHIFT_JISX0213", "SJIS-WIN", "SJIS-OPEN"};
-  for (const char* n : names)
-    if (equal_nocase(cs, n)) return true;
-  return false;
-}
-
-bool is_plain_codeset(const char* cs) {
-  return *cs == '\0' || equal_nocase(cs, "ANSI_X3.4-1968") || equal_nocase(cs, "ASCII") ||
-         equal_nocase(cs, "US-ASCII") || equal_nocase(cs, "POSIX") || equal_nocase(cs, "C");
-}
-
-bool is_utf8_codeset(const char* cs) { return equal_nocase(cs, "UTF-8") || equal_nocase(cs, "UTF8"); }
-
-void close_iconv() {
-  if (from_sjis != kNoIconv) iconv_close(from_sjis);
-  from_sjis = kNoIconv;
-}
-
-bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
-
-// Length of the Shift-JIS character at s (n bytes left), 0 when the bytes
-// there are not a character.
-size_t sjis_char_len(const unsigned char* s, size_t n) {
-  unsigned char b = s[0];
-  if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) return 1;
-  if (is_lead(b) && n >= 2 && is_trail(s[1])) return 2;
-  return 0;
-}
 
 [[noreturn]] void finish_break();
+
 
 // Writes all n bytes; 0 when done, otherwise the error that stopped it. A
 // non-blocking descriptor is waited for; done (when given: the flush of
@@ -174,12 +122,19 @@ void restore_terminal() {
   }
 }
 
-// Ends the program without writing more standard output.
-[[noreturn]] void end_now(int status) {
+}  // namespace
+
+namespace platform_internal {
+
+void end_now(int status) {
   restore_terminal();
   if (exit_trap != nullptr) exit_trap(status);
   exit(status);
 }
+
+}  // namespace platform_internal
+
+namespace {
 
 void emit_sjis_err(const char* sjis, size_t len);
 
@@ -222,184 +177,35 @@ void flush_stdout(Flush mode) {
   if (mode == Flush::kRun && (out_closed || out_failed)) end_now(out_failed ? 1 : 0);
 }
 
-// A byte buffer that is written to fd whenever it fills up.
-struct Sink {
-  char* buf;
-  size_t cap;
-  size_t* len;
-  int fd;             // -1: a fixed buffer that must not overflow
-  bool overflow = false;
-  void flush() {
-    if (fd < 0) {
-      overflow = true;
-    } else if (len == &out_len) {
-      flush_stdout(Flush::kRun);
-    } else {
-      write_all(fd, buf, *len);
-    }
-    *len = 0;
-  }
-  void put(char c) {
-    if (*len >= cap) flush();
-    buf[(*len)++] = c;
-  }
-  void put(const char* p, size_t n) {
-    while (n > 0) {
-      if (*len >= cap) flush();
-      const size_t room = cap - *len;
-      const size_t k = n < room ? n : room;
-      memcpy(buf + *len, p, k);
-      *len += k;
-      p += k;
-      n -= k;
-    }
-  }
-};
+// Where the sinks of the platform spill when full: standard output's buffer
+// is flushed as a whole, other descriptors written, and a fixed buffer
+// only notes that the text did not fit.
+void spill_stdout(ByteSink&) { flush_stdout(Flush::kRun); }
+void spill_fd(ByteSink& sink) { write_all(sink.fd, sink.buf, *sink.len); }
+void spill_fixed(ByteSink& sink) { sink.overflow = true; }
+ByteSink stdout_sink() { return {out_buf, kOutCap, &out_len, spill_stdout, out_fd}; }
+ByteSink fd_sink(char* buf, size_t cap, size_t* len, int fd) { return {buf, cap, len, spill_fd, fd}; }
 
-// kSjisSingle and kSjisDouble, written at build time from iconv's CP932.
-#include "platform/sjis_utf8_table.inc"
+}  // namespace
 
-// The UTF-8 form of the Shift-JIS character at s (cl bytes, 1 or 2), as
-// the table holds it: length in the low byte (0: none), the bytes above.
-uint32_t utf8_of(const unsigned char* s, size_t cl) {
-  if (cl == 1) return kSjisSingle[s[0]];
-  const unsigned row = s[0] <= 0x9F ? s[0] - 0x81u : s[0] - 0xE0u + 31u;
-  return kSjisDouble[row * 189u + (s[1] - 0x40u)];
+namespace platform_internal {
+
+ByteSink fixed_sink(char* buf, size_t cap, size_t* len) { return {buf, cap, len, spill_fixed, -1}; }
+
+void ensure_init() {
+  if (!initialised) platform_init();
 }
 
-// Shift-JIS onto sink as UTF-8 (the built-in table) or unchanged (a
-// Shift-JIS locale); bytes that are not Shift-JIS, and characters with no
-// UTF-8 form, become '?'. The same bytes as iconv gives.
-void emit_direct(Sink& sink, const unsigned char* s, size_t len, bool utf8) {
-  size_t i = 0;
-  while (i < len) {
-    // No byte grows to more than three: while the buffer has room for
-    // three times what is left, bytes are stored without further checks.
-    if (sink.cap - *sink.len >= 3 * (len - i)) {
-      char* o = sink.buf + *sink.len;
-      while (i < len) {
-        // Eight ASCII bytes at a time.
-        if (len - i >= 8) {
-          uint64_t word;
-          memcpy(&word, s + i, 8);
-          if ((word & 0x8080808080808080ull) == 0) {
-            memcpy(o, &word, 8);
-            o += 8;
-            i += 8;
-            continue;
-          }
-        }
-        const unsigned char b = s[i];
-        if (b < 0x80) {
-          *o++ = static_cast<char>(b);
-          ++i;
-          continue;
-        }
-        const size_t cl = sjis_char_len(s + i, len - i);
-        if (cl == 0) {
-          *o++ = '?';
-          ++i;
-          continue;
-        }
-        if (!utf8) {
-          memcpy(o, s + i, cl);
-          o += cl;
-        } else if (const uint32_t v = utf8_of(s + i, cl); (v & 0xFF) == 0) {
-          *o++ = '?';
-        } else if (std::endian::native == std::endian::little && cl == 2) {
-          // Four bytes stored at once (two input bytes left room for six);
-          // the length says how many count.
-          const uint32_t bytes = v >> 8;
-          memcpy(o, &bytes, 4);
-          o += v & 0xFF;
-        } else {
-          o[0] = static_cast<char>(v >> 8);
-          o[1] = static_cast<char>(v >> 16);
-          o[2] = static_cast<char>(v >> 24);
-          o += v & 0xFF;
-        }
-        i += cl;
-      }
-      *sink.len = static_cast<size_t>(o - sink.buf);
-      return;
-    }
-    // Near the end of the buffer: one character at a time, so that the
-    // buffer is written only when it is full.
-    const size_t cl = s[i] < 0x80 ? 1 : sjis_char_len(s + i, len - i);
-    if (cl == 0) {
-      sink.put('?');
-      ++i;
-      continue;
-    }
-    if (!utf8 || s[i] < 0x80) {
-      sink.put(reinterpret_cast<const char*>(s + i), cl);
-    } else if (const uint32_t v = utf8_of(s + i, cl); (v & 0xFF) == 0) {
-      sink.put('?');
-    } else {
-      const char bytes[3] = {static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-      sink.put(bytes, v & 0xFF);
-    }
-    i += cl;
-  }
-}
+}  // namespace platform_internal
 
-// Converts Shift-JIS into the locale encoding onto sink; bytes that are not
-// Shift-JIS, or characters the locale cannot show, become '?'.
-void emit_sjis(Sink& sink, const char* sjis, size_t len) {
-  const unsigned char* s = reinterpret_cast<const unsigned char*>(sjis);
-  if (codeset_kind != Codeset::kOther || from_sjis == kNoIconv) {
-    emit_direct(sink, s, len, codeset_kind != Codeset::kShiftJis);
-    return;
-  }
-  size_t i = 0;
-  while (i < len) {
-    if (s[i] < 0x80) {
-      sink.put(static_cast<char>(s[i++]));
-      continue;
-    }
-    // A run of well-formed non-ASCII characters goes through iconv at once.
-    size_t j = i;
-    while (j < len && s[j] >= 0x80) {
-      size_t cl = sjis_char_len(s + j, len - j);
-      if (cl == 0) break;
-      j += cl;
-    }
-    if (j == i) {
-      sink.put('?');
-      ++i;
-      continue;
-    }
-    char* in = const_cast<char*>(sjis + i);
-    size_t in_left = j - i;
-    while (in_left > 0) {
-      if (*sink.len >= sink.cap) sink.flush();
-      char* o = sink.buf + *sink.len;
-      size_t o_left = sink.cap - *sink.len;
-      size_t r = iconv(from_sjis, &in, &in_left, &o, &o_left);
-      *sink.len = static_cast<size_t>(o - sink.buf);
-      if (r != static_cast<size_t>(-1)) break;
-      if (errno == E2BIG) {
-        sink.flush();
-        continue;
-      }
-      // A character with no form in the locale (or unassigned in CP932).
-      iconv(from_sjis, nullptr, nullptr, nullptr, nullptr);
-      size_t cl = sjis_char_len(reinterpret_cast<unsigned char*>(in), in_left);
-      if (cl == 0) cl = 1;
-      sink.put('?');
-      in += cl;
-      in_left -= cl;
-    }
-    i = j;
-  }
-}
+namespace {
 
 // Shift-JIS text onto standard error, converted.
 void emit_sjis_err(const char* sjis, size_t len) {
   char buf[1024];
   size_t n = 0;
-  Sink sink{buf, sizeof buf, &n, err_fd};
-  emit_sjis(sink, sjis, len);
+  ByteSink sink = fd_sink(buf, sizeof buf, &n, err_fd);
+  encode_sjis(sink, sjis, len);
   sink.flush();
 }
 
@@ -443,8 +249,8 @@ char* sjis_copy(const char* text, size_t len, bool shown) {
 const char* getenv_sjis_name(const char* name) {
   char local[256];
   size_t n = 0;
-  Sink sink{local, sizeof local - 1, &n, -1};
-  emit_sjis(sink, name, strlen(name));
+  ByteSink sink = fixed_sink(local, sizeof local - 1, &n);
+  encode_sjis(sink, name, strlen(name));
   if (sink.overflow) return nullptr;
   local[n] = '\0';
   return getenv(local);
@@ -513,44 +319,23 @@ void install_ending_handlers() {
   }
 }
 
-// Quotes a word for the POSIX shell: 'word', a quote inside written as
-// '\''. A quote byte is never part of a double-byte character.
-void put_quoted(Sink& sink, const char* text, size_t len) {
-  sink.put('\'');
-  size_t start = 0;
-  for (size_t i = 0; i <= len; ++i) {
-    if (i < len && text[i] != '\'') continue;
-    emit_sjis(sink, text + start, i - start);
-    if (i < len) {
-      for (const char* q = "'\\''"; *q; ++q) sink.put(*q);
-    }
-    start = i + 1;
-  }
-  sink.put('\'');
-}
-
 }  // namespace
 
 bool platform_set_codeset(const char* codeset) {
   initialised = true;
-  close_iconv();
   if (is_sjis_codeset(codeset)) {
-    codeset_kind = Codeset::kShiftJis;
-    return intake_set_codeset(codeset, true);
+    open_locale_converters(nullptr);
+    set_output_codeset(OutputCodeset::kShiftJis);
+    return intake_set_codeset(true);
   }
   // UTF-8 (and the plain C codeset, taken as UTF-8) goes out through the
-  // built-in table; other codesets through iconv.
-  codeset_kind = Codeset::kUtf8;
-  const char* name = "UTF-8";
-  if (!is_plain_codeset(codeset) && !is_utf8_codeset(codeset)) {
-    from_sjis = iconv_open(codeset, "CP932");
-    // An encoding iconv does not know is taken as UTF-8.
-    if (from_sjis != kNoIconv) {
-      codeset_kind = Codeset::kOther;
-      name = codeset;
-    }
-  }
-  return intake_set_codeset(name, false);
+  // built-in table; other codesets through iconv. An encoding iconv does
+  // not know is taken as UTF-8.
+  const bool other =
+      !is_plain_codeset(codeset) && !is_utf8_codeset(codeset) && open_locale_converters(codeset);
+  if (!other) open_locale_converters(nullptr);
+  set_output_codeset(other ? OutputCodeset::kOther : OutputCodeset::kUtf8);
+  return intake_set_codeset(false);
 }
 
 void platform_set_fds(int out, int err) {
@@ -687,18 +472,18 @@ void out_write(const char* sjis, size_t len) {
   // Output that can no longer be shown ends the run (noted earlier, when a
   // message on standard error flushed it).
   if (out_closed || out_failed) flush_stdout(Flush::kRun);
-  Sink sink{out_buf, kOutCap, &out_len, out_fd};
-  emit_sjis(sink, sjis, len);
+  ByteSink sink = stdout_sink();
+  encode_sjis(sink, sjis, len);
 }
 
 size_t out_encode(const char* sjis, size_t len, char* out, size_t cap) {
   ensure_init();
   // iconv may keep a shift state from one piece to the next: text
   // converted apart would then differ from the same text converted whole.
-  if (codeset_kind == Codeset::kOther && from_sjis != kNoIconv) return kNotEncoded;
+  if (output_codeset() == OutputCodeset::kOther && cp932_to_locale() != kNoConverter) return kNotEncoded;
   size_t n = 0;
-  Sink sink{out, cap, &n, -1};
-  emit_sjis(sink, sjis, len);
+  ByteSink sink = fixed_sink(out, cap, &n);
+  encode_sjis(sink, sjis, len);
   return sink.overflow ? kNotEncoded : n;
 }
 
@@ -709,7 +494,7 @@ void out_write_encoded(const char* bytes, size_t len) {
     out_len += len;
     return;
   }
-  Sink sink{out_buf, kOutCap, &out_len, out_fd};
+  ByteSink sink = stdout_sink();
   sink.put(bytes, len);
 }
 
@@ -734,76 +519,6 @@ void program_exit(int status) {
   flush_stdout(Flush::kNotice);
   // Output that could not be written is a failure, whatever the run did.
   end_now(out_failed && status == 0 ? 1 : status);
-}
-
-void run_command(const char* command, size_t self_at, size_t self_len, const char* data) {
-  ensure_init();
-  if (no_commands) return;
-  if (command_depth >= kMaxCommandDepth) {
-    fatal("コマンドの入れ子が深すぎます (%d 段まで)\n", kMaxCommandDepth);
-  }
-  out_flush();
-  // Command lines are output lines of a few hundred bytes; one that does not
-  // fit after conversion is not run rather than run cut.
-  char cmd[4096];
-  size_t n = 0;
-  Sink sink{cmd, sizeof cmd - 1, &n, -1};
-  // The user's command as written; this program's own name there becomes
-  // its own path, so that the same program runs whatever PATH holds.
-  const size_t clen = strlen(command);
-  if (self_len > 0 && self_at + self_len <= clen && self_path[0] != '\0') {
-    emit_sjis(sink, command, self_at);
-    sink.put('\'');
-    for (const char* p = self_path; *p; ++p) {
-      if (*p == '\'') {
-        for (const char* q = "'\\''"; *q; ++q) sink.put(*q);
-      } else {
-        sink.put(*p);
-      }
-    }
-    sink.put('\'');
-    emit_sjis(sink, command + self_at + self_len, clen - self_at - self_len);
-  } else {
-    emit_sjis(sink, command, clen);
-  }
-  // The data: each blank-separated word quoted, so that it stays one word
-  // and shell characters in it mean nothing.
-  for (const char* p = data;;) {
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p == '\0') break;
-    const char* w = p;
-    while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
-    if (n > 0 && cmd[n - 1] != ' ') sink.put(' ');
-    put_quoted(sink, w, static_cast<size_t>(p - w));
-  }
-  if (sink.overflow) return;
-  cmd[n] = '\0';
-
-  const char* comspec = getenv("COMSPEC");
-  const char* shell = comspec != nullptr && comspec[0] != '\0' ? comspec : "/bin/sh";
-  char depth[16];
-  format_text(depth, sizeof depth, "%d", command_depth + 1);
-  const pid_t pid = fork();
-  if (pid < 0) return;  // a command that cannot be run is ignored
-  if (pid == 0) {
-    // The command gets the usual SIGPIPE behaviour and the marker of its
-    // depth; a break ignored by this program stays ignored by it.
-    signal(SIGPIPE, SIG_DFL);
-    setenv(kDepthVariable, depth, 1);
-    execl(shell, shell, "-c", cmd, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  command_pid = pid;
-  int wstatus = 0;
-  pid_t r;
-  do {
-    r = waitpid(pid, &wstatus, 0);
-  } while (r < 0 && errno == EINTR);
-  command_pid = 0;
-  // A command ended by a break ends this program as a break does.
-  const bool interrupted = r == pid && ((WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGINT) ||
-                                        (WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 128 + SIGINT));
-  if (interrupted) end_now(2);
 }
 
 void install_break_handler() {
@@ -865,75 +580,13 @@ int read_key() {
   }
 }
 
-namespace {
-struct tm local_now() {
-  time_t t = time(nullptr);
-  struct tm tm;
-  if (localtime_r(&t, &tm) == nullptr) memset(&tm, 0, sizeof tm);
-  return tm;
-}
-}  // namespace
-
-ClockDate clock_date() {
-  struct tm tm = local_now();
-  return ClockDate{static_cast<int32_t>(tm.tm_year + 1900), static_cast<int16_t>(tm.tm_mon + 1),
-                   static_cast<int16_t>(tm.tm_mday)};
-}
-
-ClockTime clock_time() {
-  struct tm tm = local_now();
-  // A leap second (60) is shown as 59.
-  int sec = tm.tm_sec > 59 ? 59 : tm.tm_sec;
-  return ClockTime{static_cast<uint8_t>(tm.tm_hour), static_cast<uint8_t>(tm.tm_min),
-                   static_cast<uint8_t>(sec)};
-}
-
-void program_base_name(const char* arg0, char* out, size_t cap) {
-  if (cap == 0) return;
-  const unsigned char* s = reinterpret_cast<const unsigned char*>(arg0 ? arg0 : "");
-  // A trail byte may be '\', so the text is walked character by character.
-  size_t start = 0, i = 0;
-  while (s[i]) {
-    if (is_lead(s[i]) && s[i + 1]) {
-      i += 2;
-      continue;
-    }
-    if (s[i] == '/' || s[i] == '\\') start = i + 1;
-    ++i;
-  }
-  size_t end = i, dot = i;
-  for (size_t k = start; k < end;) {
-    if (is_lead(s[k]) && s[k + 1]) {
-      k += 2;
-      continue;
-    }
-    if (s[k] == '.') dot = k;
-    ++k;
-  }
-  // Cut to the capacity without splitting a double-byte character.
-  size_t n = 0;
-  for (size_t k = start; k < dot;) {
-    size_t cl = (is_lead(s[k]) && k + 1 < dot) ? 2 : 1;
-    if (n + cl > cap - 1) break;
-    memcpy(out + n, s + k, cl);
-    n += cl;
-    k += cl;
-  }
-  out[n] = '\0';
-}
-
-void err_print_args(const char* format, const FmtArg* args, size_t count) {
-  char buf[512];
-  size_t n = format_args(buf, sizeof buf, format, args, count);
-  err_write(buf, n);
-}
 
 bool sjis_to_locale(const char* sjis, char* out, size_t cap) {
   ensure_init();
   if (cap == 0) return false;
   size_t n = 0;
-  Sink sink{out, cap - 1, &n, -1};
-  emit_sjis(sink, sjis, strlen(sjis));
+  ByteSink sink = fixed_sink(out, cap - 1, &n);
+  encode_sjis(sink, sjis, strlen(sjis));
   if (sink.overflow) {
     out[0] = '\0';
     return false;

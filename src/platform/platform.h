@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/format.h"
+#include "text/format.h"
 
 // Sets up the locale conversion; call once before anything else.
 void platform_init();
@@ -119,9 +119,6 @@ struct ClockTime {
 ClockDate clock_date();
 ClockTime clock_time();
 
-// The file name part of argument 0 without its extension: the text after
-// the last '/' or '\', cut at its last '.'.
-void program_base_name(const char* arg0, char* out, size_t cap);
 
 // Formats onto standard error (used by warnings and fatal).
 void err_print_args(const char* format, const FmtArg* args, size_t count);

@@ -5,7 +5,7 @@
 
 #include "calendar/calendar.h"
 #include "platform/fatal.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 #include "settings/settings.h"
 
 namespace {

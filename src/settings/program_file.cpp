@@ -27,9 +27,9 @@
 #include <cstring>
 
 #include "platform/fatal.h"
-#include "platform/format.h"
+#include "text/format.h"
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 #include "settings/program_file_test.h"
 #include "settings/replacement_tables.h"
 #include "settings/settings.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/text.h"
+#include "text/sjis.h"
 #include "settings/settings.h"
 
 const ReplacementTable replacement_tables[kReplacementTables] = {

@@ -8,7 +8,7 @@
 
 #include "platform/fatal.h"
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 #include "platform/text_file.h"
 #include "settings/program_file.h"
 #include "settings/settings.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/format.h"
+#include "text/format.h"
 
 namespace {
 constexpr int32_t MIN = INT32_MIN;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/format.h"
+#include "text/format.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform_test.h"
+#include "text/sjis.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "input/input.h"
 #include "lunisolar/lunisolar.h"
 #include "output/output.h"
-#include "platform/format.h"
+#include "text/format.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 

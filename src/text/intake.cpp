@@ -2,58 +2,17 @@
 // text is first made UTF-8 (nothing to do in a UTF-8 locale), then each
 // character is mapped or converted on its own, so that a character without
 // a Shift-JIS form is known exactly and a shown text can replace it.
-#include "platform/intake.h"
+#include "text/intake.h"
 
-#include <iconv.h>
+#include "text/converters.h"
+#include "text/utf8.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace {
 
-const iconv_t kNoIconv = reinterpret_cast<iconv_t>(-1);
-
 bool passthrough = false;
-iconv_t to_utf8 = kNoIconv;  // locale -> UTF-8, for locales other than UTF-8
-iconv_t to_sjis = kNoIconv;  // one UTF-8 character -> CP932
-bool to_sjis_tried = false;
-
-bool is_utf8_name(const char* cs) {
-  auto same = [](const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-      char x = *a, y = *b;
-      if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-      if (x != y) return false;
-    }
-    return *a == *b;
-  };
-  return same(cs, "UTF-8") || same(cs, "UTF8");
-}
-
-void close_all() {
-  if (to_utf8 != kNoIconv) iconv_close(to_utf8);
-  if (to_sjis != kNoIconv) iconv_close(to_sjis);
-  to_utf8 = to_sjis = kNoIconv;
-  to_sjis_tried = false;
-}
-
-// The UTF-8 to CP932 converter, opened when the first non-ASCII character
-// comes: most runs have none, and loading it is a good part of start-up.
-iconv_t sjis_converter() {
-  if (to_sjis == kNoIconv && !to_sjis_tried) {
-    to_sjis_tried = true;
-    to_sjis = iconv_open("CP932", "UTF-8");
-  }
-  return to_sjis;
-}
-
-// Length of the UTF-8 sequence that begins with byte c (1 for a stray byte).
-size_t utf8_len(unsigned char c) {
-  if (c >= 0xF0 && c <= 0xF4) return 4;
-  if (c >= 0xE0) return c <= 0xEF ? 3 : 1;
-  if (c >= 0xC2) return 2;
-  return 1;
-}
 
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -82,7 +41,7 @@ Intake from_utf8(const char* s, size_t len, Out& out, bool shown) {
       continue;
     }
     // A sequence cut short is one bad byte: the bytes after it stay.
-    size_t n = utf8_len(c);
+    size_t n = utf8_lead_length(c);
     for (size_t k = 1; k < n; ++k) {
       if (i + k >= len || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
         n = 1;
@@ -98,7 +57,7 @@ Intake from_utf8(const char* s, size_t len, Out& out, bool shown) {
     if (mapped != nullptr) {
       memcpy(sj, mapped, 2);
       sj_len = 2;
-    } else if (sjis_converter() != kNoIconv) {
+    } else if (iconv_t to_sjis = utf8_to_cp932(); to_sjis != kNoConverter) {
       iconv(to_sjis, nullptr, nullptr, nullptr, nullptr);
       char* in = const_cast<char*>(s + i);
       size_t in_left = n;
@@ -122,14 +81,8 @@ Intake from_utf8(const char* s, size_t len, Out& out, bool shown) {
 
 }  // namespace
 
-bool intake_set_codeset(const char* codeset, bool shift_jis) {
-  close_all();
+bool intake_set_codeset(bool shift_jis) {
   passthrough = shift_jis;
-  if (passthrough) return true;
-  if (!is_utf8_name(codeset)) {
-    to_utf8 = iconv_open("UTF-8", codeset);
-    // An encoding iconv does not know is taken as UTF-8.
-  }
   return true;
 }
 
@@ -143,7 +96,7 @@ Intake intake_convert(const char* text, size_t len, char* out, size_t cap, bool 
       const char b = shown && is_control(c) ? '?' : static_cast<char>(c);
       if (!o.put(&b, 1)) result = Intake::kTooLong;
     }
-  } else if (to_utf8 == kNoIconv) {
+  } else if (iconv_t to_utf8 = locale_to_utf8(); to_utf8 == kNoConverter) {
     result = from_utf8(text, len, o, shown);
   } else {
     // Other locales go through UTF-8 piece by piece.

@@ -19,7 +19,7 @@
 // looking at its text. Once the version has moved, each kept format
 // compares its text with the copy on its next use (parsed afresh when it
 // differs) and takes the new version.
-#include "platform/format.h"
+#include "text/format.h"
 
 #include <cstdint>
 #include <cstring>

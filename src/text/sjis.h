@@ -11,6 +11,15 @@ inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
 inline bool is_digit_or_sign(int c) { return is_digit(c) || c == '+' || c == '-'; }
 inline bool is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool is_sjis_lead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool is_sjis_trail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+// Length of the Shift-JIS character at s (n bytes left), 0 when the bytes
+// there are not a character.
+inline size_t sjis_char_length(const unsigned char* s, size_t n) {
+  const unsigned char b = s[0];
+  if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) return 1;
+  if (is_sjis_lead(b) && n >= 2 && is_sjis_trail(s[1])) return 2;
+  return 0;
+}
 
 // The low 16 bits of a 32-bit value, as months, days and weekdays are kept.
 inline int16_t low16(int32_t v) { return static_cast<int16_t>(static_cast<uint32_t>(v) & 0xFFFFu); }
@@ -45,3 +54,7 @@ size_t sjis_fit(const char* text, size_t len, size_t max);
 // Copies (or appends) at most len bytes of text, never past its NUL.
 void copy_text(char* out, size_t cap, const char* text, size_t len = SIZE_MAX);
 void append_text(char* buffer, size_t cap, const char* text, size_t len = SIZE_MAX);
+
+// The file name part of argument 0 without its extension: the text after
+// the last '/' or '\', cut at its last '.'.
+void program_base_name(const char* arg0, char* out, size_t cap);

@@ -1,5 +1,5 @@
 // Text helpers: number words and Shift-JIS aware searching.
-#include "platform/text.h"
+#include "text/sjis.h"
 
 #include <cstdint>
 #include <cstring>
@@ -157,4 +157,38 @@ void append_text(char* buffer, size_t cap, const char* text, size_t len) {
   size_t have = 0;
   while (have < cap - 1 && buffer[have] != '\0') ++have;
   copy_text(buffer + have, cap - have, text, len);
+}
+
+void program_base_name(const char* arg0, char* out, size_t cap) {
+  if (cap == 0) return;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(arg0 ? arg0 : "");
+  // A trail byte may be '\', so the text is walked character by character.
+  size_t start = 0, i = 0;
+  while (s[i]) {
+    if (is_sjis_lead(s[i]) && s[i + 1]) {
+      i += 2;
+      continue;
+    }
+    if (s[i] == '/' || s[i] == '\\') start = i + 1;
+    ++i;
+  }
+  size_t end = i, dot = i;
+  for (size_t k = start; k < end;) {
+    if (is_sjis_lead(s[k]) && s[k + 1]) {
+      k += 2;
+      continue;
+    }
+    if (s[k] == '.') dot = k;
+    ++k;
+  }
+  // Cut to the capacity without splitting a double-byte character.
+  size_t n = 0;
+  for (size_t k = start; k < dot;) {
+    size_t cl = (is_sjis_lead(s[k]) && k + 1 < dot) ? 2 : 1;
+    if (n + cl > cap - 1) break;
+    memcpy(out + n, s + k, cl);
+    n += cl;
+    k += cl;
+  }
+  out[n] = '\0';
 }

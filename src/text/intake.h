@@ -10,11 +10,12 @@
 
 enum class Intake { kOk, kUnconvertible, kTooLong };
 
-// Chooses the locale encoding: passthrough for a Shift-JIS locale (bytes are
-// taken as they are), otherwise the iconv name of the codeset. The converter
-// to CP932 is opened when the first non-ASCII character needs it (without
-// it no such character converts). Returns true.
-bool intake_set_codeset(const char* codeset, bool passthrough);
+// Chooses how locale text is read: as it is for a Shift-JIS locale
+// (passthrough), otherwise through UTF-8 (the locale's converter of
+// text/converters.h when it has one) and then the UTF-8 to CP932 converter,
+// opened when the first non-ASCII character needs it (without it no such
+// character converts). Returns true.
+bool intake_set_codeset(bool passthrough);
 
 // Converts len bytes of locale text into out (room for cap - 1 bytes and the
 // NUL). A word (shown false) fails on a character without a Shift-JIS form;
