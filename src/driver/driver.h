@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "calendar/calendar.h"
 #include "settings/settings.h"
@@ -24,7 +25,14 @@ extern int32_t repeat_limit;
 void prepare_arguments(int count, char** words);
 
 // Layout letters.
-int16_t render_letter(const char* position, DayNumber day, RepeatStep step);
+// What a layout letter rendered: whether it was a letter at all, and the
+// repeat step its column offers (solar, Unix-style and era columns).
+struct Rendered {
+  bool letter = false;
+  std::optional<int32_t> step;
+  explicit operator bool() const { return letter; }
+};
+Rendered render_letter(const char* position, DayNumber day, RepeatStep step);
 int in_range(DayNumber day, int letter, int32_t lower, int32_t upper);
 
 // Hands the lower layers what they call back into: the command words of

@@ -16,20 +16,22 @@ int in_range(DayNumber day, int letter, int32_t lower, int32_t upper) {
 
 namespace {
 
-void solar_letter(int letter, DayNumber day, RepeatStep step) {
+std::optional<int32_t> solar_letter(int letter, DayNumber day, RepeatStep step) {
   const int upper = ascii_upper(letter);
   const int index = upper - 'F';
   const bool upper_case = letter == upper;
   if ((upper_case && settings.calendars[index].valid_from() != kPlusInf) ||
       valid_on(settings.calendars[index], day)) {
-    solar_column(index, day, per_line, step);
+    return solar_column(index, day, per_line, step);
   }
+  return std::nullopt;
 }
 
 }  // namespace
 
-int16_t render_letter(const char* position, DayNumber day, RepeatStep step) {
+Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
   rendered_day = day;
+  Rendered r;
   const int letter = static_cast<unsigned char>(*position);
   const int upper = (letter >= 'a' && letter <= 'z') ? letter - ('a' - 'A') : letter;
   switch (upper) {
@@ -51,25 +53,26 @@ int16_t render_letter(const char* position, DayNumber day, RepeatStep step) {
       if (per_line) outc('\n');
       break;
     case 'F': case 'G': case 'H': case 'I': case 'J':
-      solar_letter(letter, day, step);
+      r.step = solar_letter(letter, day, step);
       break;
     case 'M':
       if (in_range(day, letter, settings.mepoch[0], settings.mepoch[1])) maya_column(day);
       break;
     case 'N': case 'W':
-      if (in_range(day, letter, settings.wv, settings.Wv)) era_column(letter, day, step);
+      if (in_range(day, letter, settings.wv, settings.Wv)) r.step = era_column(letter, day, step);
       break;
     case 'K':
       if (in_range(day, letter, settings.kv, settings.Kv)) kyureki_column(day);
       break;
     case 'R': difference_column(day); break;
-    case 'U': unix_column(day, step); break;
+    case 'U': r.step = unix_column(day, step); break;
     case 'S': solar_terms_column(letter, day); break;
     case 'Y': holiday_column(letter, day); break;
     case 'A': case 'C': case 'E': case 'L': case 'O': case 'P': case 'Q':
     case 'T': case 'V': case 'X': case 'Z':
       break;
-    default: return 0;
+    default: return r;
   }
-  return 1;
+  r.letter = true;
+  return r;
 }

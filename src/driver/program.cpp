@@ -124,6 +124,9 @@ void print_banner() {
 }
 
 int32_t step_days = 30;
+// The repeat step the last column that offers one gave, kept from day to
+// day: with column tracking on, each later letter takes it for the step.
+int32_t calendar_step = 30;
 
 // Walks one day's text: directives, literal characters and layout letters.
 void walk(const char* text, DayNumber day) {
@@ -164,7 +167,8 @@ void walk(const char* text, DayNumber day) {
       emit('=', p);
       continue;
     }
-    if (render_letter(p, day, {repeat_unit, repeat_count})) {
+    if (const Rendered r = render_letter(p, day, {repeat_unit, repeat_count})) {
+      if (r.step) calendar_step = *r.step;
       if (column_tracking) step_days = calendar_step;
       ++p;
       while (is_digit(static_cast<unsigned char>(*p))) ++p;

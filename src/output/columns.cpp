@@ -8,7 +8,6 @@
 #include "output/output.h"
 #include "platform/platform.h"
 
-int32_t calendar_step = 30;
 int16_t per_line = 1;
 int16_t title_columns = 1;
 int16_t column_tracking = 1;
@@ -76,17 +75,18 @@ void solar_date_line(DateLine& line, int index, DayNumber day, const SolarDate& 
                  shown, date.month, date.mday, date.weekday, year, rec.annotation_flags());
 }
 
-void solar_column(int index, DayNumber day, int16_t mode, RepeatStep step) {
-  if (index < 0 || index >= kSolarCount) return;
+std::optional<int32_t> solar_column(int index, DayNumber day, int16_t mode, RepeatStep step) {
+  if (index < 0 || index >= kSolarCount) return std::nullopt;
   const int16_t saved = per_line;
   per_line = mode;
   int32_t year;
   const SolarDate date = solar_day(index, day, solar_memo[index], year);
-  calendar_step = solar_step(settings.calendars[index], day, date, step, time_of_day.hour);
+  const int32_t repeat_step = solar_step(settings.calendars[index], day, date, step, time_of_day.hour);
   DateLine line;
   solar_date_line(line, index, day, date, year);
   print_date_line(line, year);
   per_line = saved;
+  return repeat_step;
 }
 
 void day_number_column(DayNumber day) {
@@ -94,12 +94,12 @@ void day_number_column(DayNumber day) {
        settings.kan[cycles::kDayStem.position(day)], settings.shi[cycles::kDayBranch.position(day)]);
 }
 
-void unix_column(DayNumber day, RepeatStep step) {
+int32_t unix_column(DayNumber day, RepeatStep step) {
   // The first western calendar of the list valid on the day.
   const SolarCalendar* rec = &western_record(western_list(), day);
 
   const SolarDate date = day_to_solar(day, *rec, time_of_day.hour, unix_memo);
-  calendar_step = solar_step(*rec, day, date, step, time_of_day.hour);
+  const int32_t repeat_step = solar_step(*rec, day, date, step, time_of_day.hour);
   const int16_t month = date.month, mday = date.mday;
   const int32_t year = cal::wrap(int64_t{date.year} - before_new_year(*rec, month, mday));
   track_page(year, month, mday);
@@ -111,4 +111,5 @@ void unix_column(DayNumber day, RepeatStep step) {
   outf(settings.ufmt[0], settings.dow + 4 * w, month_text, mday, hour, time_of_day.minute,
        time_of_day.second, time_zone(), year);
   if (per_line) outc('\n');
+  return repeat_step;
 }

@@ -2,6 +2,7 @@
 // lunisolar date of a day with its era name, one line for every era list
 // that names the day, and the month pattern of the current lunisolar year.
 #include <cstring>
+#include <optional>
 
 #include "input/input.h"
 #include "lunisolar/lunisolar.h"
@@ -39,14 +40,14 @@ bool era_printed = false;
 
 // The date line of one list for the day, when the list names it.
 bool era_line(int list, const LunisolarDate& date, DayNumber day, bool n_mode, RepeatStep step, DateLine& line,
-              int32_t& annotation_year) {
+              int32_t& annotation_year, std::optional<int32_t>& repeat_step) {
   const EraTableDescriptor& t = era_tables[list];
   if (era_printed) return false;
   const bool chosen = settings.Vv == t.first_year;
   if (settings.Vv != kNone && !chosen) return false;
   EraName name;
   if (!era_name_for_day(list, n_mode, date, name)) return false;
-  if (step.unit == 'M' || (step.unit == 'Y' && lunisolar_step > 30)) calendar_step = lunisolar_step;
+  if (step.unit == 'M' || (step.unit == 'Y' && lunisolar_step > 30)) repeat_step = lunisolar_step;
   if (chosen) era_printed = true;
   // The emperor's closing '_' is for matching only.
   size_t len = strlen(name.text);
@@ -64,17 +65,18 @@ bool era_line(int list, const LunisolarDate& date, DayNumber day, bool n_mode, R
 
 void era_lines(int letter, DayNumber day, RepeatStep step, EraLines& out) {
   out.count = 0;
+  out.step.reset();
   const bool n_mode = ascii_upper(letter) == 'N';
   era_printed = false;
   LunisolarDate date;
   if (!day_to_lunisolar(day, era_tables[0], step, date)) return;
   current_calendar = 'W';
   for (int list = 0; list < kEraListCount; ++list) {
-    if (era_line(list, date, day, n_mode, step, out.line[out.count], out.year[out.count])) ++out.count;
+    if (era_line(list, date, day, n_mode, step, out.line[out.count], out.year[out.count], out.step)) ++out.count;
   }
 }
 
-void era_column(int letter, DayNumber day, RepeatStep step) {
+std::optional<int32_t> era_column(int letter, DayNumber day, RepeatStep step) {
   EraLines lines;
   era_lines(letter, day, step, lines);
   for (int i = 0; i < lines.count; ++i) {
@@ -88,6 +90,7 @@ void era_column(int letter, DayNumber day, RepeatStep step) {
     }
     print_date_line(lines.line[i], lines.year[i]);
   }
+  return lines.step;
 }
 
 void daisho_line() {

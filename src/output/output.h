@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "calendar/calendar.h"
 #include "input/input.h"
@@ -77,21 +78,23 @@ void append_stem_branch(char* buffer, size_t cap, int32_t stem, int32_t branch);
 void append_day_stem_branch(char* buffer, size_t cap, DayNumber day);
 
 // Solar, day-number, Unix-style and Maya columns. Columns that know a
-// calendar leave in calendar_step the days to the same date one repeat step
-// later (30 for other steps).
-extern int32_t calendar_step;
-void solar_column(int index, DayNumber day, int16_t mode, RepeatStep step);
+// calendar return the days to the same date one repeat step later (30 for
+// steps that are neither months nor years), for repeats that follow them
+// (none for an index that names no solar calendar).
+std::optional<int32_t> solar_column(int index, DayNumber day, int16_t mode, RepeatStep step);
 // The parts of the solar column: the day's date in calendar index through a
 // memo, with the year it is shown in (year, before the calendar's new year
 // the one before), and the date line for that date in the current mode.
 SolarDate solar_day(int index, DayNumber day, SolarMemo& memo, int32_t& year);
 void solar_date_line(DateLine& line, int index, DayNumber day, const SolarDate& date, int32_t year);
 void day_number_column(DayNumber day);
-void unix_column(DayNumber day, RepeatStep step);
+int32_t unix_column(DayNumber day, RepeatStep step);
 void maya_column(DayNumber day);
 
-// The era columns (layout letters N and W) and the daisho line (@).
-void era_column(int letter, DayNumber day, RepeatStep step);
+// The era columns (layout letters N and W) and the daisho line (@). An era
+// column returns a repeat step for months, and for years when the
+// lunisolar year's is longer than 30 days; none otherwise.
+std::optional<int32_t> era_column(int letter, DayNumber day, RepeatStep step);
 // The era column's date lines for the day, one for each era list that
 // names it, as era_column prints them (in compact mode each after its
 // marker); the annotation year of each goes to print_date_line.
@@ -100,6 +103,7 @@ struct EraLines {
   int count;
   DateLine line[kEraLines];
   int32_t year[kEraLines];
+  std::optional<int32_t> step;  // as era_column returns it
 };
 void era_lines(int letter, DayNumber day, RepeatStep step, EraLines& out);
 // The month pattern of the lunisolar year the last era or lunisolar column

@@ -71,9 +71,9 @@ TEST_F(OutputColumns, UnixColumn) {
   // The step is the one of the chosen calendar: 1582-10-04 is Julian, and a
   // Julian month later is 4 November (31 days; Gregorian 4 November is 21).
   store_slot(settings.west, kNameSlot, "GJ");
-  calendar_step = -7;
-  text_of([] { unix_column(2299160, {'M', 1}); });
-  EXPECT_EQ(calendar_step, 31);
+  int32_t step = -7;
+  text_of([&] { step = unix_column(2299160, {'M', 1}); });
+  EXPECT_EQ(step, 31);
 }
 
 TEST_F(OutputColumns, SolarColumnLongAndShortForms) {
@@ -112,16 +112,15 @@ TEST_F(OutputColumns, YearRadixShowsCycleAndYear) {
   EXPECT_EQ(text_of([] { solar_column(kCalG, 2451545, 1, kNoStep); }), "グレゴリオ暦      3320   1  1  January   \n");
 }
 
-TEST_F(OutputColumns, SolarColumnLeavesTheStep) {
+TEST_F(OutputColumns, SolarColumnReturnsTheStep) {
   const struct {
     RepeatStep step;
     int32_t days;
   } cases[] = {{kNoStep, 30}, {{'M', 1}, 31}, {{'Y', 1}, 366}, {{'M', -1}, -30}};
   for (const auto& c : cases) {
-    calendar_step = -7;
-    solar_column(kCalJ, 2451545, 1, c.step);  // Julian 1999-12-19
+    const std::optional<int32_t> step = solar_column(kCalJ, 2451545, 1, c.step);  // Julian 1999-12-19
     capture_.take();
-    EXPECT_EQ(calendar_step, c.days) << c.step.unit << c.step.count;
+    EXPECT_EQ(step, c.days) << c.step.unit << c.step.count;
   }
 }
 

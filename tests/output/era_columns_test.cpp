@@ -19,12 +19,10 @@ class EraColumns : public OutputTest {
     for (auto& slot : settings.wam) cut_at_comma(slot);
     current_year_record = {{0, 0, 0}};
     lunisolar_step = 30;
-    calendar_step = 30;
   }
   void TearDown() override {
     current_year_record = {{0, 0, 0}};
     lunisolar_step = 30;
-    calendar_step = 30;
     current_calendar = '@';
     OutputTest::TearDown();
   }
@@ -81,14 +79,11 @@ TEST_F(EraColumns, CompactFormAndTheListChosenByV) {
   EXPECT_EQ(text_of([&] { era_column('w', courts, kDays); }), "");
 }
 
-TEST_F(EraColumns, LeaveTheLunisolarStepForMonthsAndYears) {
-  era_column('w', 1938309, kDays);  // intercalary ninth month of 594, 29 days
-  EXPECT_EQ(calendar_step, 30);
+TEST_F(EraColumns, ReturnTheLunisolarStepForMonthsAndYears) {
+  EXPECT_EQ(era_column('w', 1938309, kDays), std::nullopt);  // intercalary ninth month of 594, 29 days
   EXPECT_EQ(current_calendar, 'W');
-  era_column('w', 1938309, RepeatStep{'M', 1});
-  EXPECT_EQ(calendar_step, 29);
-  era_column('w', 1938309, RepeatStep{'Y', 1});
-  EXPECT_EQ(calendar_step, 384);
+  EXPECT_EQ(era_column('w', 1938309, RepeatStep{'M', 1}), 29);
+  EXPECT_EQ(era_column('w', 1938309, RepeatStep{'Y', 1}), 384);
   capture_.take();
 }
 
