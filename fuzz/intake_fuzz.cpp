@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "text/converters.h"
 #include "text/intake.h"
 
 namespace {
@@ -18,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   static const char* const kCodesets[] = {"UTF-8", "ISO-8859-1", "EUC-JP", "CP932"};
   const int which = data[0] % 4;
-  intake_set_codeset(kCodesets[which], which == 3);
+  // Latin-1 and EUC-JP are read through their converter to UTF-8.
+  open_locale_converters(which == 1 || which == 2 ? kCodesets[which] : nullptr);
+  intake_set_codeset(which == 3);
   const size_t cap = data[1];
   const char* text = reinterpret_cast<const char*>(data + 2);
   // Outside texts are C strings: they end at their first NUL.
