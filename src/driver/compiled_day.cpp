@@ -5,28 +5,17 @@
 // N), the day-number column (D) and letters left to render_letter. Frame
 // lines are kept as bytes already converted for the output. A compiled
 // column's line is kept split at its number fields (the year and the day
-// of the month of a date line, the day number): the converted texts
-// between the fields, and the fields written as the formatter writes them.
-// A solar column keeps the split line of each month it has met, an era
-// column those of its last date lines, each with the texts it was made
-// from; while year and month stay, a further day writes only the digits
-// of the day over the old ones and sends the line. The day-number line is
-// the day number between a fixed text and one of 420 texts, one for each
-// day of the cycle of weekday, stem and branch.
-//
-// Every part is made by the same code as the general path prints with (the
-// column's own date line, the formatter, the output converter), and each
-// time a line is split the whole line is formatted and converted as well
-// and compared with the parts: a line that would not come out the same (a
-// field the split does not find, text that the pipeline would treat
-// specially, a conversion that depends on its neighbours) is printed by
-// the general path instead.
+// of the month of a date line, the day number; compiled_line.h), the solar
+// and era columns in compiled_columns.cpp. The day-number line is the day
+// number between a fixed text and one of 420 texts, one for each day of
+// the cycle of weekday, stem and branch.
 #include "driver/compiled_day.h"
 
 #include <cstring>
 #include <numeric>
 
-#include "calendar/wrap.h"
+#include "driver/compiled_columns.h"
+#include "driver/compiled_line.h"
 #include "driver/driver.h"
 #include "input/input.h"
 #include "output/output.h"
@@ -39,251 +28,10 @@ uint32_t compiled_lines_printed = 0;
 
 namespace {
 
-// A line is compiled only while it is well below the pipeline's line
-// buffer, so that it is never cut; converted, a byte becomes at most three.
-constexpr size_t kCompiledLine = 200;
-constexpr size_t kEncodedLine = 3 * kCompiledLine + 8;
-constexpr int32_t kMaxFieldWidth = 64;
+using namespace compiled;
 
 // One day's text: a header, the whole layout and a footer.
 constexpr size_t kDayText = 16 + 78 + 16 + 1;
-
-// Two decimal digits for every value below 100.
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// A blank-padded decimal field as the formatter writes %Nd and %-Nd;
-// returns its length (at most kMaxFieldWidth + 20).
-size_t field_text(char* out, int64_t value, int32_t width, bool left) {
-  char digits[24];
-  char* const end = digits + sizeof digits;
-  char* p = end;
-  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  while (magnitude >= 100) {
-    const size_t pair = static_cast<size_t>(magnitude % 100) * 2;
-    magnitude /= 100;
-    *--p = kDigitPairs[pair + 1];
-    *--p = kDigitPairs[pair];
-  }
-  if (magnitude >= 10) {
-    *--p = kDigitPairs[magnitude * 2 + 1];
-    *--p = kDigitPairs[magnitude * 2];
-  } else {
-    *--p = static_cast<char>('0' + magnitude);
-  }
-  if (value < 0) *--p = '-';
-  const size_t n = static_cast<size_t>(end - p);
-  const size_t pad = static_cast<size_t>(width) > n ? static_cast<size_t>(width) - n : 0;
-  char* o = out;
-  if (!left) {
-    for (size_t i = 0; i < pad; ++i) *o++ = ' ';
-  }
-  for (size_t i = 0; i < n; ++i) *o++ = p[i];
-  if (left) {
-    for (size_t i = 0; i < pad; ++i) *o++ = ' ';
-  }
-  return static_cast<size_t>(o - out);
-}
-
-// Whether the pipeline sends this text (one line and its newline) to
-// standard output as it stands: no prefix, annotation marker, command or
-// month-form line, no NUL, and short enough never to be cut.
-bool plain_line(const char* text, size_t n) {
-  if (n == 0 || n >= kCompiledLine || text[n - 1] != '\n') return false;
-  if (text[0] == '!' || text[0] == '*') return false;
-  return memchr(text, '\n', n - 1) == nullptr && memchr(text, '\0', n) == nullptr &&
-         memchr(text, '^', n) == nullptr;
-}
-
-// A line split at one or two number fields: the converted texts around
-// them, one after the other in text.
-constexpr size_t kMaxFields = 2;
-struct SplitLine {
-  size_t fields;
-  int32_t width[kMaxFields];
-  bool left[kMaxFields];
-  char text[kEncodedLine];
-  size_t at[kMaxFields + 1];
-  size_t len[kMaxFields + 1];
-  size_t plain_len;  // the line's bytes before conversion, without the fields
-};
-
-// Formats the whole line (format with its arguments, then tail) and its
-// parts around the arguments field_arg[0 .. fields) (in rising order, each
-// printed by a plain decimal field), converts them and checks that the
-// parts with the fields give the whole line. False when the line is not
-// to be compiled.
-bool split_line(SplitLine& out, const char* format, const FmtArg* args, size_t count, const size_t* field_arg,
-                size_t fields, const char* tail, size_t tail_len) {
-  DecimalField f[kMaxFields];
-  if (fields == 0 || fields > kMaxFields) return false;
-  for (size_t k = 0; k < fields; ++k) {
-    if (field_arg[k] >= count || (k > 0 && field_arg[k] <= field_arg[k - 1])) return false;
-    if (!find_decimal_field(format, field_arg[k], f[k]) || f[k].width > kMaxFieldWidth) return false;
-    if (args[field_arg[k]].kind != FmtArg::kInt) return false;
-  }
-
-  char whole[kLineBuffer];
-  size_t n = format_args(whole, sizeof whole, format, args, count);
-  if (n + tail_len >= kCompiledLine) return false;
-  memcpy(whole + n, tail, tail_len);
-  n += tail_len;
-  if (!plain_line(whole, n)) return false;
-
-  // Each part: the format text between two fields, as a format of its
-  // own, with the arguments between them; the last one gets the tail.
-  size_t plain_n = 0;   // bytes of the whole line matched so far
-  size_t parts_n = 0;   // of them in the parts
-  size_t text_n = 0;
-  size_t format_at = 0;
-  size_t arg_at = 0;
-  for (size_t k = 0; k <= fields; ++k) {
-    const size_t format_end = k < fields ? f[k].offset : strlen(format);
-    const size_t arg_end = k < fields ? field_arg[k] : count;
-    char part_format[kLineBuffer];
-    if (format_end - format_at >= sizeof part_format) return false;
-    memcpy(part_format, format + format_at, format_end - format_at);
-    part_format[format_end - format_at] = '\0';
-    char part[kLineBuffer];
-    size_t pn = format_args_once(part, sizeof part, part_format, args + arg_at, arg_end - arg_at);
-    if (k == fields) {
-      if (pn + tail_len >= sizeof part) return false;
-      memcpy(part + pn, tail, tail_len);
-      pn += tail_len;
-    }
-    if (plain_n + pn > n || memcmp(whole + plain_n, part, pn) != 0) return false;
-    plain_n += pn;
-    parts_n += pn;
-    const size_t e = out_encode(part, pn, out.text + text_n, sizeof out.text - text_n);
-    if (e == kNotEncoded) return false;
-    out.at[k] = text_n;
-    out.len[k] = e;
-    text_n += e;
-    if (k == fields) break;
-    char field[kMaxFieldWidth + 24];
-    const size_t fn = field_text(field, args[field_arg[k]].i, f[k].width, f[k].left);
-    if (plain_n + fn > n || memcmp(whole + plain_n, field, fn) != 0) return false;
-    plain_n += fn;
-    format_at = f[k].offset + f[k].length;
-    arg_at = field_arg[k] + 1;
-    out.width[k] = f[k].width;
-    out.left[k] = f[k].left;
-  }
-  if (plain_n != n) return false;
-
-  // Converted apart, the parts must give the line converted whole.
-  char converted[kEncodedLine];
-  const size_t cn = out_encode(whole, n, converted, sizeof converted);
-  if (cn == kNotEncoded) return false;
-  size_t at = 0;
-  for (size_t k = 0; k <= fields; ++k) {
-    if (at + out.len[k] > cn || memcmp(converted + at, out.text + out.at[k], out.len[k]) != 0) return false;
-    at += out.len[k];
-    if (k == fields) break;
-    char field[kMaxFieldWidth + 24];
-    const size_t fn = field_text(field, args[field_arg[k]].i, f[k].width, f[k].left);
-    if (at + fn > cn || memcmp(converted + at, field, fn) != 0) return false;
-    at += fn;
-  }
-  if (at != cn) return false;
-  out.fields = fields;
-  out.plain_len = parts_n;
-  return true;
-}
-
-// A line put together from a split line and its field values, sent whole;
-// a new value of the last field is written over the old digits.
-struct Line {
-  char bytes[kEncodedLine + kMaxFields * (kMaxFieldWidth + 24)];
-  size_t len;
-  size_t last_at;      // where the last field begins
-  size_t last_len;
-  size_t others_len;   // the fields before it
-  const SplitLine* split;
-};
-
-// Puts the line together; false when it would be too long to compile.
-bool assemble(Line& l, const SplitLine& s, const int64_t* values) {
-  char* o = l.bytes;
-  l.others_len = 0;
-  for (size_t k = 0; k <= s.fields; ++k) {
-    memcpy(o, s.text + s.at[k], s.len[k]);
-    o += s.len[k];
-    if (k == s.fields) break;
-    const size_t fn = field_text(o, values[k], s.width[k], s.left[k]);
-    if (k + 1 == s.fields) {
-      l.last_at = static_cast<size_t>(o - l.bytes);
-      l.last_len = fn;
-    } else {
-      l.others_len += fn;
-    }
-    o += fn;
-  }
-  l.len = static_cast<size_t>(o - l.bytes);
-  l.split = &s;
-  return s.plain_len + l.others_len + l.last_len < kCompiledLine;
-}
-
-// Writes a new value into the last field and sends the line; false
-// (nothing sent) when the line would be too long to compile.
-bool send_with_last(Line& l, int64_t value) {
-  const SplitLine& s = *l.split;
-  const size_t k = s.fields - 1;
-  char field[kMaxFieldWidth + 24];
-  const size_t fn = field_text(field, value, s.width[k], s.left[k]);
-  if (fn != l.last_len) {
-    if (s.plain_len + l.others_len + fn >= kCompiledLine) return false;
-    memcpy(l.bytes + l.last_at + fn, s.text + s.at[s.fields], s.len[s.fields]);
-    l.len = l.last_at + fn + s.len[s.fields];
-    l.last_len = fn;
-  }
-  memcpy(l.bytes + l.last_at, field, fn);
-  out_write_encoded(l.bytes, l.len);
-  ++compiled_lines_printed;
-  return true;
-}
-
-// A solar calendar column: the split lines of the months met so far, each
-// kept with the texts it was made from (the arguments of the date line
-// other than year and day), and the line of the month last shown.
-constexpr size_t kKeyText = 8 * kField;
-struct MonthLine {
-  uint8_t state;  // 0: none, 1: split, 2: printed by the general path
-  size_t key_len;
-  char key[kKeyText];
-  SplitLine split;
-};
-constexpr int kMonthLines = 16;
-struct SolarItem {
-  int index;
-  int letter;
-  SolarMemo memo;
-  bool shown;  // line holds the month (year, month)
-  int32_t year;
-  int16_t month;
-  Line line;
-  MonthLine months[kMonthLines];
-};
-
-// An era column: the split lines of the last date lines met, each kept
-// with the format and the texts it was made from (the era name, month
-// symbol and fields), taken in turn when a new one is needed.
-constexpr size_t kEraSplits = 8;
-struct EraItem {
-  struct Kept {
-    const char* format;  // nullptr: unused
-    bool split_ok;
-    size_t key_len;
-    char key[kKeyText];
-    SplitLine split;
-  } kept[kEraSplits];
-  size_t next;  // the entry to take next
-  // The line last sent for each place of the day's lines, with its year.
-  Line line[kEraLines];
-  int64_t line_year[kEraLines];
-};
 
 // The day-number column: the fixed text before the day number, and the
 // text after it for each day of the 420-day cycle, made when first needed.
@@ -383,19 +131,11 @@ bool add_letter(Program& p, const char* at) {
   const int upper = ascii_upper(letter);
   Item item{Op::kLetter, 0, 0, static_cast<uint16_t>(at - p.text), 0, 0};
   if (upper >= 'F' && upper <= 'J' && p.solar_count < kMaxSolar) {
-    SolarItem& s = p.solar[p.solar_count];
-    s.index = upper - 'F';
-    s.letter = letter;
-    s.memo = SolarMemo{};
-    s.shown = false;
-    for (MonthLine& m : s.months) m.state = 0;
+    start_solar(p.solar[p.solar_count], letter);
     item.op = Op::kSolar;
     item.slot = static_cast<uint8_t>(p.solar_count++);
   } else if ((upper == 'W' || upper == 'N') && p.era_count < kMaxEra) {
-    EraItem& e = p.era[p.era_count];
-    for (EraItem::Kept& k : e.kept) k.format = nullptr;
-    for (Line& l : e.line) l.split = nullptr;
-    e.next = 0;
+    start_era(p.era[p.era_count]);
     item.op = Op::kEra;
     item.slot = static_cast<uint8_t>(p.era_count++);
   } else if (upper == 'D' && !p.day_number_used) {
@@ -447,140 +187,6 @@ bool still_plain() {
          stop_after_match == 0 && per_line == 1 && title_columns == 1 && column_tracking == 1 &&
          time_of_day.hour == run.time.hour && time_of_day.minute == run.time.minute &&
          time_of_day.second == run.time.second;
-}
-
-// The texts a solar date line is made from besides its year and day: a
-// month line made from the same texts is the same line. False when they
-// are too long to keep.
-bool date_line_key(const FmtArg (&args)[kDateLineArgs], char* key, size_t& key_len) {
-  key_len = 0;
-  for (size_t i = 0; i < kDateLineArgs; ++i) {
-    if (args[i].kind != FmtArg::kStr) continue;
-    const size_t n = strlen(args[i].s) + 1;
-    if (key_len + n > kKeyText) return false;
-    memcpy(key + key_len, args[i].s, n);
-    key_len += n;
-  }
-  return true;
-}
-
-// Puts together the line of the solar column's month (from the month's
-// split line when it was made from the same texts); false when the
-// general path prints the month.
-bool show_month(SolarItem& s, DayNumber day, const SolarDate& date, int32_t year) {
-  s.shown = false;
-  s.year = year;
-  s.month = date.month;
-  const uint32_t flags = settings.calendars[s.index].annotation_flags();
-  if ((flags & kDailyAnnotations) != 0 || ((flags >> 20) & 0xF) == 9) return false;
-  if (date.month < 0 || date.month >= kMonthLines) return false;
-  DateLine line;
-  solar_date_line(line, s.index, day, date, year);
-  if (line.format == nullptr) return false;
-  FmtArg args[kDateLineArgs];
-  date_line_args(line, args);
-  char key[kKeyText];
-  size_t key_len;
-  if (!date_line_key(args, key, key_len)) return false;
-  MonthLine& m = s.months[date.month];
-  if (m.state == 0 || m.key_len != key_len || memcmp(m.key, key, key_len) != 0) {
-    memcpy(m.key, key, key_len);
-    m.key_len = key_len;
-    // The year and the day of the month are the fields.
-    static constexpr size_t kFields[] = {2, kDateLineDay};
-    m.state = split_line(m.split, line.format, args, kDateLineArgs, kFields, 2, "", 0) ? 1 : 2;
-  }
-  if (m.state != 1) return false;
-  const int64_t values[] = {args[2].i, args[kDateLineDay].i};
-  s.shown = assemble(s.line, m.split, values);
-  return s.shown;
-}
-
-void print_solar(SolarItem& s, DayNumber day, RepeatStep step) {
-  rendered_day = day;
-  const int upper = ascii_upper(s.letter);
-  const bool upper_case = s.letter == upper;
-  if (!((upper_case && settings.calendars[s.index].valid_from() != kPlusInf) || valid_on(settings.calendars[s.index], day))) return;
-  if (!output_pending()) {
-    // No setting has changed since the memo was made (the run would have
-    // ended the compiled day): the next day of the month follows from it.
-    SolarDate date;
-    int32_t year;
-    if (solar_memo_next(s.memo, day, date)) {
-      const SolarCalendar& rec = settings.calendars[s.index];
-      year = cal::wrap(int64_t{date.year} - before_new_year(rec, date.month, date.mday));
-    } else {
-      date = solar_day(s.index, day, s.memo, year);
-    }
-    if ((s.shown && year == s.year && date.month == s.month) || show_month(s, day, date, year)) {
-      // What the date line moves the page key by, as print_date_line does.
-      track_page(year, date.month, static_cast<int16_t>(static_cast<uint32_t>(date.mday * 256 + date.weekday)));
-      if (send_with_last(s.line, date.mday)) return;
-    }
-  }
-  solar_column(s.index, day, per_line, step);
-}
-
-// Sends one date line of an era column from a kept split line, made now
-// when none was made from the same format and texts; false (nothing sent)
-// when the line is not compiled.
-bool send_era_line(EraItem& e, int place, const DateLine& line, int32_t annotation_year) {
-  if (line.format == nullptr) return false;
-  FmtArg args[kDateLineArgs];
-  date_line_args(line, args);
-  char key[kKeyText];
-  size_t key_len;
-  if (!date_line_key(args, key, key_len)) return false;
-  EraItem::Kept* found = nullptr;
-  for (EraItem::Kept& k : e.kept) {
-    if (k.format == line.format && k.key_len == key_len && memcmp(k.key, key, key_len) == 0) {
-      found = &k;
-      break;
-    }
-  }
-  if (found == nullptr) {
-    found = &e.kept[e.next];
-    e.next = (e.next + 1) % kEraSplits;
-    // Lines put together from the entry's old split line are no longer.
-    for (Line& l : e.line) {
-      if (l.split == &found->split) l.split = nullptr;
-    }
-    found->format = line.format;
-    found->key_len = key_len;
-    memcpy(found->key, key, key_len);
-    static constexpr size_t kFields[] = {2, kDateLineDay};
-    found->split_ok = split_line(found->split, line.format, args, kDateLineArgs, kFields, 2, "", 0);
-  }
-  if (!found->split_ok) return false;
-  Line& l = e.line[place];
-  track_page(annotation_year, line.page_month, line.page_day);
-  // The same line as last time but for the day: only its digits change.
-  if (l.split == &found->split && e.line_year[place] == args[2].i) return send_with_last(l, args[kDateLineDay].i);
-  const int64_t values[] = {args[2].i, args[kDateLineDay].i};
-  if (!assemble(l, found->split, values)) {
-    l.split = nullptr;
-    return false;
-  }
-  e.line_year[place] = args[2].i;
-  out_write_encoded(l.bytes, l.len);
-  ++compiled_lines_printed;
-  return true;
-}
-
-void print_era(EraItem& e, const char* at, DayNumber day, RepeatStep step) {
-  const int letter = static_cast<unsigned char>(*at);
-  rendered_day = day;
-  if (!in_range(day, letter, settings.wv, settings.Wv)) return;
-  if (output_pending()) {
-    era_column(letter, day, step);
-    return;
-  }
-  EraLines lines;
-  era_lines(letter, day, step, lines);
-  for (int i = 0; i < lines.count; ++i) {
-    if (output_pending() || !send_era_line(e, i, lines.line[i], lines.year[i]))
-      print_date_line(lines.line[i], lines.year[i]);
-  }
 }
 
 // The day-number line's arguments, as day_number_column passes them.

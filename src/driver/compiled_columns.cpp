@@ -1,0 +1,167 @@
+// The solar and era columns of the compiled day: the kept split lines of
+// their date lines, taken again while the texts they were made from stay.
+#include "driver/compiled_columns.h"
+
+#include <cstring>
+
+#include "calendar/wrap.h"
+#include "driver/compiled_day.h"
+#include "input/input.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+
+namespace compiled {
+
+namespace {
+
+// The texts a solar date line is made from besides its year and day: a
+// month line made from the same texts is the same line. False when they
+// are too long to keep.
+bool date_line_key(const FmtArg (&args)[kDateLineArgs], char* key, size_t& key_len) {
+  key_len = 0;
+  for (size_t i = 0; i < kDateLineArgs; ++i) {
+    if (args[i].kind != FmtArg::kStr) continue;
+    const size_t n = strlen(args[i].s) + 1;
+    if (key_len + n > kKeyText) return false;
+    memcpy(key + key_len, args[i].s, n);
+    key_len += n;
+  }
+  return true;
+}
+
+// Puts together the line of the solar column's month (from the month's
+// split line when it was made from the same texts); false when the
+// general path prints the month.
+bool show_month(SolarItem& s, DayNumber day, const SolarDate& date, int32_t year) {
+  s.shown = false;
+  s.year = year;
+  s.month = date.month;
+  const uint32_t flags = settings.calendars[s.index].annotation_flags();
+  if ((flags & kDailyAnnotations) != 0 || ((flags >> 20) & 0xF) == 9) return false;
+  if (date.month < 0 || date.month >= kMonthLines) return false;
+  DateLine line;
+  solar_date_line(line, s.index, day, date, year);
+  if (line.format == nullptr) return false;
+  FmtArg args[kDateLineArgs];
+  date_line_args(line, args);
+  char key[kKeyText];
+  size_t key_len;
+  if (!date_line_key(args, key, key_len)) return false;
+  MonthLine& m = s.months[date.month];
+  if (m.state == 0 || m.key_len != key_len || memcmp(m.key, key, key_len) != 0) {
+    memcpy(m.key, key, key_len);
+    m.key_len = key_len;
+    // The year and the day of the month are the fields.
+    static constexpr size_t kFields[] = {2, kDateLineDay};
+    m.state = split_line(m.split, line.format, args, kDateLineArgs, kFields, 2, "", 0) ? 1 : 2;
+  }
+  if (m.state != 1) return false;
+  const int64_t values[] = {args[2].i, args[kDateLineDay].i};
+  s.shown = assemble(s.line, m.split, values);
+  return s.shown;
+}
+
+// Sends one date line of an era column from a kept split line, made now
+// when none was made from the same format and texts; false (nothing sent)
+// when the line is not compiled.
+bool send_era_line(EraItem& e, int place, const DateLine& line, int32_t annotation_year) {
+  if (line.format == nullptr) return false;
+  FmtArg args[kDateLineArgs];
+  date_line_args(line, args);
+  char key[kKeyText];
+  size_t key_len;
+  if (!date_line_key(args, key, key_len)) return false;
+  EraItem::Kept* found = nullptr;
+  for (EraItem::Kept& k : e.kept) {
+    if (k.format == line.format && k.key_len == key_len && memcmp(k.key, key, key_len) == 0) {
+      found = &k;
+      break;
+    }
+  }
+  if (found == nullptr) {
+    found = &e.kept[e.next];
+    e.next = (e.next + 1) % kEraSplits;
+    // Lines put together from the entry's old split line are no longer.
+    for (Line& l : e.line) {
+      if (l.split == &found->split) l.split = nullptr;
+    }
+    found->format = line.format;
+    found->key_len = key_len;
+    memcpy(found->key, key, key_len);
+    static constexpr size_t kFields[] = {2, kDateLineDay};
+    found->split_ok = split_line(found->split, line.format, args, kDateLineArgs, kFields, 2, "", 0);
+  }
+  if (!found->split_ok) return false;
+  Line& l = e.line[place];
+  track_page(annotation_year, line.page_month, line.page_day);
+  // The same line as last time but for the day: only its digits change.
+  if (l.split == &found->split && e.line_year[place] == args[2].i) return send_with_last(l, args[kDateLineDay].i);
+  const int64_t values[] = {args[2].i, args[kDateLineDay].i};
+  if (!assemble(l, found->split, values)) {
+    l.split = nullptr;
+    return false;
+  }
+  e.line_year[place] = args[2].i;
+  out_write_encoded(l.bytes, l.len);
+  ++compiled_lines_printed;
+  return true;
+}
+
+}  // namespace
+
+void start_solar(SolarItem& s, int letter) {
+  s.index = ascii_upper(letter) - 'F';
+  s.letter = letter;
+  s.memo = SolarMemo{};
+  s.shown = false;
+  for (MonthLine& m : s.months) m.state = 0;
+}
+
+void start_era(EraItem& e) {
+  for (EraItem::Kept& k : e.kept) k.format = nullptr;
+  for (Line& l : e.line) l.split = nullptr;
+  e.next = 0;
+}
+
+void print_solar(SolarItem& s, DayNumber day, RepeatStep step) {
+  rendered_day = day;
+  const int upper = ascii_upper(s.letter);
+  const bool upper_case = s.letter == upper;
+  if (!((upper_case && settings.calendars[s.index].valid_from() != kPlusInf) || valid_on(settings.calendars[s.index], day))) return;
+  if (!output_pending()) {
+    // No setting has changed since the memo was made (the run would have
+    // ended the compiled day): the next day of the month follows from it.
+    SolarDate date;
+    int32_t year;
+    if (solar_memo_next(s.memo, day, date)) {
+      const SolarCalendar& rec = settings.calendars[s.index];
+      year = cal::wrap(int64_t{date.year} - before_new_year(rec, date.month, date.mday));
+    } else {
+      date = solar_day(s.index, day, s.memo, year);
+    }
+    if ((s.shown && year == s.year && date.month == s.month) || show_month(s, day, date, year)) {
+      // What the date line moves the page key by, as print_date_line does.
+      track_page(year, date.month, static_cast<int16_t>(static_cast<uint32_t>(date.mday * 256 + date.weekday)));
+      if (send_with_last(s.line, date.mday)) return;
+    }
+  }
+  solar_column(s.index, day, per_line, step);
+}
+
+void print_era(EraItem& e, const char* at, DayNumber day, RepeatStep step) {
+  const int letter = static_cast<unsigned char>(*at);
+  rendered_day = day;
+  if (!in_range(day, letter, settings.wv, settings.Wv)) return;
+  if (output_pending()) {
+    era_column(letter, day, step);
+    return;
+  }
+  EraLines lines;
+  era_lines(letter, day, step, lines);
+  for (int i = 0; i < lines.count; ++i) {
+    if (output_pending() || !send_era_line(e, i, lines.line[i], lines.year[i]))
+      print_date_line(lines.line[i], lines.year[i]);
+  }
+}
+
+}  // namespace compiled

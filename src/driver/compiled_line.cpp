@@ -1,0 +1,179 @@
+// Lines of the compiled day split at their number fields, and put together
+// again from the parts and new field values.
+#include "driver/compiled_line.h"
+
+#include <cstring>
+
+#include "driver/compiled_day.h"
+#include "output/output.h"
+#include "platform/platform.h"
+
+namespace compiled {
+
+namespace {
+
+// Two decimal digits for every value below 100.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+}  // namespace
+
+size_t field_text(char* out, int64_t value, int32_t width, bool left) {
+  char digits[24];
+  char* const end = digits + sizeof digits;
+  char* p = end;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  while (magnitude >= 100) {
+    const size_t pair = static_cast<size_t>(magnitude % 100) * 2;
+    magnitude /= 100;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  }
+  if (magnitude >= 10) {
+    *--p = kDigitPairs[magnitude * 2 + 1];
+    *--p = kDigitPairs[magnitude * 2];
+  } else {
+    *--p = static_cast<char>('0' + magnitude);
+  }
+  if (value < 0) *--p = '-';
+  const size_t n = static_cast<size_t>(end - p);
+  const size_t pad = static_cast<size_t>(width) > n ? static_cast<size_t>(width) - n : 0;
+  char* o = out;
+  if (!left) {
+    for (size_t i = 0; i < pad; ++i) *o++ = ' ';
+  }
+  for (size_t i = 0; i < n; ++i) *o++ = p[i];
+  if (left) {
+    for (size_t i = 0; i < pad; ++i) *o++ = ' ';
+  }
+  return static_cast<size_t>(o - out);
+}
+
+bool plain_line(const char* text, size_t n) {
+  if (n == 0 || n >= kCompiledLine || text[n - 1] != '\n') return false;
+  if (text[0] == '!' || text[0] == '*') return false;
+  return memchr(text, '\n', n - 1) == nullptr && memchr(text, '\0', n) == nullptr &&
+         memchr(text, '^', n) == nullptr;
+}
+
+bool split_line(SplitLine& out, const char* format, const FmtArg* args, size_t count, const size_t* field_arg,
+                size_t fields, const char* tail, size_t tail_len) {
+  DecimalField f[kMaxFields];
+  if (fields == 0 || fields > kMaxFields) return false;
+  for (size_t k = 0; k < fields; ++k) {
+    if (field_arg[k] >= count || (k > 0 && field_arg[k] <= field_arg[k - 1])) return false;
+    if (!find_decimal_field(format, field_arg[k], f[k]) || f[k].width > kMaxFieldWidth) return false;
+    if (args[field_arg[k]].kind != FmtArg::kInt) return false;
+  }
+
+  char whole[kLineBuffer];
+  size_t n = format_args(whole, sizeof whole, format, args, count);
+  if (n + tail_len >= kCompiledLine) return false;
+  memcpy(whole + n, tail, tail_len);
+  n += tail_len;
+  if (!plain_line(whole, n)) return false;
+
+  // Each part: the format text between two fields, as a format of its
+  // own, with the arguments between them; the last one gets the tail.
+  size_t plain_n = 0;   // bytes of the whole line matched so far
+  size_t parts_n = 0;   // of them in the parts
+  size_t text_n = 0;
+  size_t format_at = 0;
+  size_t arg_at = 0;
+  for (size_t k = 0; k <= fields; ++k) {
+    const size_t format_end = k < fields ? f[k].offset : strlen(format);
+    const size_t arg_end = k < fields ? field_arg[k] : count;
+    char part_format[kLineBuffer];
+    if (format_end - format_at >= sizeof part_format) return false;
+    memcpy(part_format, format + format_at, format_end - format_at);
+    part_format[format_end - format_at] = '\0';
+    char part[kLineBuffer];
+    size_t pn = format_args_once(part, sizeof part, part_format, args + arg_at, arg_end - arg_at);
+    if (k == fields) {
+      if (pn + tail_len >= sizeof part) return false;
+      memcpy(part + pn, tail, tail_len);
+      pn += tail_len;
+    }
+    if (plain_n + pn > n || memcmp(whole + plain_n, part, pn) != 0) return false;
+    plain_n += pn;
+    parts_n += pn;
+    const size_t e = out_encode(part, pn, out.text + text_n, sizeof out.text - text_n);
+    if (e == kNotEncoded) return false;
+    out.at[k] = text_n;
+    out.len[k] = e;
+    text_n += e;
+    if (k == fields) break;
+    char field[kMaxFieldWidth + 24];
+    const size_t fn = field_text(field, args[field_arg[k]].i, f[k].width, f[k].left);
+    if (plain_n + fn > n || memcmp(whole + plain_n, field, fn) != 0) return false;
+    plain_n += fn;
+    format_at = f[k].offset + f[k].length;
+    arg_at = field_arg[k] + 1;
+    out.width[k] = f[k].width;
+    out.left[k] = f[k].left;
+  }
+  if (plain_n != n) return false;
+
+  // Converted apart, the parts must give the line converted whole.
+  char converted[kEncodedLine];
+  const size_t cn = out_encode(whole, n, converted, sizeof converted);
+  if (cn == kNotEncoded) return false;
+  size_t at = 0;
+  for (size_t k = 0; k <= fields; ++k) {
+    if (at + out.len[k] > cn || memcmp(converted + at, out.text + out.at[k], out.len[k]) != 0) return false;
+    at += out.len[k];
+    if (k == fields) break;
+    char field[kMaxFieldWidth + 24];
+    const size_t fn = field_text(field, args[field_arg[k]].i, f[k].width, f[k].left);
+    if (at + fn > cn || memcmp(converted + at, field, fn) != 0) return false;
+    at += fn;
+  }
+  if (at != cn) return false;
+  out.fields = fields;
+  out.plain_len = parts_n;
+  return true;
+}
+
+bool assemble(Line& l, const SplitLine& s, const int64_t* values) {
+  char* o = l.bytes;
+  l.others_len = 0;
+  for (size_t k = 0; k <= s.fields; ++k) {
+    memcpy(o, s.text + s.at[k], s.len[k]);
+    o += s.len[k];
+    if (k == s.fields) break;
+    const size_t fn = field_text(o, values[k], s.width[k], s.left[k]);
+    if (k + 1 == s.fields) {
+      l.last_at = static_cast<size_t>(o - l.bytes);
+      l.last_len = fn;
+    } else {
+      l.others_len += fn;
+    }
+    o += fn;
+  }
+  l.len = static_cast<size_t>(o - l.bytes);
+  l.split = &s;
+  return s.plain_len + l.others_len + l.last_len < kCompiledLine;
+}
+
+// Writes a new value into the last field and sends the line; false
+// (nothing sent) when the line would be too long to compile.
+bool send_with_last(Line& l, int64_t value) {
+  const SplitLine& s = *l.split;
+  const size_t k = s.fields - 1;
+  char field[kMaxFieldWidth + 24];
+  const size_t fn = field_text(field, value, s.width[k], s.left[k]);
+  if (fn != l.last_len) {
+    if (s.plain_len + l.others_len + fn >= kCompiledLine) return false;
+    memcpy(l.bytes + l.last_at + fn, s.text + s.at[s.fields], s.len[s.fields]);
+    l.len = l.last_at + fn + s.len[s.fields];
+    l.last_len = fn;
+  }
+  memcpy(l.bytes + l.last_at, field, fn);
+  out_write_encoded(l.bytes, l.len);
+  ++compiled_lines_printed;
+  return true;
+}
+
+}  // namespace compiled
