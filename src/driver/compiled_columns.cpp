@@ -8,7 +8,7 @@
 #include "driver/compiled_day.h"
 #include "input/input.h"
 #include "platform/platform.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 
 namespace compiled {
 

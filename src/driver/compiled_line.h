@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/format.h"
+#include "text/format.h"
 
 namespace compiled {
 

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/format_pieces.h"
+#include "text/format_pieces.h"
 
 namespace format_pieces {
 

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/format.h"
-#include "platform/format_pieces.h"
+#include "text/format.h"
+#include "text/format_pieces.h"
 
 namespace {
 
