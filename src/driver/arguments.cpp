@@ -64,7 +64,7 @@ void prepare_arguments(int count, char** words) {
       if (cut >= 0) slot[cut] = '\0';
     }
   }
-  const char leap[2] = {settings.dfmt[9][0], settings.dfmt[9][0] != '\0' ? settings.dfmt[9][1] : '\0'};
+  const char leap[2] = {settings.dfmt[kLeapMonthPrefix][0], settings.dfmt[kLeapMonthPrefix][0] != '\0' ? settings.dfmt[kLeapMonthPrefix][1] : '\0'};
   size_t total = 0;
   for (int k = 1; k < count; ++k) total += room_for(words[k]);
   rewritten.reset(new char[total > 0 ? total : 1]);

@@ -207,14 +207,14 @@ bool build_day_number(DayNumberItem& d, DayAfter& a, DayNumber day) {
   char time_text[kLineBuffer];
   size_t tn = 0;
   if (d.with_time) {
-    tn = format_text(time_text, sizeof time_text, settings.dfmt[7], time_of_day.hour, time_of_day.minute,
+    tn = format_text(time_text, sizeof time_text, settings.dfmt[kTimeOfDay], time_of_day.hour, time_of_day.minute,
                      time_of_day.second);
   }
   if (tn + 1 >= sizeof time_text) return false;
   time_text[tn++] = '\n';
   SplitLine line;
   static constexpr size_t kField[] = {0};
-  if (!split_line(line, settings.dfmt[0], args, 4, kField, 1, time_text, tn)) return false;
+  if (!split_line(line, settings.dfmt[kDayNumberLong], args, 4, kField, 1, time_text, tn)) return false;
   if (line.len[1] > kDayAfter) return false;
   if (!d.built) {
     memcpy(d.head, line.text + line.at[0], line.len[0]);

@@ -49,14 +49,14 @@ Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
     case 'D':
       day_number_column(day);
       if (letter == 'D' || time_of_day.hour != 0 || time_of_day.minute != 0 || time_of_day.second != 0)
-        outf(settings.dfmt[7], time_of_day.hour, time_of_day.minute, time_of_day.second);
+        outf(settings.dfmt[kTimeOfDay], time_of_day.hour, time_of_day.minute, time_of_day.second);
       if (per_line) outc('\n');
       break;
     case 'F': case 'G': case 'H': case 'I': case 'J':
       r.step = solar_letter(letter, day, step);
       break;
     case 'M':
-      if (in_range(day, letter, settings.mepoch[0], settings.mepoch[1])) maya_column(day);
+      if (in_range(day, letter, settings.mepoch[kMayaFirstDay], settings.mepoch[kMayaLastDay])) maya_column(day);
       break;
     case 'N': case 'W':
       if (in_range(day, letter, settings.wv, settings.Wv)) r.step = era_column(letter, day, step);

@@ -282,7 +282,7 @@ int run_program(int argc, char** raw_argv) {
 
     const bool framed_by_period = settings.Rv != kPlusInf;
     const bool with_header = !one_column || (framed_by_period && floor_divmod(i, settings.Rv).rem == 0);
-    if (with_header && settings.formf[2][0] == '\0' && header_seen) wait_key();
+    if (with_header && settings.formf[kFormPageHeading][0] == '\0' && header_seen) wait_key();
     header_seen = true;
     const bool with_footer =
         !one_column ||

@@ -141,8 +141,8 @@ void match_cycle_names(const Cycle& year_cycle, const Cycle& day_cycle, const Na
 // correlation moves the column and the long-count input, not these.
 MayaCycles maya_name_cycles() {
   // The settings block is packed: its fields are read by value.
-  return maya_cycles(kMayaNameCorrelation, settings.mepoch[3], settings.mepoch[4], settings.mepoch[5],
-                     settings.mepoch[6]);
+  return maya_cycles(kMayaNameCorrelation, settings.mepoch[kTzolkinNumberOffset], settings.mepoch[kTzolkinNameOffset], settings.mepoch[kLordOffset],
+                     settings.mepoch[kHaabOffset]);
 }
 
 void haab_condition() {

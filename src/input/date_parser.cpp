@@ -295,7 +295,7 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
       int32_t tun = n > 4 ? day : 0;
       int32_t uinal = n > 5 ? weekday : 0;
       int32_t kin = n > 6 ? decimal16(words[6]) : 0;
-      return maya_lettered_to_day(baktun, katun, tun, uinal, kin, settings.mepoch[2]);
+      return maya_lettered_to_day(baktun, katun, tun, uinal, kin, settings.mepoch[kMayaCorrelation]);
     }
     default:
       fatal(kBadExpression);
@@ -366,7 +366,7 @@ DayNumber maya_long_count(const int32_t* numbers, int count) {
   // A long count of six or more places is shown with as many, unless the
   // places to show were chosen.
   if (count >= 6 && settings.umv < 0) settings.umv = count;
-  return maya_numbers_to_day(numbers, count, settings.mepoch[2]);
+  return maya_numbers_to_day(numbers, count, settings.mepoch[kMayaCorrelation]);
 }
 
 DayNumber era_date(char* name, int32_t year, int16_t month, int16_t day) {

@@ -72,7 +72,7 @@ bool read_era_parts(const char* p, EraParts& out) {
   if (!starts_with(p, kYear)) return false;
   p += strlen(kYear);
   if (*p == '\0') return true;
-  const char* leap = settings.dfmt[9];
+  const char* leap = settings.dfmt[kLeapMonthPrefix];
   if (leap[0] != '\0' && starts_with(p, leap)) {
     out.leap = true;
     p += strlen(leap);

@@ -35,17 +35,17 @@ void solar_terms_column(int letter, DayNumber day) {
   const unsigned seasonal = a.seasonal[i];
   const bool every_day = letter == 'S';
   if (!term_today && seasonal == 0 && !every_day) return;
-  const int form = per_line ? 0 : 3;  // long forms 0 to 2, compact forms 3 to 5
+  const int form = per_line ? 0 : kTermsCompact;
   if (term_today) {
     const int minute = a.sun.term_minute[e];
-    outf(settings.sfmt[form], term_name(e), minute / 60, minute % 60);
+    outf(settings.sfmt[form + kTermOfTheDay], term_name(e), minute / 60, minute % 60);
   } else if (every_day) {
-    outf(settings.sfmt[form + 1], term_name(e), day - a.sun.term_day[e] + 1);
+    outf(settings.sfmt[form + kTermInForce], term_name(e), day - a.sun.term_day[e] + 1);
   } else {
-    outf(settings.sfmt[form + 2]);
+    outf(settings.sfmt[form + kTermTitle]);
   }
   for (int k = 0; seasonal >> k != 0; ++k) {
-    if ((seasonal >> k & 1u) != 0) outf(settings.sfmt[6], settings.zatsu[k]);
+    if ((seasonal >> k & 1u) != 0) outf(settings.sfmt[kSeasonalDay], settings.zatsu[k]);
   }
   if (per_line) outc('\n');
 }
@@ -54,8 +54,8 @@ void holiday_column(int letter, DayNumber day) {
   if (!holiday_year_for(day, holiday_cache)) return outside_years();
   const int name = holiday_cache.name[day - holiday_cache.first];
   if (name != 0) {
-    outf(settings.yfmt[per_line ? 0 : 1], settings.syuku[name - 1]);
+    outf(settings.yfmt[per_line ? kHolidayLong : kHolidayShort], settings.syuku[name - 1]);
   } else if (letter == 'Y') {
-    outf(settings.yfmt[per_line ? 2 : 3]);
+    outf(settings.yfmt[per_line ? kWorkingDayLong : kWorkingDayShort]);
   }
 }

@@ -60,7 +60,7 @@ void solar_date_line(DateLine& line, int index, DayNumber day, const SolarDate& 
   const SolarCalendar& rec = settings.calendars[index];
   // The short title " X " is needed only in compact mode.
   line.title[0] = '\0';
-  if (!per_line) format_text(line.title, sizeof line.title, settings.dfmt[12], static_cast<char>('F' + index));
+  if (!per_line) format_text(line.title, sizeof line.title, settings.dfmt[kShortSolarTitle], static_cast<char>('F' + index));
 
   const int32_t radix = rec.year_radix();
   const int32_t shown = radix > 0 ? radix_year(year, radix) : year;
@@ -68,7 +68,7 @@ void solar_date_line(DateLine& line, int index, DayNumber day, const SolarDate& 
   // A calendar counted in days with the two corrections of `ten` is one day
   // ahead from the second correction on.
   int64_t annotated = day;
-  if (rec.unit() == 0 && day >= settings.ten[1]) annotated += 1;
+  if (rec.unit() == 0 && day >= settings.ten[kCorrectionFrom]) annotated += 1;
   annotated += day_start_shift(rec, time_of_day.hour);
 
   date_line_text(line, static_cast<int16_t>(index), per_line ? rec.names[0] : line.title, cal::wrap(annotated),
@@ -90,7 +90,7 @@ std::optional<int32_t> solar_column(int index, DayNumber day, int16_t mode, Repe
 }
 
 void day_number_column(DayNumber day) {
-  outf(per_line ? settings.dfmt[0] : settings.dfmt[1], day, settings.you[cycles::kWeekday.position(day) + 1],
+  outf(per_line ? settings.dfmt[kDayNumberLong] : settings.dfmt[kDayNumberShort], day, settings.you[cycles::kWeekday.position(day) + 1],
        settings.kan[cycles::kDayStem.position(day)], settings.shi[cycles::kDayBranch.position(day)]);
 }
 
@@ -108,7 +108,7 @@ int32_t unix_column(DayNumber day, RepeatStep step) {
   const char* month_text = month >= 0 && month < 15 ? rec->names[month] : "";
   // An hour never set counts as midnight.
   const int hour = time_of_day.hour == 255 ? 0 : time_of_day.hour;
-  outf(settings.ufmt[0], settings.dow + 4 * w, month_text, mday, hour, time_of_day.minute,
+  outf(settings.ufmt[kUnixStamp], settings.dow + 4 * w, month_text, mday, hour, time_of_day.minute,
        time_of_day.second, time_zone(), year);
   if (per_line) outc('\n');
   return repeat_step;

@@ -136,20 +136,20 @@ bool date_line_text(DateLine& line, int16_t index, const char* title, DayNumber 
   // Format: title columns, compact form, or the per-line rows by title shape.
   const char* format;
   if (!title_columns) {
-    format = settings.dfmt[5];
+    format = settings.dfmt[kLineNoTitleColumns];
   } else if (!per_line) {
-    format = settings.dfmt[6];
+    format = settings.dfmt[kLineCompact];
     if (t2[0] != '\0') {
       copy_text(t1_text, kField, t2, kField);
       t1 = t1_text;
       t2[0] = '\0';
     }
   } else if (t2[0] == '\0') {
-    format = settings.dfmt[4];
+    format = settings.dfmt[kLineNoName];
   } else if (strlen(t1) <= 4) {
-    format = settings.dfmt[2];
+    format = settings.dfmt[kLineShortGroup];
   } else {
-    format = settings.dfmt[3];
+    format = settings.dfmt[kLineLongGroup];
   }
 
   auto& fields = line.fields;
@@ -189,7 +189,7 @@ bool date_line_text(DateLine& line, int16_t index, const char* title, DayNumber 
       append_stem_branch(mf, kField, cycles::kMonthStem.position(month_count),
                          cycles::kMonthBranch.position(month_count));
     } else {
-      append_text(mf, kField, m <= 0 ? settings.dfmt[9] : settings.dfmt[8]);
+      append_text(mf, kField, m <= 0 ? settings.dfmt[kLeapMonthPrefix] : settings.dfmt[kMonthPrefix]);
       // A month without a slot in the table shows an empty name.
       const char* name = month_name(index, am);
       append_text(mf, kField, name != nullptr ? name : "");

@@ -28,7 +28,7 @@ void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day) {
   append_day_stem_branch(sexagenary, sizeof sexagenary, day);
   const int32_t n = cal::sub(day, base);
   char text[kLineBuffer] = {};
-  append_format(text, sizeof text, per_line ? settings.bfmt[0] : settings.bfmt[1], n);
+  append_format(text, sizeof text, per_line ? settings.bfmt[kCountLong] : settings.bfmt[kCountShort], n);
   // The named cycles share `bttl`: each one's names follow those of the
   // named cycles before it.
   int32_t names_before = 0;
@@ -37,16 +37,16 @@ void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day) {
     const int32_t k = settings.bdiv[i];
     const int32_t r = floor_divmod(n, m).rem;
     if (k == 0) {
-      append_format(text, sizeof text, settings.bfmt[3 + i], settings.bsym[i], r);
+      append_format(text, sizeof text, settings.bfmt[kCountCycle + i], settings.bsym[i], r);
       continue;
     }
     const int64_t slot = int64_t{names_before} + r / k;
     const char* name = slot >= 0 && slot < kDivisionNames ? bttl[slot] : "";
-    append_format(text, sizeof text, settings.bfmt[3 + i], settings.bsym[i], name);
+    append_format(text, sizeof text, settings.bfmt[kCountCycle + i], settings.bsym[i], name);
     names_before = cal::add(names_before, cal::add(m / k, 1));
   }
-  append_format(text, sizeof text, settings.bfmt[6], sexagenary);
-  if (per_line) append_format(text, sizeof text, settings.bfmt[2]);
+  append_format(text, sizeof text, settings.bfmt[kCountSexagenary], sexagenary);
+  if (per_line) append_format(text, sizeof text, settings.bfmt[kCountLineEnd]);
   if (buffer == nullptr) {
     outf("%s", text);
   } else if (cap > 0) {

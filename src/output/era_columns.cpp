@@ -18,7 +18,7 @@ static_assert(kEraLines == kEraListCount);
 // nothing, leave the pipeline unannotated.
 void era_list_line(const EraListEntry& e) {
   list_mode = 1;
-  outf(settings.wfmt[0], e.text, e.first_number, e.symbol, e.day, e.year, e.n_mark);
+  outf(settings.wfmt[kEraListLine], e.text, e.first_number, e.symbol, e.day, e.year, e.n_mark);
 }
 
 [[noreturn]] void era_copro_line(const char* shown, int32_t year, int16_t month, int16_t day, bool listing) {
@@ -84,7 +84,7 @@ std::optional<int32_t> era_column(int letter, DayNumber day, RepeatStep step) {
       // The marker is display text. A line that began with a marker whose
       // first byte is '!' (the built-in "!= ") would go to the shell as a
       // command, so such a line starts with a blank instead.
-      const char* marker = settings.Vv == kNone ? settings.vfmt[0] : settings.vfmt[2];
+      const char* marker = settings.Vv == kNone ? settings.vfmt[kEraMarkerAll] : settings.vfmt[kEraMarkerChosen];
       if (marker[0] == '!' && settings.line[0] == '\0' && !output_pending()) outc(' ');
       outf(marker);
     }
@@ -99,5 +99,5 @@ void daisho_line() {
   char bits[25];
   for (int i = 0; i < 24; ++i) bits[i] = (value >> (23 - i) & 1) != 0 ? '1' : '0';
   bits[24] = '\0';
-  outf(per_line ? settings.cfmt[0] : settings.cfmt[1], bits, lunisolar_year_length(current_year_record));
+  outf(per_line ? settings.cfmt[kDaishoLong] : settings.cfmt[kDaishoShort], bits, lunisolar_year_length(current_year_record));
 }

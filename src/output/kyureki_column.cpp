@@ -30,7 +30,7 @@ void kyureki_column(DayNumber day) {
   char name[kField] = {};
   if ((settings.lunisolar_flags & 4) != 0 && m >= 1 && m <= 12) {
     size_t len = 0;
-    append(name, len, date.month < 0 ? settings.dfmt[9] : settings.dfmt[8]);
+    append(name, len, date.month < 0 ? settings.dfmt[kLeapMonthPrefix] : settings.dfmt[kMonthPrefix]);
     append(name, len, settings.wam[m - 1]);
     append(name, len, " ");
     while (len < 10) name[len++] = ' ';
@@ -38,8 +38,8 @@ void kyureki_column(DayNumber day) {
   }
   const char* rokuyo = settings.rokuyo[rokuyo_index(date.month, date.mday)];
   if (per_line) {
-    outf(settings.kfmt[0], settings.kname, date.year, symbol, date.mday, name, rokuyo);
+    outf(settings.kfmt[kKyurekiLong], settings.kname, date.year, symbol, date.mday, name, rokuyo);
   } else {
-    outf(settings.kfmt[1], " K ", date.year, symbol, date.mday, name, rokuyo);
+    outf(settings.kfmt[kKyurekiShort], " K ", date.year, symbol, date.mday, name, rokuyo);
   }
 }

@@ -33,28 +33,28 @@ void maya_column(DayNumber day) {
   }
   const bool long_form = per_line != 0;
   if (long_form) {
-    print_format(0);
+    print_format(kMayaTitleLong);
   } else if (digits <= 5) {
-    print_format(1);
+    print_format(kMayaTitleShort);
   }
   // Before the hour of mepoch[7] the tzolkin and the lord still show the
   // previous day.
-  const bool previous = static_cast<int8_t>(time_of_day.hour) < setting_byte(settings.mepoch[7], 0);
+  const bool previous = static_cast<int8_t>(time_of_day.hour) < setting_byte(settings.mepoch[kMayaNamesHour], 0);
   // The settings block is packed: its fields are read by value.
-  const int32_t correlation = settings.mepoch[2];
+  const int32_t correlation = settings.mepoch[kMayaCorrelation];
   const MayaCycles cycles =
-      maya_cycles(correlation, settings.mepoch[3], settings.mepoch[4], settings.mepoch[5], settings.mepoch[6]);
+      maya_cycles(correlation, settings.mepoch[kTzolkinNumberOffset], settings.mepoch[kTzolkinNameOffset], settings.mepoch[kLordOffset], settings.mepoch[kHaabOffset]);
   const MayaDate date = day_to_maya(day, correlation, static_cast<int>(digits), cycles, previous);
 
   // The top place: in the short form with the whole count above it.
   if (long_form) {
-    outf(settings.mfmt[2], Numeral(date.places[0]).text);
+    outf(settings.mfmt[kMayaPlace], Numeral(date.places[0]).text);
   } else {
-    outf(settings.mfmt[3], date.top, Numeral(date.places[0]).text);
+    outf(settings.mfmt[kMayaTopPlace], date.top, Numeral(date.places[0]).text);
   }
-  for (int k = 1; k < date.count; ++k) outf(settings.mfmt[2], Numeral(date.places[k]).text);
+  for (int k = 1; k < date.count; ++k) outf(settings.mfmt[kMayaPlace], Numeral(date.places[k]).text);
 
-  outf(settings.mfmt[long_form ? 4 : 5], Numeral(date.number + 1).text, settings.tzo[date.name]);
-  outf(settings.mfmt[long_form ? 6 : 7], date.lord + 1);
-  outf(settings.mfmt[long_form ? 8 : 9], Numeral(date.haab % 20).text, settings.haa[date.haab / 20]);
+  outf(settings.mfmt[long_form ? kTzolkinLong : kTzolkinShort], Numeral(date.number + 1).text, settings.tzo[date.name]);
+  outf(settings.mfmt[long_form ? kLordLong : kLordShort], date.lord + 1);
+  outf(settings.mfmt[long_form ? kHaabLong : kHaabShort], Numeral(date.haab % 20).text, settings.haa[date.haab / 20]);
 }

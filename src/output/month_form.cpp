@@ -17,12 +17,13 @@ constexpr int kColumns = 13;  // pattern and format pairs in `formt`
 
 void month_form(const char* line) {
   if (current_month != form_month) {
-    print_direct(settings.formf[0], line_from(line, form_param(2)), line_from(line, form_param(1)));
-    print_direct(settings.formf[1], line_from(line, form_param(5)));
+    print_direct(settings.formf[kFormMonthTitle], line_from(line, form_param(2)), line_from(line, form_param(1)));
+    print_direct(settings.formf[kFormWeekdays], line_from(line, form_param(5)));
     form_column = -1;
     form_month = current_month;
   }
-  const int kind = match_pattern(line, settings.forms[0]) == 1 ? 1 : 3;
+  // The cell's two marks: those of a marked day, or of any other.
+  const bool marked = match_pattern(line, settings.forms[kFormMarkPattern]) == 1;
   int k = 0;
   const int width = form_param(6);
   if (width != 0) {
@@ -32,7 +33,7 @@ void month_form(const char* line) {
     // No pattern holds: the line gets no cell.
     if (k == kColumns || settings.formt[2 * k][0] == '\0') return;
     // A marked day whose mark is one of 陰 and 陽 runs from the right.
-    if (kind == 1 && find_pattern("陰陽", settings.forms[0]) != nullptr) {
+    if (marked && find_pattern("陰陽", settings.forms[kFormMarkPattern]) != nullptr) {
       k = 8 - k;
       if (k < 0 || k >= kColumns) return;
     }
@@ -43,7 +44,7 @@ void month_form(const char* line) {
     for (int blanks = width * (k - form_column - 1); blanks > 0; --blanks) out_write(" ", 1);
     form_column = static_cast<int16_t>(k);
   }
-  print_direct(settings.forms[kind]);
+  print_direct(settings.forms[marked ? kFormMarkedBefore : kFormOtherBefore]);
   print_direct(settings.formt[2 * k + 1], line_from(line, form_param(4)), line_from(line, form_param(5)));
-  print_direct(settings.forms[kind + 1]);
+  print_direct(settings.forms[marked ? kFormMarkedAfter : kFormOtherAfter]);
 }

@@ -69,10 +69,10 @@ void page_check(const char* line) {
     program_exit(0);
   }
   --pages_left;
-  if (settings.formf[2][0] != '\0') {
-    print_direct(settings.forms[5]);
+  if (settings.formf[kFormPageHeading][0] != '\0') {
+    print_direct(settings.forms[kFormPageName]);
     if (last_page_key != kNone) wait_key();
-    print_direct(settings.formf[2], line_from(line, form_param(7)));
+    print_direct(settings.formf[kFormPageHeading], line_from(line, form_param(7)));
   }
   last_page_key = page_key;
 }

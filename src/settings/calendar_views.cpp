@@ -12,7 +12,7 @@ namespace {
 
 // The block is packed: its numbers are read by value, never through a
 // pointer of their own type.
-int32_t correction_day() { return settings.ten[0]; }
+int32_t correction_day() { return settings.ten[kCorrectionBefore]; }
 
 }  // namespace
 

@@ -8,8 +8,8 @@
 const ReplacementTable replacement_tables[kReplacementTables] = {
     {settings.wam[0], 12},
     {settings.replace[0], 7},
-    {settings.dfmt[10], 1},
-    {settings.dfmt[11], 1},
+    {settings.dfmt[kLunisolarTitle], 1},
+    {settings.dfmt[kSolarMonthTitle], 1},
     {settings.calendars[kCalF].names[0], 1},
     {settings.calendars[kCalG].names[0], 1},
     {settings.calendars[kCalH].names[0], 1},

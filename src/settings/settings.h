@@ -114,6 +114,58 @@ struct SettingsBlock {
 
 #pragma pack(pop)
 
+// The entries of the tables of formats and numbers, by what they hold.
+enum DateFormat {  // dfmt
+  kDayNumberLong = 0,      // the day-number column, per line
+  kDayNumberShort = 1,     // the day-number column, compact
+  kLineShortGroup = 2,     // a date line whose title group has at most 4 bytes
+  kLineLongGroup = 3,      // a date line with a longer title group
+  kLineNoName = 4,         // a date line whose title has no name
+  kLineNoTitleColumns = 5, // a date line while title columns are off
+  kLineCompact = 6,        // a date line in compact mode
+  kTimeOfDay = 7,
+  kMonthPrefix = 8,        // before the name of a month
+  kLeapMonthPrefix = 9,    // before the name of a leap month
+  kLunisolarTitle = 10,
+  kSolarMonthTitle = 11,
+  kShortSolarTitle = 12,   // " G " in compact mode
+};
+enum MayaEpoch {  // mepoch
+  kMayaFirstDay = 0,        // the range of the letter m
+  kMayaLastDay = 1,
+  kMayaCorrelation = 2,     // the day of long count 0.0.0.0.0
+  kTzolkinNumberOffset = 3,
+  kTzolkinNameOffset = 4,
+  kLordOffset = 5,
+  kHaabOffset = 6,
+  kMayaNamesHour = 7,       // before this hour the tzolkin and lord are the day before's
+};
+enum MayaFormat {  // mfmt
+  kMayaTitleLong = 0, kMayaTitleShort = 1, kMayaPlace = 2, kMayaTopPlace = 3, kTzolkinLong = 4,
+  kTzolkinShort = 5, kLordLong = 6, kLordShort = 7, kHaabLong = 8, kHaabShort = 9,
+};
+enum DayCountFormat {  // bfmt
+  kCountLong = 0, kCountShort = 1, kCountLineEnd = 2,
+  kCountCycle = 3,  // 3 to 5, one for each cycle of bsym
+  kCountSexagenary = 6,
+};
+enum MonthFormText { kFormMonthTitle = 0, kFormWeekdays = 1, kFormPageHeading = 2 };  // formf
+enum MonthFormName {  // forms
+  kFormMarkPattern = 0,  // a line matching it is a marked day
+  kFormMarkedBefore = 1, kFormMarkedAfter = 2, kFormOtherBefore = 3, kFormOtherAfter = 4,
+  kFormPageName = 5,
+};
+enum DaishoFormat { kDaishoLong = 0, kDaishoShort = 1 };  // cfmt
+enum UnixFormat { kUnixStamp = 0 };                         // ufmt
+enum EraListFormat { kEraListLine = 0 };                    // wfmt
+enum EraMarker { kEraMarkerAll = 0, kEraMarkerChosen = 2 };  // vfmt
+enum DayCorrection { kCorrectionBefore = 0, kCorrectionFrom = 1 };  // ten
+enum KyurekiFormat { kKyurekiLong = 0, kKyurekiShort = 1 };  // kfmt
+enum SolarTermFormat {  // sfmt: three long, then the same three compact
+  kTermOfTheDay = 0, kTermInForce = 1, kTermTitle = 2, kTermsCompact = 3, kSeasonalDay = 6,
+};
+enum HolidayFormat { kHolidayLong = 0, kHolidayShort = 1, kWorkingDayLong = 2, kWorkingDayShort = 3 };  // yfmt
+
 extern SettingsBlock settings;
 // Names of the day-count cycle divisions: zero-filled, outside the block.
 extern NameSlot bttl[100];
