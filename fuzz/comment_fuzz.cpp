@@ -29,7 +29,7 @@ const std::string& file_name() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::start_up();
   fuzz::reset();
-  page_key_once_a_day = false;
+  paging.key_once_a_day = false;
   std::string input(reinterpret_cast<const char*>(data), size);
   const size_t lf = input.find('\n');
   std::string line = input.substr(0, lf == std::string::npos ? input.size() : lf);

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
   DayNumber day = static_cast<DayNumber>(static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
                                          static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24);
-  year_mode = data[4] & 1;
+  pending.year_mode = data[4] & 1;
   std::vector<std::string> words = fuzz::words_of(data + 5, size - 5, 16);
   if (setjmp(fuzz::landing()) == 0) {
     for (const std::string& w : words) {

@@ -54,35 +54,35 @@ inline void start_up() {
 inline void reset() {
   settings = built_in();
   formats_changed();
-  filter_pattern[0] = '\0';
-  filter_sense = 1;
-  stop_after_match = 0;
-  repeat_unit = 'D';
-  repeat_count = 0;
-  repeat_divisor = 1;
-  repeat_limit = 1;
-  pause_seconds = 0;
-  page_unit = 0;
-  pages_left = 0;
-  page_key = kNone;
-  condition_text[0] = '\0';
-  condition_residue = 0;
-  condition_modulus = 0;
-  next_offset = 0;
-  year_mode = 0;
+  line_filter.pattern[0] = '\0';
+  line_filter.sense = 1;
+  line_filter.stop_after_match = 0;
+  repeat_state.unit = 'D';
+  repeat_state.count = 0;
+  repeat_state.divisor = 1;
+  repeat_state.limit = 1;
+  paging.pause_seconds = 0;
+  paging.unit = 0;
+  paging.pages_left = 0;
+  paging.key = kNone;
+  pending.text[0] = '\0';
+  pending.residue = 0;
+  pending.modulus = 0;
+  pending.next_offset = 0;
+  pending.year_mode = 0;
   time_of_day = {255, 0, 0};
   current_calendar = '@';
   rendered_day = kNone;
-  per_line = 1;
-  title_columns = 1;
-  column_tracking = 1;
+  column_modes.per_line = 1;
+  column_modes.title_columns = 1;
+  column_modes.tracking = 1;
   list_mode = 0;
   // A line the input left pending is dropped: the empty pattern with sense
   // 0 lets no line through.
   if (output_pending()) {
-    filter_sense = 0;
+    line_filter.sense = 0;
     outc('\n');
-    filter_sense = 1;
+    line_filter.sense = 1;
   }
 }
 

@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)no_input;
   fuzz::reset();
-  page_key_once_a_day = false;
-  last_page_key = kNone;
+  paging.key_once_a_day = false;
+  paging.last_key = kNone;
   form_month = kNoFormMonth;
   form_column = -1;
   if (size < 2) return 0;

@@ -145,7 +145,7 @@ void print_solar(SolarItem& s, DayNumber day, RepeatStep step) {
       if (send_with_last(s.line, date.mday)) return;
     }
   }
-  solar_column(s.index, day, per_line, step);
+  solar_column(s.index, day, column_modes.per_line, step);
 }
 
 void print_era(EraItem& e, const char* at, DayNumber day, RepeatStep step) {

@@ -183,8 +183,8 @@ bool compile(Program& p) {
 // Whether the run is still one that the compiled day may print.
 bool still_plain() {
   return compiled_days_allowed && format_version == run.version && settings.line[0] == '\0' &&
-         settings.comment[0] == '\0' && page_unit == 0 && filter_pattern[0] == '\0' && filter_sense == 1 &&
-         stop_after_match == 0 && per_line == 1 && title_columns == 1 && column_tracking == 1 &&
+         settings.comment[0] == '\0' && paging.unit == 0 && line_filter.pattern[0] == '\0' && line_filter.sense == 1 &&
+         line_filter.stop_after_match == 0 && column_modes.per_line == 1 && column_modes.title_columns == 1 && column_modes.tracking == 1 &&
          time_of_day.hour == run.time.hour && time_of_day.minute == run.time.minute &&
          time_of_day.second == run.time.second;
 }
@@ -297,7 +297,7 @@ bool compiled_day(const char* layout, bool with_header, bool with_footer, DayNum
   }
   if (p.state != Program::kCompiled) return false;
 
-  const RepeatStep step = {repeat_unit, repeat_count};
+  const RepeatStep step = {repeat_state.unit, repeat_state.count};
   for (size_t i = 0; i < p.count; ++i) {
     const Item& item = p.items[i];
     switch (item.op) {

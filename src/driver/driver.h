@@ -14,11 +14,14 @@ extern char program_name[kNameSlot];
 // or condition word and has been applied; 0 for a date word.
 int16_t apply_word(const char* word);
 
-// Repeat state, set by the repeat word and read by the day loop.
-extern uint8_t repeat_unit;  // 'D', 'Y', 'M', 'A', 'B', 'C' or 'P'
-extern int32_t repeat_count;
-extern int32_t repeat_divisor;
-extern int32_t repeat_limit;
+// The repeat, set by the repeat word and read by the day loop.
+struct RepeatState {
+  uint8_t unit = 'D';  // 'D', 'Y', 'M', 'A', 'B', 'C' or 'P'
+  int32_t count = 0;
+  int32_t divisor = 1;
+  int32_t limit = 1;
+};
+extern RepeatState repeat_state;
 
 // Rewrites words 1 .. count-1 once at start-up (replacement tables); the
 // rewritten copies live until a further call.

@@ -22,7 +22,7 @@ std::optional<int32_t> solar_letter(int letter, DayNumber day, RepeatStep step) 
   const bool upper_case = letter == upper;
   if ((upper_case && settings.calendars[index].valid_from() != kPlusInf) ||
       valid_on(settings.calendars[index], day)) {
-    return solar_column(index, day, per_line, step);
+    return solar_column(index, day, column_modes.per_line, step);
   }
   return std::nullopt;
 }
@@ -35,13 +35,13 @@ Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
   const int letter = static_cast<unsigned char>(*position);
   const int upper = (letter >= 'a' && letter <= 'z') ? letter - ('a' - 'A') : letter;
   switch (upper) {
-    case '(': per_line = 0; break;
+    case '(': column_modes.per_line = 0; break;
     case ')':
       outc('\n');
-      per_line = 1;
+      column_modes.per_line = 1;
       break;
-    case '[': title_columns = 0; break;
-    case ']': title_columns = 1; break;
+    case '[': column_modes.title_columns = 0; break;
+    case ']': column_modes.title_columns = 1; break;
     case '@': daisho_line(); break;
     case 'B':
       if (in_range(day, letter, settings.bv, settings.Bv)) day_count_text(nullptr, 0, settings.bv, day);
@@ -50,7 +50,7 @@ Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
       day_number_column(day);
       if (letter == 'D' || time_of_day.hour != 0 || time_of_day.minute != 0 || time_of_day.second != 0)
         outf(settings.dfmt[kTimeOfDay], time_of_day.hour, time_of_day.minute, time_of_day.second);
-      if (per_line) outc('\n');
+      if (column_modes.per_line) outc('\n');
       break;
     case 'F': case 'G': case 'H': case 'I': case 'J':
       r.step = solar_letter(letter, day, step);

@@ -15,10 +15,7 @@
 
 char program_name[kNameSlot] = "zarnlt";
 
-uint8_t repeat_unit = 'D';
-int32_t repeat_count = 0;
-int32_t repeat_divisor = 1;
-int32_t repeat_limit = 1;
+RepeatState repeat_state;
 
 #ifndef ZARNLT_VERSION
 #define ZARNLT_VERSION "unknown"
@@ -111,10 +108,10 @@ void emit(char c, const char*& cursor) {
   if (is_digit(static_cast<unsigned char>(*cursor))) {
     n = static_cast<int16_t>(parse_long(cursor));
   } else {
-    n = per_line ? static_cast<int16_t>(settings.rv) : 1;
+    n = column_modes.per_line ? static_cast<int16_t>(settings.rv) : 1;
   }
   outc_repeat(static_cast<unsigned char>(c), n);
-  if (per_line) outc('\n');
+  if (column_modes.per_line) outc('\n');
   while (is_digit(static_cast<unsigned char>(*cursor))) ++cursor;
 }
 
@@ -143,7 +140,7 @@ void walk(const char* text, DayNumber day) {
     }
     if (c == '!' || c == '?') {
       if (c == '?') print_banner();
-      column_tracking = !column_tracking;
+      column_modes.tracking = !column_modes.tracking;
       ++p;
       continue;
     }
@@ -167,9 +164,9 @@ void walk(const char* text, DayNumber day) {
       emit('=', p);
       continue;
     }
-    if (const Rendered r = render_letter(p, day, {repeat_unit, repeat_count})) {
+    if (const Rendered r = render_letter(p, day, {repeat_state.unit, repeat_state.count})) {
       if (r.step) calendar_step = *r.step;
-      if (column_tracking) step_days = calendar_step;
+      if (column_modes.tracking) step_days = calendar_step;
       ++p;
       while (is_digit(static_cast<unsigned char>(*p))) ++p;
       continue;
@@ -185,10 +182,10 @@ void walk(const char* text, DayNumber day) {
 // step the repeat as those before it do.
 DayNumber resolve(DayNumber day) {
   day = resolve_conditions(day);
-  if (repeat_unit == 'P' && resolved_modulus != 0) {
-    repeat_unit = 'D';
-    repeat_count = cal::mul(repeat_count, resolved_modulus);
-    repeat_divisor = 1;
+  if (repeat_state.unit == 'P' && pending.resolved_modulus != 0) {
+    repeat_state.unit = 'D';
+    repeat_state.count = cal::mul(repeat_state.count, pending.resolved_modulus);
+    repeat_state.divisor = 1;
   }
   return day;
 }
@@ -229,7 +226,7 @@ int run_program(int argc, char** raw_argv) {
   const bool year_form = date_words >= 1 && (strcmp(argv[first], "B") == 0 || strcmp(argv[first], "b") == 0);
   if (year_form) {
     per_day.insert(per_day.begin(), argv[per_day_start - 1]);
-    ++year_mode;
+    ++pending.year_mode;
   }
 
   // The date words as a list whose entry 0 is not read. The parser looks
@@ -247,7 +244,7 @@ int run_program(int argc, char** raw_argv) {
 
   // Without per-day words, a repeat by days changes nothing but the day:
   // the day's text may then be printed by its compiled form.
-  bool plain_days = repeat_unit == 'D' && !year_form;
+  bool plain_days = repeat_state.unit == 'D' && !year_form;
   for (const char* w : per_day) plain_days = plain_days && w[0] == '\0';
   compiled_days_begin(plain_days);
 
@@ -256,14 +253,14 @@ int run_program(int argc, char** raw_argv) {
   // A, B and C step the date made from it, by the days the columns report.
   int32_t form_offset = 0;
   char day_line[kDayLine];
-  for (int32_t i = 0; i < repeat_limit; ++i) {
+  for (int32_t i = 0; i < repeat_state.limit; ++i) {
     step_days = 30;
-    column_tracking = 1;
+    column_modes.tracking = 1;
     page_day_begins();
     DayNumber day = base_day;
-    if (repeat_unit == 'D') {
-      const int32_t product = cal::mul(i, repeat_count);
-      day = cal::add(day, repeat_divisor == 1 ? product : floor_divmod(product, repeat_divisor).quot);
+    if (repeat_state.unit == 'D') {
+      const int32_t product = cal::mul(i, repeat_state.count);
+      day = cal::add(day, repeat_state.divisor == 1 ? product : floor_divmod(product, repeat_state.divisor).quot);
     }
     for (char* w : per_day) {
       // A word applied once at start-up is left empty: it applies nothing.
@@ -286,7 +283,7 @@ int run_program(int argc, char** raw_argv) {
     header_seen = true;
     const bool with_footer =
         !one_column ||
-        (framed_by_period && (i == repeat_limit - 1 || floor_divmod(cal::add(i, 1), settings.Rv).rem == 0));
+        (framed_by_period && (i == repeat_state.limit - 1 || floor_divmod(cal::add(i, 1), settings.Rv).rem == 0));
     if (!compiled_day(layout, with_header, with_footer, day)) {
       day_line[0] = '\0';
       if (with_header) append_text(day_line, sizeof day_line, settings.header);
@@ -294,15 +291,15 @@ int run_program(int argc, char** raw_argv) {
       if (with_footer) append_text(day_line, sizeof day_line, settings.footer);
       walk(day_line, day);
     }
-    if (year_form && repeat_unit == 'Y') {
+    if (year_form && repeat_state.unit == 'Y') {
       // The base of the B form is a year number: a year repeat steps it by
       // years, not by the days a column reports.
-      base_day = cal::add(base_day, low16(repeat_count));
-    } else if (repeat_unit == 'P') {
+      base_day = cal::add(base_day, low16(repeat_state.count));
+    } else if (repeat_state.unit == 'P') {
       // No resolve has found a period: the repeat shows the same day.
-    } else if (year_form && repeat_unit != 'D') {
+    } else if (year_form && repeat_state.unit != 'D') {
       form_offset = cal::add(form_offset, step_days);
-    } else if (repeat_unit != 'D') {
+    } else if (repeat_state.unit != 'D') {
       base_day = cal::add(base_day, step_days);
     }
     key_waiting();

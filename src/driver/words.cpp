@@ -86,18 +86,18 @@ void filter_word(const char* word) {
   const char f = word[0];
   const char* p = word + 1;
   if (*p == f) {
-    stop_after_match = 0;
+    line_filter.stop_after_match = 0;
     ++p;
   } else {
-    stop_after_match = 1;
+    line_filter.stop_after_match = 1;
   }
   if (*p == '~') {
-    filter_sense = 0;
+    line_filter.sense = 0;
     ++p;
   } else {
-    filter_sense = 1;
+    line_filter.sense = 1;
   }
-  store_slot(filter_pattern, kFilterPattern, p);
+  store_slot(line_filter.pattern, kFilterPattern, p);
 }
 
 // The first of the listed bytes (in list order) that occurs in text.
@@ -142,26 +142,26 @@ void repeat_word(char* b) {
   // Text the grammar does not read would be dropped: *M3 would repeat
   // monthly without end.
   if (!whole_repeat(b)) fatal("繰り返し指定が不正です: *%s\n", b);
-  if (char* close = strchr(b, ')')) pause_seconds = parse_long(close + 1);
+  if (char* close = strchr(b, ')')) paging.pause_seconds = parse_long(close + 1);
   if (char* slash = strchr(b, '/')) {
-    repeat_divisor = parse_long(slash + 1);
-    if (repeat_divisor == 0) repeat_divisor = 1;
+    repeat_state.divisor = parse_long(slash + 1);
+    if (repeat_state.divisor == 0) repeat_state.divisor = 1;
   }
-  repeat_limit = kPlusInf;
+  repeat_state.limit = kPlusInf;
   if (char* open = strchr(b, '(')) {
     *open = '\0';
     int32_t n = parse_long(open + 1);
     if (n == 0) n = 1;
     if (n < 0) n = kPlusInf;
-    pages_left = n;
+    paging.pages_left = n;
     const char unit = first_listed(open + 1, "YMDymd");
-    page_unit = static_cast<uint8_t>(ascii_upper(static_cast<unsigned char>(unit)));
-    if (unit == 0) repeat_limit = n;
+    paging.unit = static_cast<uint8_t>(ascii_upper(static_cast<unsigned char>(unit)));
+    if (unit == 0) repeat_state.limit = n;
   }
   const char unit = first_listed(b, "YMPABCDympabcd");
-  repeat_unit = unit == 0 ? 'D' : static_cast<uint8_t>(ascii_upper(static_cast<unsigned char>(unit)));
-  repeat_count = parse_decimal(b);
-  if (repeat_count == 0) repeat_count = b[0] == '-' ? -1 : 1;
+  repeat_state.unit = unit == 0 ? 'D' : static_cast<uint8_t>(ascii_upper(static_cast<unsigned char>(unit)));
+  repeat_state.count = parse_decimal(b);
+  if (repeat_state.count == 0) repeat_state.count = b[0] == '-' ? -1 : 1;
 }
 
 // A condition that names nothing in the condition tables would be dropped
@@ -199,11 +199,11 @@ void condition_word(char* word, char* slash) {
   if (left_numeric && (right[0] == '\0' || is_digit_or_sign(static_cast<unsigned char>(right[0])))) {
     int32_t residue = 0;
     int32_t modulus = 0;
-    if (!merge_congruence(condition_residue, condition_modulus, parse_long(left), parse_long(right),
+    if (!merge_congruence(pending.residue, pending.modulus, parse_long(left), parse_long(right),
                           residue, modulus))
       fatal("解がありません\n");
-    condition_residue = residue;
-    condition_modulus = modulus;
+    pending.residue = residue;
+    pending.modulus = modulus;
     return;
   }
   const char* name = left_numeric ? right : left;
@@ -248,8 +248,8 @@ void next_or_last(const char* word) {
   if (starts_with_nocase(word, "last")) {
     settings.pv = cal::sub(settings.pv, n);
   } else {
-    settings.pv = cal::sub(cal::add(cal::add(settings.pv, n), next_offset), 1);
-    next_offset = 1;
+    settings.pv = cal::sub(cal::add(cal::add(settings.pv, n), pending.next_offset), 1);
+    pending.next_offset = 1;
   }
 }
 

@@ -1,10 +1,10 @@
 // Pending cyclic conditions and their resolution.
 //
 // Every condition is a congruence on the day number (or, in year mode, on
-// the year). Plain congruences are merged into (condition_residue,
-// condition_modulus) as their words are read; named conditions (weekday,
+// the year). Plain congruences are merged into (pending.residue,
+// pending.modulus) as their words are read; named conditions (weekday,
 // sexagenary, mansion, Maya and day-count names, the n-th occurrence) wait
-// in condition_text until resolve_conditions reads them. The combined
+// in pending.text until resolve_conditions reads them. The combined
 // congruence is kept split in two: the origin `ov` carries the phases of the
 // cycles and the residue the positions the user named, so that the first
 // match on or after the start is origin + residue + a whole number of
@@ -18,19 +18,14 @@
 #include "input/input.h"
 #include "platform/fatal.h"
 
-char condition_text[kConditionText] = {};
-int32_t condition_residue = 0;
-int32_t condition_modulus = 0;
-int16_t next_offset = 0;
-int16_t year_mode = 0;
-int32_t resolved_modulus = 0;
+PendingConditions pending;
 
 void queue_condition(const char* name, const char* other, const char* end) {
-  const size_t used = strlen(condition_text);
+  const size_t used = strlen(pending.text);
   const size_t need = strlen(name) + 1 + strlen(other) + strlen(end);
   // A condition cut short would ask for another day; refuse it whole.
   if (need > kConditionText - 1 - used) fatal("条件が多すぎます\n");
-  char* p = condition_text + used;
+  char* p = pending.text + used;
   for (const char* part : {name, "/", other, end}) {
     const size_t len = strlen(part);
     memcpy(p, part, len);
@@ -79,7 +74,7 @@ TextSummary summary;
 // names nothing (it would otherwise match every text at its start).
 char* find_name(const char* name) {
   if (name[0] == '\0' || !summary.may_hold(name)) return nullptr;
-  return const_cast<char*>(find_pattern(condition_text, name));
+  return const_cast<char*>(find_pattern(pending.text, name));
 }
 
 // Removes text from `from` up to, not including, `to` (to the end when to
@@ -116,9 +111,9 @@ template <class Name, class Cut>
 void drop_other_names(int32_t n, Name name, Cut cut) {
   for (int32_t i = 0; i < n; ++i) {
     for (char* at = find_name(name(i)); at != nullptr; at = find_name(name(i))) {
-      const size_t before = strlen(condition_text);
+      const size_t before = strlen(pending.text);
       cut(at);
-      if (strlen(condition_text) == before) break;
+      if (strlen(pending.text) == before) break;
     }
   }
 }
@@ -126,7 +121,7 @@ void drop_other_names(int32_t n, Name name, Cut cut) {
 // Searches one name table; the first entry found adds its condition and
 // is removed up to the next '/'.
 void match_cycle_names(const Cycle& year_cycle, const Cycle& day_cycle, const NameSlot* table) {
-  const Cycle& cycle = year_mode ? year_cycle : day_cycle;
+  const Cycle& cycle = pending.year_mode ? year_cycle : day_cycle;
   for (int32_t i = 0; i < cycle.modulus; ++i) {
     if (char* at = find_name(table[i])) {
       add_condition(i, cycle.origin(), cycle.modulus);
@@ -197,7 +192,7 @@ void occurrence_condition() {
     char* at = find_name(suffix);
     if (at == nullptr) continue;
     // Digits and signs are single bytes, never parts of a double-byte one.
-    while (at > condition_text && is_digit_or_sign(static_cast<unsigned char>(at[-1]))) --at;
+    while (at > pending.text && is_digit_or_sign(static_cast<unsigned char>(at[-1]))) --at;
     settings.pv = parse_long(at);
     cut_through_comma(at);
     return;
@@ -218,9 +213,9 @@ void day_count_conditions(DayNumber day) {
 }
 
 void apply_named_conditions(DayNumber day) {
-  summary.fill(condition_text);
-  if (condition_modulus == 0) condition_modulus = 1;
-  settings.ov = floor_rem(settings.ov == kNone ? day : settings.ov, condition_modulus);
+  summary.fill(pending.text);
+  if (pending.modulus == 0) pending.modulus = 1;
+  settings.ov = floor_rem(settings.ov == kNone ? day : settings.ov, pending.modulus);
   haab_condition();
   tzolkin_condition();
   weekday_condition();
@@ -236,7 +231,7 @@ void apply_named_conditions(DayNumber day) {
 void add_condition(int32_t a, int32_t b, int32_t m) {
   a = floor_rem(a, m);  // a cycle length below 1 ends the program here
   b = floor_rem(b, m);
-  const int32_t modulus = condition_modulus;
+  const int32_t modulus = pending.modulus;
   if (modulus < 1) no_solution();  // no origin to split
   // The origin takes the cycle's phase. Where it disagrees with the phase
   // modulo the common factor g of the two moduli, the split of origin +
@@ -246,7 +241,7 @@ void add_condition(int32_t a, int32_t b, int32_t m) {
   const int32_t g = std::gcd(modulus, m);
   const int32_t t = floor_rem(cal::sub(b, settings.ov), g);
   const int32_t origin = floor_rem(cal::add(settings.ov, t), modulus);
-  const int32_t residue = floor_rem(cal::sub(condition_residue, t), modulus);
+  const int32_t residue = floor_rem(cal::sub(pending.residue, t), modulus);
   int32_t combined = 0;
   int32_t ignored = 0;
   if (!merge_congruence(origin, modulus, b, m, combined, ignored)) no_solution();
@@ -254,43 +249,43 @@ void add_condition(int32_t a, int32_t b, int32_t m) {
   int32_t r = 0;
   int32_t mod = 0;
   if (!merge_congruence(residue, modulus, a, m, r, mod)) no_solution();
-  condition_residue = r;
-  condition_modulus = mod;
+  pending.residue = r;
+  pending.modulus = mod;
 }
 
 DayNumber resolve_conditions(DayNumber day) {
   // Nothing pending, as on every day of a plain repeat: the day stands.
-  if (next_offset == 0 && condition_text[0] == '\0' && condition_modulus == 0 && condition_residue == 0 &&
-      settings.dv == 0 && settings.pv == 1 && settings.ov == kNone && year_mode == 0 && settings.bv != kNone) {
-    resolved_modulus = 0;
+  if (pending.next_offset == 0 && pending.text[0] == '\0' && pending.modulus == 0 && pending.residue == 0 &&
+      settings.dv == 0 && settings.pv == 1 && settings.ov == kNone && pending.year_mode == 0 && settings.bv != kNone) {
+    pending.resolved_modulus = 0;
     return day;
   }
-  day = cal::add(day, next_offset);
+  day = cal::add(day, pending.next_offset);
   if (settings.bv == kNone) settings.bv = day;
 
-  if (condition_text[0] != '\0') apply_named_conditions(day);
+  if (pending.text[0] != '\0') apply_named_conditions(day);
 
-  const int32_t modulus = condition_modulus;
+  const int32_t modulus = pending.modulus;
   const int32_t origin = settings.ov;
   if (origin != kNone && modulus != 0) {
     // Back to the last day at or before the start on the origin's residue,
     // or on to the next one when the residue lies before the start.
     int32_t r = floor_rem(cal::sub(day, origin), modulus);
     day = cal::sub(day, r);
-    if (condition_residue < r) day = cal::add(day, modulus);
+    if (pending.residue < r) day = cal::add(day, modulus);
   }
   day = cal::add(day, cal::mul(cal::sub(settings.pv, 1), modulus));
-  day = cal::add(cal::add(day, condition_residue), settings.dv);
+  day = cal::add(cal::add(day, pending.residue), settings.dv);
 
-  resolved_modulus = modulus;
+  pending.resolved_modulus = modulus;
 
   settings.dv = 0;
-  condition_residue = 0;
-  condition_modulus = 0;
-  next_offset = 0;
+  pending.residue = 0;
+  pending.modulus = 0;
+  pending.next_offset = 0;
   settings.pv = 1;
   settings.ov = kNone;
-  year_mode = 0;
-  condition_text[0] = '\0';
+  pending.year_mode = 0;
+  pending.text[0] = '\0';
   return day;
 }

@@ -69,11 +69,19 @@ int split_date_word(char* word, char** out, char* era_name, size_t era_cap);
 
 // Cyclic condition state and resolver.
 constexpr size_t kConditionText = 79;
-extern char condition_text[kConditionText];
-extern int32_t condition_residue;
-extern int32_t condition_modulus;
-extern int16_t next_offset;
-extern int16_t year_mode;
+// The conditions waiting for the resolver: named ones as text, plain
+// congruences merged as they are read, the offset of next and last, year
+// mode (the number is a year), and the modulus the last resolve stepped by
+// (0 without one), for repeats by periods.
+struct PendingConditions {
+  char text[kConditionText] = {};
+  int32_t residue = 0;
+  int32_t modulus = 0;
+  int16_t next_offset = 0;
+  int16_t year_mode = 0;
+  int32_t resolved_modulus = 0;
+};
+extern PendingConditions pending;
 // Queues a named condition as the entry name '/' other end (end "," for a
 // condition word). An entry that does not fit whole ends the program.
 void queue_condition(const char* name, const char* other, const char* end);
@@ -89,9 +97,8 @@ bool condition_names_something(const char* entry);
 // conditions end the program.
 void add_condition(int32_t a, int32_t b, int32_t m);
 // Applies and clears the pending conditions: the first day on or after
-// day + next_offset that meets them all, pv - 1 periods on, plus dv. In
+// day + pending.next_offset that meets them all, pv - 1 periods on, plus dv. In
 // year mode the number is a year and the sexagenary and mansion names count
-// years. The modulus the result stepped by is left in resolved_modulus (0
+// years. The modulus the result stepped by is left in pending.resolved_modulus (0
 // without one), for repeats by periods.
 DayNumber resolve_conditions(DayNumber day);
-extern int32_t resolved_modulus;

@@ -35,7 +35,7 @@ void solar_terms_column(int letter, DayNumber day) {
   const unsigned seasonal = a.seasonal[i];
   const bool every_day = letter == 'S';
   if (!term_today && seasonal == 0 && !every_day) return;
-  const int form = per_line ? 0 : kTermsCompact;
+  const int form = column_modes.per_line ? 0 : kTermsCompact;
   if (term_today) {
     const int minute = a.sun.term_minute[e];
     outf(settings.sfmt[form + kTermOfTheDay], term_name(e), minute / 60, minute % 60);
@@ -47,15 +47,15 @@ void solar_terms_column(int letter, DayNumber day) {
   for (int k = 0; seasonal >> k != 0; ++k) {
     if ((seasonal >> k & 1u) != 0) outf(settings.sfmt[kSeasonalDay], settings.zatsu[k]);
   }
-  if (per_line) outc('\n');
+  if (column_modes.per_line) outc('\n');
 }
 
 void holiday_column(int letter, DayNumber day) {
   if (!holiday_year_for(day, holiday_cache)) return outside_years();
   const int name = holiday_cache.name[day - holiday_cache.first];
   if (name != 0) {
-    outf(settings.yfmt[per_line ? kHolidayLong : kHolidayShort], settings.syuku[name - 1]);
+    outf(settings.yfmt[column_modes.per_line ? kHolidayLong : kHolidayShort], settings.syuku[name - 1]);
   } else if (letter == 'Y') {
-    outf(settings.yfmt[per_line ? kWorkingDayLong : kWorkingDayShort]);
+    outf(settings.yfmt[column_modes.per_line ? kWorkingDayLong : kWorkingDayShort]);
   }
 }

@@ -8,9 +8,7 @@
 #include "output/output.h"
 #include "platform/platform.h"
 
-int16_t per_line = 1;
-int16_t title_columns = 1;
-int16_t column_tracking = 1;
+ColumnModes column_modes;
 
 namespace {
 
@@ -60,7 +58,7 @@ void solar_date_line(DateLine& line, int index, DayNumber day, const SolarDate& 
   const SolarCalendar& rec = settings.calendars[index];
   // The short title " X " is needed only in compact mode.
   line.title[0] = '\0';
-  if (!per_line) format_text(line.title, sizeof line.title, settings.dfmt[kShortSolarTitle], static_cast<char>('F' + index));
+  if (!column_modes.per_line) format_text(line.title, sizeof line.title, settings.dfmt[kShortSolarTitle], static_cast<char>('F' + index));
 
   const int32_t radix = rec.year_radix();
   const int32_t shown = radix > 0 ? radix_year(year, radix) : year;
@@ -71,26 +69,26 @@ void solar_date_line(DateLine& line, int index, DayNumber day, const SolarDate& 
   if (rec.unit() == 0 && day >= settings.ten[kCorrectionFrom]) annotated += 1;
   annotated += day_start_shift(rec, time_of_day.hour);
 
-  date_line_text(line, static_cast<int16_t>(index), per_line ? rec.names[0] : line.title, cal::wrap(annotated),
+  date_line_text(line, static_cast<int16_t>(index), column_modes.per_line ? rec.names[0] : line.title, cal::wrap(annotated),
                  shown, date.month, date.mday, date.weekday, year, rec.annotation_flags());
 }
 
 std::optional<int32_t> solar_column(int index, DayNumber day, int16_t mode, RepeatStep step) {
   if (index < 0 || index >= kSolarCount) return std::nullopt;
-  const int16_t saved = per_line;
-  per_line = mode;
+  const int16_t saved = column_modes.per_line;
+  column_modes.per_line = mode;
   int32_t year;
   const SolarDate date = solar_day(index, day, solar_memo[index], year);
   const int32_t repeat_step = solar_step(settings.calendars[index], day, date, step, time_of_day.hour);
   DateLine line;
   solar_date_line(line, index, day, date, year);
   print_date_line(line, year);
-  per_line = saved;
+  column_modes.per_line = saved;
   return repeat_step;
 }
 
 void day_number_column(DayNumber day) {
-  outf(per_line ? settings.dfmt[kDayNumberLong] : settings.dfmt[kDayNumberShort], day, settings.you[cycles::kWeekday.position(day) + 1],
+  outf(column_modes.per_line ? settings.dfmt[kDayNumberLong] : settings.dfmt[kDayNumberShort], day, settings.you[cycles::kWeekday.position(day) + 1],
        settings.kan[cycles::kDayStem.position(day)], settings.shi[cycles::kDayBranch.position(day)]);
 }
 
@@ -110,6 +108,6 @@ int32_t unix_column(DayNumber day, RepeatStep step) {
   const int hour = time_of_day.hour == 255 ? 0 : time_of_day.hour;
   outf(settings.ufmt[kUnixStamp], settings.dow + 4 * w, month_text, mday, hour, time_of_day.minute,
        time_of_day.second, time_zone(), year);
-  if (per_line) outc('\n');
+  if (column_modes.per_line) outc('\n');
   return repeat_step;
 }

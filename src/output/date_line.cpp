@@ -135,9 +135,9 @@ bool date_line_text(DateLine& line, int16_t index, const char* title, DayNumber 
 
   // Format: title columns, compact form, or the per-line rows by title shape.
   const char* format;
-  if (!title_columns) {
+  if (!column_modes.title_columns) {
     format = settings.dfmt[kLineNoTitleColumns];
-  } else if (!per_line) {
+  } else if (!column_modes.per_line) {
     format = settings.dfmt[kLineCompact];
     if (t2[0] != '\0') {
       copy_text(t1_text, kField, t2, kField);

@@ -28,7 +28,7 @@ void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day) {
   append_day_stem_branch(sexagenary, sizeof sexagenary, day);
   const int32_t n = cal::sub(day, base);
   char text[kLineBuffer] = {};
-  append_format(text, sizeof text, per_line ? settings.bfmt[kCountLong] : settings.bfmt[kCountShort], n);
+  append_format(text, sizeof text, column_modes.per_line ? settings.bfmt[kCountLong] : settings.bfmt[kCountShort], n);
   // The named cycles share `bttl`: each one's names follow those of the
   // named cycles before it.
   int32_t names_before = 0;
@@ -46,7 +46,7 @@ void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day) {
     names_before = cal::add(names_before, cal::add(m / k, 1));
   }
   append_format(text, sizeof text, settings.bfmt[kCountSexagenary], sexagenary);
-  if (per_line) append_format(text, sizeof text, settings.bfmt[kCountLineEnd]);
+  if (column_modes.per_line) append_format(text, sizeof text, settings.bfmt[kCountLineEnd]);
   if (buffer == nullptr) {
     outf("%s", text);
   } else if (cap > 0) {
@@ -70,5 +70,5 @@ void difference_column(DayNumber day) {
   const DayNumber same =
       solar_to_day(other, cal::add(date.year, offset), date.month, date.mday, date.weekday, time_of_day.hour);
   outf(format, cal::sub(day, same));
-  if (per_line) outc('\n');
+  if (column_modes.per_line) outc('\n');
 }

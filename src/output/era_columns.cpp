@@ -80,7 +80,7 @@ std::optional<int32_t> era_column(int letter, DayNumber day, RepeatStep step) {
   EraLines lines;
   era_lines(letter, day, step, lines);
   for (int i = 0; i < lines.count; ++i) {
-    if (!per_line) {
+    if (!column_modes.per_line) {
       // The marker is display text. A line that began with a marker whose
       // first byte is '!' (the built-in "!= ") would go to the shell as a
       // command, so such a line starts with a blank instead.
@@ -99,5 +99,5 @@ void daisho_line() {
   char bits[25];
   for (int i = 0; i < 24; ++i) bits[i] = (value >> (23 - i) & 1) != 0 ? '1' : '0';
   bits[24] = '\0';
-  outf(per_line ? settings.cfmt[kDaishoLong] : settings.cfmt[kDaishoShort], bits, lunisolar_year_length(current_year_record));
+  outf(column_modes.per_line ? settings.cfmt[kDaishoLong] : settings.cfmt[kDaishoShort], bits, lunisolar_year_length(current_year_record));
 }

@@ -37,7 +37,7 @@ void kyureki_column(DayNumber day) {
     name[len] = '\0';
   }
   const char* rokuyo = settings.rokuyo[rokuyo_index(date.month, date.mday)];
-  if (per_line) {
+  if (column_modes.per_line) {
     outf(settings.kfmt[kKyurekiLong], settings.kname, date.year, symbol, date.mday, name, rokuyo);
   } else {
     outf(settings.kfmt[kKyurekiShort], " K ", date.year, symbol, date.mday, name, rokuyo);

@@ -31,7 +31,7 @@ void maya_column(DayNumber day) {
     digits = 5;
     settings.umv = static_cast<int32_t>((word & 0xFFFF0000u) | digits);
   }
-  const bool long_form = per_line != 0;
+  const bool long_form = column_modes.per_line != 0;
   if (long_form) {
     print_format(kMayaTitleLong);
   } else if (digits <= 5) {

@@ -16,11 +16,11 @@ constexpr int kColumns = 13;  // pattern and format pairs in `formt`
 }  // namespace
 
 void month_form(const char* line) {
-  if (current_month != form_month) {
+  if (paging.current_month != form_month) {
     print_direct(settings.formf[kFormMonthTitle], line_from(line, form_param(2)), line_from(line, form_param(1)));
     print_direct(settings.formf[kFormWeekdays], line_from(line, form_param(5)));
     form_column = -1;
-    form_month = current_month;
+    form_month = paging.current_month;
   }
   // The cell's two marks: those of a marked day, or of any other.
   const bool marked = match_pattern(line, settings.forms[kFormMarkPattern]) == 1;

@@ -14,9 +14,14 @@
 // Line output pipeline: prefix, annotation, paging, filter and sinks.
 constexpr size_t kLineBuffer = 300;
 constexpr size_t kFilterPattern = 79;
-extern char filter_pattern[kFilterPattern];
-extern int16_t filter_sense;
-extern int16_t stop_after_match;
+// The filter: lines that match the pattern pass when sense is 1, the others
+// when it is 0; with stop_after_match the program ends after the first.
+struct LineFilter {
+  char pattern[kFilterPattern] = {};
+  int16_t sense = 1;
+  int16_t stop_after_match = 0;
+};
+extern LineFilter line_filter;
 
 bool output_pending();
 // The prefix holds this program's own name at byte at (the word ~!): such a
@@ -31,12 +36,15 @@ void output_finish_at_exit();
 extern int16_t (*comment_word_applier)(const char* word);
 
 // Output modes the layout letters switch: one column per line (otherwise
-// compact columns on one line) and titles on the columns.
-extern int16_t per_line;
-extern int16_t title_columns;
-// While set, each column leaves its calendar step for the day loop and
-// date-line columns update the paging key.
-extern int16_t column_tracking;
+// compact columns on one line) and titles on the columns; while tracking is
+// set, each column's calendar step counts for the day loop and date-line
+// columns update the paging key.
+struct ColumnModes {
+  int16_t per_line = 1;
+  int16_t title_columns = 1;
+  int16_t tracking = 1;
+};
+extern ColumnModes column_modes;
 
 // Date line formatter and almanac annotations.
 constexpr size_t kField = 52;  // an annotation field: 51 bytes and NUL
@@ -122,18 +130,21 @@ void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day);
 void difference_column(DayNumber day);
 
 // Paging and pauses.
-extern uint8_t page_unit;  // 'Y', 'M', 'D' or 0
-extern int32_t pages_left;
-extern int32_t page_key;
-extern int32_t pause_seconds;
-extern int16_t current_month;
-extern int32_t last_page_key;  // the page of the previous line (kNone: none yet)
+struct PagingState {
+  uint8_t unit = 0;  // 'Y', 'M', 'D' or 0
+  int32_t pages_left = 0;
+  int32_t key = kNone;
+  int32_t pause_seconds = 0;
+  int16_t current_month = 0;
+  int32_t last_key = kNone;     // the page of the previous line (kNone: none yet)
+  bool key_once_a_day = false;  // set by page_day_begins
+};
+extern PagingState paging;
 void page_check(const char* line);
-// Moves the paging key to a date a column shows, while column_tracking is
+// Moves the paging key to a date a column shows, while column_modes.tracking is
 // on; after page_day_begins only the first such column of the day does.
 void track_page(int32_t year, int16_t month, int16_t day_value);
 void page_day_begins();
-extern bool page_key_once_a_day;  // set by page_day_begins
 int16_t wait_key();
 
 // The listing and co-program lines of era dates, for era_reporting.

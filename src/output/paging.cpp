@@ -6,35 +6,29 @@
 #include "text/format.h"
 #include "platform/platform.h"
 
-uint8_t page_unit = 0;
-int32_t pages_left = 0;
-int32_t page_key = kNone;
-int32_t pause_seconds = 0;
-int16_t current_month = 0;
-int32_t last_page_key = kNone;
-
 // Within the day loop only the first tracked column of a day moves the
-// page: a layout of several calendars would otherwise change pages between
-// its columns (the Islamic month after the Gregorian one) on every day.
-bool page_key_once_a_day = false;
+// page (key_once_a_day): a layout of several calendars would otherwise
+// change pages between its columns (the Islamic month after the Gregorian
+// one) on every day.
+PagingState paging;
 namespace {
 bool key_of_the_day = false;
 }  // namespace
 
 void page_day_begins() {
-  page_key_once_a_day = true;
+  paging.key_once_a_day = true;
   key_of_the_day = false;
 }
 
 void track_page(int32_t year, int16_t month, int16_t day_value) {
-  if (!column_tracking) return;
-  current_month = month;
-  if (page_key_once_a_day && key_of_the_day) return;
+  if (!column_modes.tracking) return;
+  paging.current_month = month;
+  if (paging.key_once_a_day && key_of_the_day) return;
   key_of_the_day = true;
-  switch (page_unit) {
-    case 'Y': page_key = year; break;
-    case 'M': page_key = month; break;
-    case 'D': page_key = day_value; break;
+  switch (paging.unit) {
+    case 'Y': paging.key = year; break;
+    case 'M': paging.key = month; break;
+    case 'D': paging.key = day_value; break;
     default: break;
   }
 }
@@ -62,19 +56,19 @@ void print_direct(const char* format, const char* text, const char* text2) {
 // line's: the page limit is checked, then the heading (with a pause before
 // every heading but the first) is printed ahead of the line.
 void page_check(const char* line) {
-  if (page_key == last_page_key) return;
+  if (paging.key == paging.last_key) return;
   form_month = kNoFormMonth;
-  if (pages_left <= 0) {
+  if (paging.pages_left <= 0) {
     out_write("\n", 1);
     program_exit(0);
   }
-  --pages_left;
+  --paging.pages_left;
   if (settings.formf[kFormPageHeading][0] != '\0') {
     print_direct(settings.forms[kFormPageName]);
-    if (last_page_key != kNone) wait_key();
+    if (paging.last_key != kNone) wait_key();
     print_direct(settings.formf[kFormPageHeading], line_from(line, form_param(7)));
   }
-  last_page_key = page_key;
+  paging.last_key = paging.key;
 }
 
 int16_t wait_key() {
@@ -83,10 +77,10 @@ int16_t wait_key() {
   int32_t i = 0;
   // What has been printed stays visible during the pause; one key ends it
   // (no Enter, no echo), and what was typed after it is dropped.
-  if (pause_seconds <= 0) return 0;
+  if (paging.pause_seconds <= 0) return 0;
   out_flush();
   pause_terminal(true);
-  while (i < pause_seconds) {
+  while (i < paging.pause_seconds) {
     ClockTime now;
     do {
       if (key_waiting()) {

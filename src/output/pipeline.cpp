@@ -10,9 +10,7 @@
 #include "platform/platform.h"
 #include "text/sjis.h"
 
-char filter_pattern[kFilterPattern] = {};
-int16_t filter_sense = 1;
-int16_t stop_after_match = 0;
+LineFilter line_filter;
 int16_t list_mode = 0;
 
 namespace {
@@ -94,7 +92,7 @@ bool process_line() {
   // The plain case: no prefix, no paging, no filter. A line that needs no
   // annotation and goes to standard output is sent from where it was
   // built, as the copy below would send it.
-  if (settings.line[0] == '\0' && page_unit == 0 && filter_pattern[0] == '\0' && filter_sense == 1 &&
+  if (settings.line[0] == '\0' && paging.unit == 0 && line_filter.pattern[0] == '\0' && line_filter.sense == 1 &&
       pending_line[0] != '!' && pending_line[0] != '*') {
     const size_t len = pending_len;  // below kLineBuffer: the whole line fits
     pending_line[len] = '\0';
@@ -106,7 +104,7 @@ bool process_line() {
       const size_t shown = nul != nullptr ? static_cast<size_t>(nul - pending_line) : len;
       pending_line[shown] = '\n';
       out_write(pending_line, shown + 1);
-      if (stop_after_match) program_exit(0);
+      if (line_filter.stop_after_match) program_exit(0);
       return true;
     }
   }
@@ -130,10 +128,10 @@ bool process_line() {
     if (!annotate_line(output_line, kLineBuffer)) return false;
     len = strlen(output_line);
   }
-  if (page_unit != 0) page_check(output_line);
+  if (paging.unit != 0) page_check(output_line);
   // The empty pattern matches every line.
-  const int matched = filter_pattern[0] == '\0' ? 1 : match_pattern(output_line, filter_pattern);
-  if (matched != filter_sense) return true;
+  const int matched = line_filter.pattern[0] == '\0' ? 1 : match_pattern(output_line, line_filter.pattern);
+  if (matched != line_filter.sense) return true;
   if (output_line[0] == '!') {
     run_line(n, command_len);
   } else if (output_line[0] == '*') {
@@ -149,7 +147,7 @@ bool process_line() {
     out_write(output_line, len + 1);
     output_line[len] = end;
   }
-  if (stop_after_match) program_exit(0);
+  if (line_filter.stop_after_match) program_exit(0);
   return true;
 }
 

@@ -15,13 +15,13 @@ class CalendarWestern : public ::testing::Test {
   void SetUp() override {
     time_of_day = {255, 0, 0};
     current_calendar = '@';
-    repeat_unit = 'D';
-    repeat_count = 0;
+    repeat_state.unit = 'D';
+    repeat_state.count = 0;
   }
   void TearDown() override {
     current_calendar = '@';
-    repeat_unit = 'D';
-    repeat_count = 0;
+    repeat_state.unit = 'D';
+    repeat_state.count = 0;
   }
   static DayNumber gregorian(int32_t y, int16_t m, int16_t d) { return solar_to_day(calendar_at(kCalG), y, m, d, 1, kNoHour); }
   static DayNumber julian(int32_t y, int16_t m, int16_t d) { return solar_to_day(calendar_at(kCalJ), y, m, d, 1, kNoHour); }

@@ -22,20 +22,20 @@ class WordsTest : public ::testing::Test {
   }
   // The state that the words change, at its start-up values.
   static void reset_state() {
-    filter_pattern[0] = '\0';
-    filter_sense = 1;
-    stop_after_match = 0;
-    repeat_unit = 'D';
-    repeat_count = 0;
-    repeat_divisor = 1;
-    repeat_limit = 1;
-    pause_seconds = 0;
-    page_unit = 0;
-    pages_left = 0;
-    condition_text[0] = '\0';
-    condition_residue = 0;
-    condition_modulus = 0;
-    next_offset = 0;
+    line_filter.pattern[0] = '\0';
+    line_filter.sense = 1;
+    line_filter.stop_after_match = 0;
+    repeat_state.unit = 'D';
+    repeat_state.count = 0;
+    repeat_state.divisor = 1;
+    repeat_state.limit = 1;
+    paging.pause_seconds = 0;
+    paging.unit = 0;
+    paging.pages_left = 0;
+    pending.text[0] = '\0';
+    pending.residue = 0;
+    pending.modulus = 0;
+    pending.next_offset = 0;
   }
   RunStateGuard guard_;
 };
@@ -79,9 +79,9 @@ TEST_F(WordsTest, FilterWords) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(apply_word(c.word), 1);
-    EXPECT_STREQ(filter_pattern, c.pattern) << c.word;
-    EXPECT_EQ(filter_sense, c.sense) << c.word;
-    EXPECT_EQ(stop_after_match, c.stop) << c.word;
+    EXPECT_STREQ(line_filter.pattern, c.pattern) << c.word;
+    EXPECT_EQ(line_filter.sense, c.sense) << c.word;
+    EXPECT_EQ(line_filter.stop_after_match, c.stop) << c.word;
   }
 }
 
@@ -110,18 +110,18 @@ TEST_F(WordsTest, RepeatWords) {
       {"*M(3)", 'M', 1, 1, 3, 0, 3, 0},
   };
   for (const Case& c : cases) {
-    repeat_divisor = 1;
-    pause_seconds = 0;
-    page_unit = 0;
-    pages_left = 0;
+    repeat_state.divisor = 1;
+    paging.pause_seconds = 0;
+    paging.unit = 0;
+    paging.pages_left = 0;
     EXPECT_EQ(apply_word(c.word), 1);
-    EXPECT_EQ(repeat_unit, c.unit) << c.word;
-    EXPECT_EQ(repeat_count, c.count) << c.word;
-    EXPECT_EQ(repeat_divisor, c.divisor) << c.word;
-    EXPECT_EQ(repeat_limit, c.limit) << c.word;
-    EXPECT_EQ(page_unit, c.page) << c.word;
-    EXPECT_EQ(pages_left, c.pages) << c.word;
-    EXPECT_EQ(pause_seconds, c.pause) << c.word;
+    EXPECT_EQ(repeat_state.unit, c.unit) << c.word;
+    EXPECT_EQ(repeat_state.count, c.count) << c.word;
+    EXPECT_EQ(repeat_state.divisor, c.divisor) << c.word;
+    EXPECT_EQ(repeat_state.limit, c.limit) << c.word;
+    EXPECT_EQ(paging.unit, c.page) << c.word;
+    EXPECT_EQ(paging.pages_left, c.pages) << c.word;
+    EXPECT_EQ(paging.pause_seconds, c.pause) << c.word;
   }
 }
 
@@ -139,9 +139,9 @@ TEST_F(WordsTest, RepeatTextThatTheGrammarDoesNotReadIsRefused) {
 TEST_F(WordsTest, EraDatesWithSlashesAreDateWords) {
   EXPECT_EQ(apply_word("R8/12/20"), 0);
   EXPECT_EQ(apply_word("H31/4/30"), 0);
-  EXPECT_STREQ(condition_text, "");
+  EXPECT_STREQ(pending.text, "");
   EXPECT_EQ(apply_word("Sun/"), 1);
-  EXPECT_STREQ(condition_text, "Sun/,");
+  EXPECT_STREQ(pending.text, "Sun/,");
 }
 
 TEST_F(WordsTest, ConditionsThatNameNothingAreRefused) {
@@ -162,7 +162,7 @@ TEST_F(WordsTest, PrefixWordsGrowTheLinePrefix) {
   // ''' goes on with the rest: '=Sun is a prefix and a filter.
   EXPECT_EQ(apply_word("'=Sun"), 1);
   EXPECT_STREQ(settings.line, "=Sun ");
-  EXPECT_STREQ(filter_pattern, "Sun");
+  EXPECT_STREQ(line_filter.pattern, "Sun");
   settings.line[0] = '\0';
   EXPECT_EQ(apply_word("'2001"), 0);
   EXPECT_STREQ(settings.line, "2001 ");
@@ -178,14 +178,14 @@ TEST_F(WordsTest, PrefixIsCutAtItsSlot) {
 TEST_F(WordsTest, ConditionWords) {
   EXPECT_EQ(apply_word("Sun/2"), 1);
   EXPECT_EQ(apply_word("2/Mon"), 1);
-  EXPECT_STREQ(condition_text, "Sun/2,Mon/2,");
+  EXPECT_STREQ(pending.text, "Sun/2,Mon/2,");
   EXPECT_EQ(apply_word("2nd/"), 1);
   EXPECT_EQ(apply_word("4/Ahau"), 1);
   EXPECT_EQ(apply_word("-1/Ik"), 1);
-  EXPECT_STREQ(condition_text, "Sun/2,Mon/2,2nd/,Ahau/4,Ik/-1,");
+  EXPECT_STREQ(pending.text, "Sun/2,Mon/2,2nd/,Ahau/4,Ik/-1,");
   EXPECT_EQ(apply_word("3/7"), 1);
-  EXPECT_EQ(condition_residue, 3);
-  EXPECT_EQ(condition_modulus, 7);
+  EXPECT_EQ(pending.residue, 3);
+  EXPECT_EQ(pending.modulus, 7);
   // A '/' makes it a condition, not an assignment; it names nothing.
   EXPECT_EXIT(apply_word("x=1/2"), ::testing::ExitedWithCode(1), "x=1/2");
   EXPECT_EQ(settings.calendars[kCalI].valid_from(), 1948440);
@@ -234,7 +234,7 @@ TEST_F(WordsTest, NextAndLast) {
   settings.pv = 1;
   apply_word("next+3");
   EXPECT_EQ(int32_t{settings.pv}, 4);
-  EXPECT_EQ(next_offset, 1);
+  EXPECT_EQ(pending.next_offset, 1);
   apply_word("next");
   EXPECT_EQ(int32_t{settings.pv}, 5);
   apply_word("LAST");
@@ -242,7 +242,7 @@ TEST_F(WordsTest, NextAndLast) {
   apply_word("last++");
   EXPECT_EQ(int32_t{settings.pv}, 1);
   // Counts at the ends of the 32-bit range wrap instead of overflowing.
-  next_offset = 0;
+  pending.next_offset = 0;
   EXPECT_EQ(apply_word("next+-"), 1);  // "-" reads as 0x80000000
   EXPECT_EQ(int32_t{settings.pv}, -2147483647);
   settings.pv = INT32_MIN;

@@ -21,22 +21,22 @@ class Conditions : public ::testing::Test {
     clear_state();
   }
   static void clear_state() {
-    condition_text[0] = '\0';
-    condition_residue = 0;
-    condition_modulus = 0;
-    next_offset = 0;
-    year_mode = 0;
+    pending.text[0] = '\0';
+    pending.residue = 0;
+    pending.modulus = 0;
+    pending.next_offset = 0;
+    pending.year_mode = 0;
   }
 
   static void expect_cleared() {
     EXPECT_EQ(int32_t{settings.dv}, 0);
-    EXPECT_EQ(condition_residue, 0);
-    EXPECT_EQ(condition_modulus, 0);
-    EXPECT_EQ(next_offset, 0);
+    EXPECT_EQ(pending.residue, 0);
+    EXPECT_EQ(pending.modulus, 0);
+    EXPECT_EQ(pending.next_offset, 0);
     EXPECT_EQ(int32_t{settings.pv}, 1);
     EXPECT_EQ(int32_t{settings.ov}, kNone);
-    EXPECT_EQ(year_mode, 0);
-    EXPECT_STREQ(condition_text, "");
+    EXPECT_EQ(pending.year_mode, 0);
+    EXPECT_STREQ(pending.text, "");
   }
 
  private:
@@ -46,17 +46,17 @@ class Conditions : public ::testing::Test {
 TEST_F(Conditions, QueuedEntriesAreRefusedWhole) {
   queue_condition("Sun", "2", ",");
   queue_day_name("\215b\216q" /* 甲子 */);
-  EXPECT_STREQ(condition_text, "Sun/2,\215b\216q/");
+  EXPECT_STREQ(pending.text, "Sun/2,\215b\216q/");
 
   // Nineteen entries of four bytes fit the 78 bytes; the next one is refused
   // whole, and so is one that would fit only in part.
-  condition_text[0] = '\0';
+  pending.text[0] = '\0';
   for (int i = 0; i < 19; ++i) queue_condition("\215b" /* 甲 */, "", ",");
-  EXPECT_EQ(strlen(condition_text), 76u);
+  EXPECT_EQ(strlen(pending.text), 76u);
   EXPECT_EXIT(queue_condition("x", "", ","), ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(queue_condition("Sun", "2", ","), ::testing::ExitedWithCode(1), "");
   queue_day_name("x");  // "x/" fills the text exactly
-  EXPECT_EQ(strlen(condition_text), kConditionText - 1);
+  EXPECT_EQ(strlen(pending.text), kConditionText - 1);
 }
 
 TEST_F(Conditions, NoConditionAddsOffsetsAndClearsState) {
@@ -64,9 +64,9 @@ TEST_F(Conditions, NoConditionAddsOffsetsAndClearsState) {
   EXPECT_EQ(resolve_conditions(2451545), 2451548);
   expect_cleared();
 
-  next_offset = 1;
-  condition_residue = 4;
-  year_mode = 1;
+  pending.next_offset = 1;
+  pending.residue = 4;
+  pending.year_mode = 1;
   queue_condition("xyz", "", ",");  // names nothing: ignored, and cleared with the text
   EXPECT_EQ(resolve_conditions(2451545), 2451550);
   expect_cleared();
@@ -74,7 +74,7 @@ TEST_F(Conditions, NoConditionAddsOffsetsAndClearsState) {
 
 TEST_F(Conditions, BaseDayIsSetOnceFromTheStart) {
   settings.bv = kNone;
-  next_offset = 2;
+  pending.next_offset = 2;
   resolve_conditions(2451545);
   EXPECT_EQ(int32_t{settings.bv}, 2451547);
   resolve_conditions(100);
@@ -83,18 +83,18 @@ TEST_F(Conditions, BaseDayIsSetOnceFromTheStart) {
 
 TEST_F(Conditions, PlainCongruenceWithoutOriginAddsTheResidue) {
   // 4/7 with no origin: the residue alone; later occurrences whole periods on.
-  condition_residue = 4;
-  condition_modulus = 7;
+  pending.residue = 4;
+  pending.modulus = 7;
   EXPECT_EQ(resolve_conditions(2451545), 2451549);
-  condition_residue = 4;
-  condition_modulus = 7;
+  pending.residue = 4;
+  pending.modulus = 7;
   settings.pv = 3;
   EXPECT_EQ(resolve_conditions(2451545), 2451563);
   expect_cleared();
 }
 
 // A named condition as the program holds it: Shift-JIS text.
-void queue(const std::string& utf8) { copy_text(condition_text + strlen(condition_text), kConditionText - strlen(condition_text), output_test::sj(utf8).c_str()); }
+void queue(const std::string& utf8) { copy_text(pending.text + strlen(pending.text), kConditionText - strlen(pending.text), output_test::sj(utf8).c_str()); }
 
 struct Congruence {
   int64_t residue;
@@ -166,10 +166,10 @@ TEST_F(Conditions, NamedConditionsFromTheStart) {
   for (const Case& c : cases) {
     queue(c.text);
     settings.pv = c.occurrence;
-    next_offset = c.next;
-    year_mode = c.years;
+    pending.next_offset = c.next;
+    pending.year_mode = c.years;
     EXPECT_EQ(resolve_conditions(c.start), c.expected) << c.text << " from " << c.start;
-    EXPECT_EQ(resolved_modulus, c.period) << c.text;
+    EXPECT_EQ(pending.resolved_modulus, c.period) << c.text;
     expect_cleared();
   }
 }
@@ -193,7 +193,7 @@ TEST_F(Conditions, DayCountCycleCountsFromTheBaseDay) {
   queue("I/0,S/3,");
   EXPECT_EQ(resolve_conditions(2451550), 2451550 + 759);  // 759 = 23 * 33 = 27 * 28 + 3
   EXPECT_EQ(int32_t{settings.bv}, 2451550);
-  EXPECT_EQ(resolved_modulus, 28 * 33);
+  EXPECT_EQ(pending.resolved_modulus, 28 * 33);
 }
 
 TEST_F(Conditions, ContradictionsEndTheProgram) {
@@ -211,8 +211,8 @@ TEST_F(Conditions, ContradictionsEndTheProgram) {
   // fixes the origin: four days after a Saturday is never a Sunday.
   EXPECT_EXIT(
       {
-        condition_residue = 4;
-        condition_modulus = 7;
+        pending.residue = 4;
+        pending.modulus = 7;
         queue("Sun/,");
         resolve_conditions(2451545);
       },
@@ -236,7 +236,7 @@ TEST_F(Conditions, EmptyNamesNameNothing) {
   settings.bsym[1][0] = '\0';
   queue("Sun/,");
   EXPECT_EQ(resolve_conditions(2451545), 2451546);
-  EXPECT_EQ(resolved_modulus, 7);
+  EXPECT_EQ(pending.resolved_modulus, 7);
 }
 
 // Random sets of conditions that one day meets, each resolved from a random
@@ -299,8 +299,8 @@ TEST_F(Conditions, CombinationsMatchTheReference) {
       // its factors with the cycles, so that every period is a day count.
       static const int kPlain[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15};
       plain = kPlain[pick(12)];
-      condition_residue = rem(target - (start + next), plain);
-      condition_modulus = plain;
+      pending.residue = rem(target - (start + next), plain);
+      pending.modulus = plain;
       expected.push_back({target, plain});
     }
     std::shuffle(words.begin(), words.end(), random);
@@ -309,12 +309,12 @@ TEST_F(Conditions, CombinationsMatchTheReference) {
     queue(text);
     settings.bv = base;
     settings.pv = occurrence;
-    next_offset = next;
+    pending.next_offset = next;
 
     int64_t day = 0, period = 0;
     ASSERT_TRUE(first_match(start + next, expected, occurrence, day, period));
     EXPECT_EQ(resolve_conditions(static_cast<int32_t>(start)), day) << text << " plain " << plain << " from " << start;
-    EXPECT_EQ(resolved_modulus, expected.empty() ? 0 : period) << text;
+    EXPECT_EQ(pending.resolved_modulus, expected.empty() ? 0 : period) << text;
   }
 }
 

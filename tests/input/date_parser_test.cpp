@@ -22,13 +22,13 @@ class DateParser : public ::testing::Test {
     rendered_day = kNone;
     year_form_month = 0;
     year_form_day = 0;
-    condition_text[0] = '\0';
+    pending.text[0] = '\0';
   }
   void TearDown() override {
     time_of_day = {255, 0, 0};
     current_calendar = '@';
     rendered_day = kNone;
-    condition_text[0] = '\0';
+    pending.text[0] = '\0';
   }
 
   // parse_date over a word list; entry 0 is a program name, as in argv.
@@ -263,10 +263,10 @@ TEST_F(DateParser, EraForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.words.size());
-    condition_text[0] = '\0';
+    pending.text[0] = '\0';
     current_calendar = '@';
     EXPECT_EQ(parse(c.words), c.expected);
-    EXPECT_STREQ(condition_text, c.condition);
+    EXPECT_STREQ(pending.text, c.condition);
     EXPECT_EQ(current_calendar, 'W');
   }
   // The year and month offsets apply to the era year and the month, not to a

@@ -103,12 +103,12 @@ class DateWordsParse : public ::testing::Test {
   void SetUp() override {
     saved_ = settings;
     time_of_day = {255, 0, 0};
-    condition_text[0] = '\0';
+    pending.text[0] = '\0';
   }
   void TearDown() override {
     settings = saved_;
     time_of_day = {255, 0, 0};
-    condition_text[0] = '\0';
+    pending.text[0] = '\0';
   }
   static DayNumber parse(std::vector<std::string> words) {
     words.insert(words.begin(), "zarnlt");

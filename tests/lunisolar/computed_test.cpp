@@ -189,13 +189,13 @@ TEST_F(KyurekiColumn, NamesAndFormatsComeFromTheSettings) {
   store_slot(settings.kfmt[0], kFormatSlot, "%s|%ld|%s|%d|%s|%s\n");
   kyureki_column(civil(2026, 2, 17));
   EXPECT_EQ(capture_.take_utf8(), "旧|2026|  1|1|睦月      |せんしょう\n");
-  per_line = 0;
+  column_modes.per_line = 0;
   kyureki_column(civil(2025, 7, 25));
   outc('\n');
   EXPECT_EQ(capture_.take_utf8(), " K   2025  -6  1 閏水無月  赤口\n");
   // Without the month-name flag the name field is empty.
   settings.lunisolar_flags = 0;
-  per_line = 1;
+  column_modes.per_line = 1;
   store_slot(settings.kfmt[0], kFormatSlot, "%-16s%6ld %3.3s%3d  %s%s\n");
   kyureki_column(civil(2025, 7, 25));
   EXPECT_EQ(capture_.take_utf8(), "旧                2025  -6  1  赤口\n");

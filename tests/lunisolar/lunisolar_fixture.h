@@ -42,9 +42,9 @@ class LunisolarFixture : public ::testing::Test {
     current_year_record = {{0, 0, 0}};
     lunisolar_step = 30;
     list_mode = 0;
-    per_line = 1;
-    title_columns = 1;
-    column_tracking = 1;
+    column_modes.per_line = 1;
+    column_modes.title_columns = 1;
+    column_modes.tracking = 1;
   }
   void TearDown() override {
     if (output_pending()) outc('\n');

@@ -29,11 +29,11 @@ class OutputColumns : public OutputTest {
 };
 
 TEST_F(OutputColumns, DayNumberColumn) {
-  per_line = 0;
+  column_modes.per_line = 0;
   EXPECT_EQ(text_of([] { day_number_column(2451545); }), " D    2451545 (土) 戊午\n<open>");
-  per_line = 1;
+  column_modes.per_line = 1;
   EXPECT_EQ(text_of([] { day_number_column(2451545); }), "ユリウス通日   2451545  （土） 戊午\n<open>");
-  per_line = 0;
+  column_modes.per_line = 0;
   // Negative day numbers use floor remainders: day -1 is a Sunday, 壬子.
   EXPECT_EQ(text_of([] { day_number_column(-1); }), " D         -1 (日) 壬子\n<open>");
 }
@@ -43,7 +43,7 @@ TEST_F(OutputColumns, UnixColumn) {
   const std::string saved_tz = tz != nullptr ? tz : "";
   const bool had_tz = tz != nullptr;
   setenv("TZ", "UTC", 1);
-  per_line = 0;
+  column_modes.per_line = 0;
   EXPECT_EQ(text_of([] { unix_column(2451545, kNoStep); }), "Sat Jan  1  0:00:00 UTC 2000 \n<open>");
   unsetenv("TZ");
   struct Case {
@@ -57,13 +57,13 @@ TEST_F(OutputColumns, UnixColumn) {
       {2451545, "J", "Sat Dec 19  0:00:00 JST 1999 "},   // no letter qualifies: the last one tried
       {2451545, "xy", "Sat Jan  1  0:00:00 JST 2000 "},  // no calendar letter at all: G
   };
-  per_line = 0;
+  column_modes.per_line = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.day);
     store_slot(settings.west, kNameSlot, c.west);
     EXPECT_EQ(text_of([&] { unix_column(c.day, kNoStep); }), c.expected + std::string("\n<open>"));
   }
-  per_line = 1;
+  column_modes.per_line = 1;
   time_of_day = {9, 5, 7};
   EXPECT_EQ(text_of([] { unix_column(2451545, kNoStep); }), "Sat Jan  1  9:05:07 JST 2000 \n");
   if (had_tz) setenv("TZ", saved_tz.c_str(), 1);
@@ -90,9 +90,9 @@ TEST_F(OutputColumns, SolarColumnLongAndShortForms) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
-    per_line = 1;
+    column_modes.per_line = 1;
     EXPECT_EQ(text_of([&] { solar_column(c.index, 2451545, c.mode, kNoStep); }), c.expected);
-    EXPECT_EQ(per_line, 1);  // the mode lasts for the call only
+    EXPECT_EQ(column_modes.per_line, 1);  // the mode lasts for the call only
   }
 }
 

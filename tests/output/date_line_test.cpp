@@ -54,7 +54,7 @@ class DateLineFields : public OutputTest {
  protected:
   void SetUp() override {
     OutputTest::SetUp();
-    title_columns = 0;
+    column_modes.title_columns = 0;
     store_slot(settings.dfmt[5], kFormatSlot, "%s/%s/%ld/%s/%d|%s|%s|%s|%s\n");
     for (auto& slot : settings.wam) cut_at_comma(slot);
   }
@@ -195,17 +195,17 @@ TEST_F(DateLineFields, FixedWeekdayPerMonthFromTheMonthLengthWord) {
 
 TEST_F(DateLineFields, PagingKeyFollowsTheUnit) {
   // Pages without a limit: the lines start pages but do not end the run.
-  pages_left = kPlusInf;
-  page_unit = 'D';
+  paging.pages_left = kPlusInf;
+  paging.unit = 'D';
   line(5, "T", 0, 1984, -4, 3, 2, 1990, 0);
-  EXPECT_EQ(page_key, 3 * 256 + 2);
-  EXPECT_EQ(current_month, -4);
-  page_unit = 'Y';
+  EXPECT_EQ(paging.key, 3 * 256 + 2);
+  EXPECT_EQ(paging.current_month, -4);
+  paging.unit = 'Y';
   line(5, "T", 0, 1984, 5, 3, 2, 1990, 0);
-  EXPECT_EQ(page_key, 1990);  // the annotation year, not the one shown
-  EXPECT_EQ(current_month, 5);
-  pages_left = 0;
-  last_page_key = kNone;
+  EXPECT_EQ(paging.key, 1990);  // the annotation year, not the one shown
+  EXPECT_EQ(paging.current_month, 5);
+  paging.pages_left = 0;
+  paging.last_key = kNone;
 }
 
 // Title split and the format rows of the built-in settings.
@@ -234,8 +234,8 @@ TEST_F(DateLineTitle, TitleShapeChoosesTheFormat) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    per_line = c.per_line_on;
-    title_columns = c.title_columns_on;
+    column_modes.per_line = c.per_line_on;
+    column_modes.title_columns = c.title_columns_on;
     format_date_line(5, sj(c.title).c_str(), 0, 645, 6, 19, 1, 645, c.flags);
     std::string got = capture_.take_utf8();
     if (output_pending()) {

@@ -20,19 +20,19 @@ class DayCount : public OutputTest {
 };
 
 TEST_F(DayCount, CountOnlyWithTheBuiltInFormats) {
-  per_line = 0;
+  column_modes.per_line = 0;
   EXPECT_EQ(text(0, 100), " B       100");
-  per_line = 1;
+  column_modes.per_line = 1;
   EXPECT_EQ(text(0, 100), "日数計算           100  \n");
   // Printed without a buffer, through the pipeline.
-  per_line = 0;
+  column_modes.per_line = 0;
   day_count_text(nullptr, 0, 0, 100);
   outc('\n');
   EXPECT_EQ(capture_.take_utf8(), " B       100\n");
 }
 
 TEST_F(DayCount, CyclePositionsAreFloorRemainders) {
-  per_line = 0;
+  column_modes.per_line = 0;
   set_format(3, " %s%ld");
   EXPECT_EQ(text(0, 100), " B       100 P8");
   set_format(4, " %s%ld");
@@ -44,7 +44,7 @@ TEST_F(DayCount, CyclePositionsAreFloorRemainders) {
 }
 
 TEST_F(DayCount, NamedCyclesShareTheNameTable) {
-  per_line = 0;
+  column_modes.per_line = 0;
   // Cycle 0: 28 days in weeks of 7, names 0 to 4; cycle 1 starts at name 5.
   settings.bmod[0] = 28;
   settings.bdiv[0] = 7;
@@ -63,7 +63,7 @@ TEST_F(DayCount, NamedCyclesShareTheNameTable) {
 }
 
 TEST_F(DayCount, TextIsCutToTheBuffer) {
-  per_line = 1;
+  column_modes.per_line = 1;
   EXPECT_EQ(text(0, 100, 10), "日数計算 ");
 }
 
@@ -78,7 +78,7 @@ TEST_F(DayCount, DifferenceColumn) {
       {200, 3, 1, "G-J:                 0"},
       {100, 3, 1, "G-J:                 1"},
   };
-  per_line = 0;
+  column_modes.per_line = 0;
   for (const Case& c : cases) {
     const DayNumber day = solar_to_day(settings.calendars[kCalG], c.year, c.month, c.mday, 1, 0);
     difference_column(day);

@@ -65,7 +65,7 @@ TEST_F(EraColumns, OneLinePerListThatNamesTheDay) {
 
 TEST_F(EraColumns, CompactFormAndTheListChosenByV) {
   const DayNumber courts = solar_to_day(calendar_at(kCalJ), 1340, 6, 1, 1, kNoHour);
-  per_line = 0;
+  column_modes.per_line = 0;
   EXPECT_EQ(text_of([&] { era_column('w', courts, kDays); }),
             "   興国     1   5  6 皐月         暦応     3   5  6 皐月      \n<open>");
   // V = 593: only the first list that names the day. Its marker "!= " must
@@ -73,7 +73,7 @@ TEST_F(EraColumns, CompactFormAndTheListChosenByV) {
   settings.Vv = 593;
   EXPECT_EQ(text_of([&] { era_column('w', courts, kDays); }), " != 興国     1   5  6 皐月      \n<open>");
   EXPECT_EQ(text_of([&] { outf("x"); era_column('w', courts, kDays); }), "x!= 興国     1   5  6 皐月      \n<open>");
-  per_line = 1;
+  column_modes.per_line = 1;
   EXPECT_EQ(text_of([&] { era_column('w', courts, kDays); }), "南朝          興国   1   5  6  皐月      \n");
   settings.Vv = 386;  // no era system of that first year
   EXPECT_EQ(text_of([&] { era_column('w', courts, kDays); }), "");
@@ -97,9 +97,9 @@ TEST_F(EraColumns, DaishoLine) {
   era_column('w', gregorian(1872, 6, 1), kDays);
   capture_.take();
   EXPECT_EQ(text_of([] { daisho_line(); }), "大小暦 100111001010110110100000 355\n");
-  per_line = 0;
+  column_modes.per_line = 0;
   EXPECT_EQ(text_of([] { daisho_line(); }), " @ 100111001010110110100000 355\n<open>");
-  per_line = 1;
+  column_modes.per_line = 1;
   era_column('w', gregorian(2000, 6, 1), kDays);
   capture_.take();
   EXPECT_EQ(text_of([] { daisho_line(); }), "大小暦 000001001010110101010000 366\n");

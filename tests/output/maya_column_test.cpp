@@ -38,15 +38,15 @@ TEST_F(CalendarMaya, ShortAndLongForms) {
       {584660, " M      0(00) 00 01 00 17  04Caban  (8)00Uayeb \n", "マヤ暦  00 00 01 00 17  04Caban  (8)00Uayeb \n"},
   };
   for (const Case& c : cases) {
-    per_line = 0;
+    column_modes.per_line = 0;
     EXPECT_EQ(column(c.day), c.short_form) << c.day;
-    per_line = 1;
+    column_modes.per_line = 1;
     EXPECT_EQ(column(c.day), c.long_form) << c.day;
   }
 }
 
 TEST_F(CalendarMaya, DigitCountFromUmv) {
-  per_line = 0;
+  column_modes.per_line = 0;
   struct Case {
     int32_t umv;
     int32_t umv_after;
@@ -68,13 +68,13 @@ TEST_F(CalendarMaya, DigitCountFromUmv) {
     EXPECT_EQ(umv, c.umv_after) << c.umv;
   }
   // The long form always has its title.
-  per_line = 1;
+  column_modes.per_line = 1;
   settings.umv = 6;
   EXPECT_EQ(column(2456283), "マヤ暦  00 13 00 00 00 00  04Ahau   (9)03Kankin\n");
 }
 
 TEST_F(CalendarMaya, HourBeforeTheDayStart) {
-  per_line = 0;
+  column_modes.per_line = 0;
   settings.mepoch[7] = 6;
   struct Case {
     uint8_t hour;
@@ -91,7 +91,7 @@ TEST_F(CalendarMaya, HourBeforeTheDayStart) {
 }
 
 TEST_F(CalendarMaya, ChangedSettings) {
-  per_line = 0;
+  column_modes.per_line = 0;
   // A correlation two days later moves the whole column.
   settings.mepoch[2] = 584285;
   EXPECT_EQ(column(2451547), " M     12(12) 19 06 15 02  11Ik     (5)10Kankin\n");

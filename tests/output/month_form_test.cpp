@@ -14,15 +14,15 @@ class MonthForm : public OutputTest {
     OutputTest::SetUp();
     form_month = kNoFormMonth;
     form_column = -1;
-    last_page_key = kNone;
-    pages_left = 0;
+    paging.last_key = kNone;
+    paging.pages_left = 0;
   }
   void TearDown() override {
-    page_key_once_a_day = false;
+    paging.key_once_a_day = false;
     form_month = kNoFormMonth;
     form_column = -1;
-    last_page_key = kNone;
-    pages_left = 0;
+    paging.last_key = kNone;
+    paging.pages_left = 0;
     OutputTest::TearDown();
   }
   // A line as '*' and the Unix-style column make it: the weekday from byte
@@ -34,7 +34,7 @@ class MonthForm : public OutputTest {
     return text;
   }
   std::string draw(const std::string& l, int16_t month = 1) {
-    current_month = month;
+    paging.current_month = month;
     month_form(l.c_str());
     return capture_.take_utf8();
   }
@@ -77,53 +77,53 @@ TEST_F(MonthForm, MarkedDaysUseTheirOwnTexts) {
 }
 
 TEST_F(MonthForm, PageChangesStartNewTitlesAndPrintHeadings) {
-  page_unit = 'M';
-  pages_left = 5;
+  paging.unit = 'M';
+  paging.pages_left = 5;
   store_slot(settings.formf[2], kTextSlot, "== %.3s\n");
   store_slot(settings.forms[5], kNameSlot, "~");
   settings.DCv = 9 | 4 << 16 | 1 << 24;  // the heading's text from byte 1
-  page_key = 1;
-  current_month = 1;
+  paging.key = 1;
+  paging.current_month = 1;
   const std::string first = line("Sat", 1);
   page_check(first.c_str());
   month_form(first.c_str());
   EXPECT_EQ(capture_.take_utf8(),
             "~== Sat\n\n\n     [ UTC 2000  Jan ]\n Sun Mon Tue Wed Thu Fri Sat\n                          1 ");
-  EXPECT_EQ(pages_left, 4);
+  EXPECT_EQ(paging.pages_left, 4);
   // The same page: no heading, no title.
   page_check(first.c_str());
   EXPECT_EQ(capture_.take_utf8(), "");
   // A new page resets the title even in the same month.
-  page_key = 2;
+  paging.key = 2;
   page_check(first.c_str());
   month_form(first.c_str());
   EXPECT_EQ(capture_.take_utf8().substr(0, 12), "~== Sat\n\n\n  ");
 }
 
 TEST_F(MonthForm, InTheDayLoopTheFirstTrackedColumnOfADayMovesThePage) {
-  page_unit = 'M';
+  paging.unit = 'M';
   page_day_begins();
   track_page(2000, 1, 1);
   track_page(1420, 9, 24);  // a second calendar of the same day
-  EXPECT_EQ(page_key, 1);
-  EXPECT_EQ(current_month, 9);
+  EXPECT_EQ(paging.key, 1);
+  EXPECT_EQ(paging.current_month, 9);
   page_day_begins();
   track_page(2000, 2, 1);
-  EXPECT_EQ(page_key, 2);
-  column_tracking = 0;  // columns between '!' marks move nothing
+  EXPECT_EQ(paging.key, 2);
+  column_modes.tracking = 0;  // columns between '!' marks move nothing
   page_day_begins();
   track_page(2000, 3, 1);
-  EXPECT_EQ(page_key, 2);
+  EXPECT_EQ(paging.key, 2);
 }
 
 TEST_F(MonthForm, ThePageLimitEndsTheRun) {
-  page_unit = 'D';
-  pages_left = 1;
-  page_key = 10;
+  paging.unit = 'D';
+  paging.pages_left = 1;
+  paging.key = 10;
   EXPECT_EXIT(
       {
         outf("first page\n");
-        page_key = 11;
+        paging.key = 11;
         outf("second page\n");
       },
       testing::ExitedWithCode(0), "");

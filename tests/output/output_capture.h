@@ -81,25 +81,25 @@ class OutputTest : public ::testing::Test {
   }
   void TearDown() override {
     if (output_pending()) {
-      filter_sense = 0;  // drop the line: the empty pattern matches it
-      filter_pattern[0] = '\0';
-      stop_after_match = 0;
+      line_filter.sense = 0;  // drop the line: the empty pattern matches it
+      line_filter.pattern[0] = '\0';
+      line_filter.stop_after_match = 0;
       outc('\n');
     }
     reset_state();
     time_of_day = {255, 0, 0};
   }
   static void reset_state() {
-    per_line = 1;
-    title_columns = 1;
-    column_tracking = 1;
+    column_modes.per_line = 1;
+    column_modes.title_columns = 1;
+    column_modes.tracking = 1;
     list_mode = 0;
-    page_unit = 0;
-    page_key = kNone;
-    current_month = 0;
-    filter_pattern[0] = '\0';
-    filter_sense = 1;
-    stop_after_match = 0;
+    paging.unit = 0;
+    paging.key = kNone;
+    paging.current_month = 0;
+    line_filter.pattern[0] = '\0';
+    line_filter.sense = 1;
+    line_filter.stop_after_match = 0;
   }
   // Cuts a name slot at its first ',' as start-up does.
   static void cut_at_comma(char* slot) {

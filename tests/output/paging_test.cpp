@@ -8,16 +8,16 @@ namespace {
 class WaitKey : public OutputTest {
  protected:
   void TearDown() override {
-    pause_seconds = 0;
+    paging.pause_seconds = 0;
     OutputTest::TearDown();
   }
 };
 
 TEST_F(WaitKey, CountsTheSecondsOfThePause) {
   // Standard input of the tests is no terminal, so no key ends the pause.
-  pause_seconds = 0;
+  paging.pause_seconds = 0;
   EXPECT_EQ(wait_key(), 0);
-  pause_seconds = 3;
+  paging.pause_seconds = 3;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(wait_key(), 3);
   const auto waited = std::chrono::steady_clock::now() - start;

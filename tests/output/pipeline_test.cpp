@@ -119,8 +119,8 @@ TEST_F(OutputPipeline, FilterKeepsLinesWhoseMatchEqualsTheSense) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
-    strcpy(filter_pattern, c.pattern);
-    filter_sense = c.sense;
+    strcpy(line_filter.pattern, c.pattern);
+    line_filter.sense = c.sense;
     outf("Sun 1\nMon 2\nSun 3\n");
     EXPECT_EQ(capture_.take(), c.expected);
   }
@@ -128,12 +128,12 @@ TEST_F(OutputPipeline, FilterKeepsLinesWhoseMatchEqualsTheSense) {
 
 TEST_F(OutputPipeline, FilterSeesTheLineWithItsPrefix) {
   store_slot(settings.line, kTextSlot, "Sun: ");
-  strcpy(filter_pattern, "Sun");
+  strcpy(line_filter.pattern, "Sun");
   outf("x\n");
   EXPECT_EQ(capture_.take(), "Sun: x\n");
 }
 
-// With stop_after_match the first passing line is the last one printed.
+// With line_filter.stop_after_match the first passing line is the last one printed.
 TEST_F(OutputPipeline, StopAfterMatchPrintsOnlyTheFirstPassingLine) {
   struct Case {
     int16_t sense;
@@ -142,9 +142,9 @@ TEST_F(OutputPipeline, StopAfterMatchPrintsOnlyTheFirstPassingLine) {
   const Case cases[] = {{1, "Sun 1\n"}, {0, "Mon 2\n"}};  // =Sun and =~Sun
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sense);
-    strcpy(filter_pattern, "Sun");
-    filter_sense = c.sense;
-    stop_after_match = 1;
+    strcpy(line_filter.pattern, "Sun");
+    line_filter.sense = c.sense;
+    line_filter.stop_after_match = 1;
     EXPECT_EXIT(outf("Sun 1\nMon 2\nSun 3\nMon 4\n"), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(capture_.take(), c.expected);
   }
@@ -176,8 +176,8 @@ TEST_F(OutputPipeline, BangLineRunsAsCommandAndIsNotPrinted) {
   EXPECT_EQ(capture_.take(), "");
   EXPECT_EQ(file(), "name;`id`,5,1,");
 
-  // With stop_after_match the program ends after the command has run.
-  stop_after_match = 1;
+  // With line_filter.stop_after_match the program ends after the command has run.
+  line_filter.stop_after_match = 1;
   EXPECT_EXIT(outf_command(command.c_str(), " again\nnot reached\n"), ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(capture_.take(), "");
   EXPECT_EQ(file(), "again,");
@@ -185,7 +185,7 @@ TEST_F(OutputPipeline, BangLineRunsAsCommandAndIsNotPrinted) {
 }
 
 TEST_F(OutputPipeline, StarLineBecomesACellOfTheMonthForm) {
-  current_month = 1;
+  paging.current_month = 1;
   form_month = 1;  // the title is out already
   form_column = -1;
   outf("*Sun Jan  2\n");

@@ -22,11 +22,11 @@ class Resource : public output_test::OutputTest {
  protected:
   void TearDown() override {
     OutputTest::TearDown();
-    page_unit = 0;
-    repeat_count = 0;
-    repeat_limit = 1;
-    repeat_unit = 'D';
-    repeat_divisor = 1;
+    paging.unit = 0;
+    repeat_state.count = 0;
+    repeat_state.limit = 1;
+    repeat_state.unit = 'D';
+    repeat_state.divisor = 1;
   }
   // Loads a resource text given in UTF-8, as Shift-JIS like a file.
   static void load(const std::string& utf8, char mode = 0, char key = '<') { load_resource(sj(utf8), mode, key); }
@@ -122,7 +122,7 @@ TEST_F(Resource, CommandWordsAreAppliedUpToTheFirstDateWord) {
   EXPECT_EQ(int32_t{settings.lv}, 3);  // 2001 ended the list and was lost
   load("command: /g *(3M)");
   EXPECT_STREQ(settings.layout, "g");
-  EXPECT_EQ(page_unit, 'M');
+  EXPECT_EQ(paging.unit, 'M');
 }
 
 TEST_F(Resource, EchoLeavesOutCommentsAndRunsOfEmptyLines) {
