@@ -58,7 +58,7 @@ bool have_path = false;
 char comment_path[kPathBuffer];
 Parsed parsed;
 bool busy = false;
-bool index_on = true;
+bool index_on = true;  // marked lines find their entries through the index
 
 bool is_white(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
