@@ -1,8 +1,10 @@
 // The era lists: reading an entry's name text against the running group
 // and emperor, and naming a lunisolar date in one list.
 //
-// Naming runs for every day of a repeat, so it does not walk a list from its
-// first entry. For each list and each way of counting (W: from the
+// A date's name in a list is what the scan of the list from its first
+// entry leaves in force (era_name_by_scan, at the end of this file). Naming
+// runs for every day of a repeat, so era_name_for_day does not scan the list
+// from its first entry. For each list and each way of counting (W: from the
 // proclamation, N: from the New Year) an index built once holds every
 // entry's text, base year and start, and the running maximum of the starts.
 // The walk of a list stops at the first entry whose start lies after the
@@ -129,5 +131,54 @@ bool era_name_for_day(int list, bool n_mode, const LunisolarDate& date, EraName&
   }
   out.full_year = date.year;
   out.era_year = static_cast<int32_t>(static_cast<int64_t>(date.year) - x.base[k]);
+  return true;
+}
+
+bool era_name_by_scan(int list, bool n_mode, const LunisolarDate& date, EraName& out) {
+  if (list < 0 || list >= kEraListCount) return false;
+  const EraTableDescriptor& t = era_tables[list];
+  EraScanState state{};
+  char built[kEraText];
+  char in_force[kEraText] = "";
+  int32_t base = kNone;
+  const EraEntry* setter = nullptr;
+  bool stopped = false;
+  for (int k = 0; k < t.count && t.entries[k].name[0] != '\0'; ++k) {
+    const EraEntry& e = t.entries[k];
+    build_era_text(e.name, state, built, sizeof built);
+    // The entry's start: its own date, or in the N column for an entry
+    // marked N the New Year of its first year.
+    int32_t y = e.year();
+    int16_t m = e.month(), d = e.day();
+    if (n_mode && e.n_bit()) {
+      if (e.first_field() == 0) ++y;
+      m = 1;
+      d = 1;
+    }
+    if (compare_lunisolar_dates(date.year, date.month, date.mday, y, m, d) < 0) {
+      stopped = true;
+      break;
+    }
+    base = e.first_field() == 63 ? 0 : e.year() - e.first_field();
+    copy_text(in_force, sizeof in_force, built + 1);  // without '^'
+    setter = &e;
+  }
+  // A list that ends without a stop, a date before the list, and a list
+  // whose entry in force names no era name nothing.
+  if (!stopped || base == kNone) return false;
+  if (sjis_strstr(in_force, "滅亡") != nullptr || sjis_strstr(in_force, "無年号") != nullptr) return false;
+  if (compare_lunisolar_dates(date.year, date.month, date.mday, setter->year(), setter->month(), setter->day()) < 0) {
+    // Before the proclamation (N column): the '=' marks the era counted
+    // back to the New Year.
+    const char* dot = sjis_strchr(in_force, '.');
+    const size_t group_len = dot != nullptr ? static_cast<size_t>(dot - in_force) : 0;
+    copy_text(out.text, kEraText, in_force, group_len);
+    append_text(out.text, kEraText, ".=");
+    append_text(out.text, kEraText, dot != nullptr ? dot + 1 : in_force);
+  } else {
+    copy_text(out.text, kEraText, in_force);
+  }
+  out.full_year = date.year;
+  out.era_year = static_cast<int32_t>(static_cast<int64_t>(date.year) - base);
   return true;
 }

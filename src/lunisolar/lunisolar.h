@@ -120,3 +120,8 @@ struct EraName {
   int32_t full_year;
 };
 bool era_name_for_day(int list, bool n_mode, const LunisolarDate& date, EraName& out);
+// The same name found by scanning the list from its first entry: each entry
+// whose start the date has reached puts its name in force, the first whose
+// start lies after the date stops the scan. era_name_for_day answers from an
+// index what this scan answers.
+bool era_name_by_scan(int list, bool n_mode, const LunisolarDate& date, EraName& out);

@@ -7,6 +7,9 @@
 // Comment-file annotations of a line holding the marker '^' (line is a
 // buffer of cap bytes). Returns false when the line is to be discarded.
 bool annotate_line(char* line, size_t cap);
+// Whether annotate_line finds a line's entries through the index (the
+// default) or walks every entry of the file; the notes are the same.
+void use_annotation_index(bool on);
 
 // Draws a line beginning with '*' into the month grid.
 void month_form(const char* line);

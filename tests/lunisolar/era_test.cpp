@@ -1,5 +1,5 @@
 // The era lists: the data file against the built lists, the entry texts,
-// naming a day in each list (checked against a plain walk of the list) and
+// naming a day in each list (the index checked against the scan of the list) and
 // the era lookup.
 #include <gtest/gtest.h>
 
@@ -145,53 +145,15 @@ TEST(EraLists, EntryTextsCarryGroupAndEmperor) {
   EXPECT_EQ(era_first_number(one_f), 1868);
 }
 
-// The walk of one list exactly as it is described: every entry from the
-// first, stopping at the first whose start lies after the date.
-bool walk_era_list(int list, bool n_mode, const LunisolarDate& date, std::string& text, int32_t& era_year) {
-  EraScanState state{};
-  char built[kEraText];
-  int32_t base = kNone;
-  std::string in_force;
-  const EraEntry* setter = nullptr;
-  const EraEntry* entries = era_tables[list].entries;
-  bool stopped = false;
-  for (int k = 0; entries[k].name[0] != '\0'; ++k) {
-    const EraEntry& e = entries[k];
-    build_era_text(e.name, state, built, sizeof built);
-    int32_t y = e.year();
-    int16_t m = e.month(), d = e.day();
-    if (n_mode && e.n_bit()) {
-      y = e.first_field() == 0 ? y + 1 : y;
-      m = 1;
-      d = 1;
-    }
-    if (compare_lunisolar_dates(date.year, date.month, date.mday, y, m, d) < 0) {
-      stopped = true;
-      break;
-    }
-    base = e.first_field() == 63 ? 0 : e.year() - e.first_field();
-    in_force = built + 1;
-    setter = &e;
-  }
-  if (!stopped || base == kNone) return false;
-  if (in_force.find(sj("滅亡")) != std::string::npos || in_force.find(sj("無年号")) != std::string::npos) return false;
-  if (compare_lunisolar_dates(date.year, date.month, date.mday, setter->year(), setter->month(), setter->day()) < 0) {
-    const size_t dot = in_force.find('.');
-    in_force = in_force.substr(0, dot) + ".=" + in_force.substr(dot + 1);
-  }
-  text = in_force;
-  era_year = date.year - base;
-  return true;
-}
-
 class EraNaming : public LunisolarFixture {
  protected:
+  using Naming = bool (*)(int list, bool n_mode, const LunisolarDate& date, EraName& out);
   // The name of a day in one list, or "-" when the list names none.
-  std::string name_of(int list, bool n_mode, DayNumber day) {
+  std::string name_of(int list, bool n_mode, DayNumber day, Naming naming = era_name_for_day) {
     LunisolarDate date{};
     if (!day_to_lunisolar(day, era_tables[0], kDayStep, date)) return "not converted";
     EraName name{};
-    if (!era_name_for_day(list, n_mode, date, name)) return "-";
+    if (!naming(list, n_mode, date, name)) return "-";
     return u8(name.text) + " " + std::to_string(name.era_year) + " " + std::to_string(date.month) + " " +
            std::to_string(date.mday);
   }
@@ -232,10 +194,11 @@ TEST_F(EraNaming, EdgeCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.day) + " list " + std::to_string(c.list + 1) + (c.n_mode ? " N" : " W"));
     EXPECT_EQ(name_of(c.list, c.n_mode, c.day), c.expected);
+    EXPECT_EQ(name_of(c.list, c.n_mode, c.day, era_name_by_scan), c.expected) << "by scan";
   }
 }
 
-// The search over the index gives what the walk from the first entry gives,
+// The search over the index gives what the scan from the first entry gives,
 // on the days around every start of every list (both columns) and on a
 // spread of days from 593 to beyond the last entry.
 TEST_F(EraNaming, SameAsTheWalkOfTheList) {
@@ -264,9 +227,10 @@ TEST_F(EraNaming, SameAsTheWalkOfTheList) {
     if (!day_to_lunisolar(day, era_tables[0], kDayStep, date)) continue;
     for (int l = 0; l < kEraListCount; ++l) {
       for (bool n_mode : {false, true}) {
-        std::string walked;
-        int32_t walked_year = 0;
-        const bool expected = walk_era_list(l, n_mode, date, walked, walked_year);
+        EraName scanned{};
+        const bool expected = era_name_by_scan(l, n_mode, date, scanned);
+        const std::string walked = expected ? scanned.text : "";
+        const int32_t walked_year = expected ? scanned.era_year : 0;
         EraName name{};
         const bool found = era_name_for_day(l, n_mode, date, name);
         ASSERT_EQ(found, expected) << day << " list " << l + 1 << " " << n_mode;
@@ -274,6 +238,7 @@ TEST_F(EraNaming, SameAsTheWalkOfTheList) {
         ASSERT_EQ(name.text, walked) << day << " list " << l + 1 << " " << n_mode;
         ASSERT_EQ(name.era_year, walked_year) << day << " list " << l + 1 << " " << n_mode;
         ASSERT_EQ(name.full_year, date.year);
+        ASSERT_EQ(scanned.full_year, date.year);
         ++compared;
       }
     }

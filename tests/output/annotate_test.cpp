@@ -7,6 +7,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "output/output_stages.h"
 #include "output_capture.h"
@@ -237,22 +239,36 @@ TEST_F(Annotate, WhileListing) {
   EXPECT_EQ(capture_.take_utf8(), " annotatednote\n");
 }
 
-// The index only narrows down which entries are tested. Every entry given
+// The index only narrows down which entries are tested: random files of
+// entries built from the conditions below give each line the notes that
+// the walk over every entry gives (the index turned off). Every entry given
 // a leading condition that is read again for every line (and always holds)
-// is tested for every line; both files must give the same lines.
+// is tested for every line as well; that file must give the same lines.
+// The conditions cover each way the index finds an entry: ranges of days
+// (closed, open, empty and long ones, also behind a pattern), keys (short,
+// longer than a key, several in one pattern, with '?', in double-byte
+// text, negated, the entry's only condition or one of several), position
+// comparisons (short and long texts, equal bounds, a position outside the
+// line, several at one position), and dates read again for every line.
 TEST_F(Annotate, TheIndexAnswersAsTestingEveryEntry) {
   const char* const conditions[] = {"=*Jan  1*", "=Sat",       "~Sun",        "> 2000 1 3", "< 2000 2 1",
                                     "<6 Feb",    "=*ab*",      "=*b?c*",      "",           "=x",
                                     ">10 ",      "> 1999 12 1", "=*Jan*Sat*", "~*ab*",      "=Jan  ",
                                     ">6 Jan",    "<6 Mar",      ">2 S",       "<90 x",      "~Sat",
                                     ">6 Feb  7 ab", "<0 ^",     "=*ab?c*",     "~*AB*",      "=*AB*",
-                                    "=*アB*",       "<2 Sat",    ">2 Sat",      "<2 Sb",      ">2 Su"};
-  const char* const notes[] = {"ab", "c", "@", "", "bc", "Jan  1", "Sat", "x\\y", "abxc", "AB", "ア"};
+                                    "=*アB*",       "<2 Sat",    ">2 Sat",      "<2 Sb",      ">2 Su",
+                                    // Added: long keys, long and outside positions, more ranges.
+                                    "=*Sat Jan  1*", "=*abxcSat*", "~*Jan  1*", "=*Jan  1", "=^ *",
+                                    "<2 Sat Jan  1 x", ">2 Sat Jan  1", ">-1 a",   "<300 a",   ">6 Jan  1",
+                                    "<6 Jan  2", "> 2000 1 1", "< 2000 1 1", "> D 2451550", "< G 2000 1 20",
+                                    "> 1999 12 20&< 1999 12 25", "> 2000 1 10&< 2000 1 11", "> January 3", "=*アB AB*", "~*?*", "=*a*b*"};
+  const char* const notes[] = {"ab", "c", "@", "", "bc", "Jan  1", "Sat", "x\\y", "abxc", "AB", "ア",
+                               "Sat Jan  1", "ab?c", "B AB"};
   // "AB" in アB is no match: the A is the second byte of ア.
   const char* const lines[] = {"^ Sat Jan  1", "^ Sun Jan  2", "^ Mon Feb  7 ab", "^Jan  1 Sat", "^",
-                               "^ b-c",        "^ abxc",       "^アB AB",         "^アB"};
+                               "^ b-c",        "^ abxc",       "^アB AB",         "^アB",        "^ Sat Jan  1 x"};
   std::mt19937 random(11);
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 60; ++round) {
     std::string plain = "$\n", unindexed = "$\n";
     const int entries = 1 + static_cast<int>(random() % 30);
     for (int e = 0; e < entries; ++e) {
@@ -266,14 +282,31 @@ TEST_F(Annotate, TheIndexAnswersAsTestingEveryEntry) {
       plain += list + ":" + note + "\n";
       unindexed += "> January 1&" + list + ":" + note + "\n";
     }
+    std::vector<std::pair<std::string, DayNumber>> probes;
     for (int probe = 0; probe < 12; ++probe) {
       const std::string line = lines[random() % std::size(lines)];
       const DayNumber day = k2000Jan1 - 40 + static_cast<DayNumber>(random() % 80);
+      probes.emplace_back(line, day);
       file(plain);
       const std::string indexed = run(line, day);
+      use_annotation_index(false);
+      const std::string walked = run(line, day);
+      use_annotation_index(true);
+      EXPECT_EQ(indexed, walked) << plain << line << " on " << day;
       file(unindexed);
       EXPECT_EQ(indexed, run(line, day)) << plain << line << " on " << day;
     }
+    // The same lines one after the other on one parse: what the index
+    // keeps from line to line must not leak into the next.
+    file(plain);
+    std::vector<std::string> indexed;
+    for (const auto& [line, day] : probes) indexed.push_back(run(line, day));
+    use_annotation_index(false);
+    for (size_t k = 0; k < probes.size(); ++k) {
+      EXPECT_EQ(indexed[k], run(probes[k].first, probes[k].second))
+          << plain << "line " << k << ": " << probes[k].first << " on " << probes[k].second;
+    }
+    use_annotation_index(true);
   }
 }
 

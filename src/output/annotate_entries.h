@@ -1,0 +1,59 @@
+// The parsed entries of the comment file, shared by the two files that use
+// them: annotate.cpp reads the file, tests an entry's conditions and walks
+// the entries in file order; annotate_index.cpp finds, for a line, the few
+// entries that can hold, so that only those are tested. Private to them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "calendar/solar_record.h"
+
+namespace annotate {
+
+enum class Op : uint8_t { kAlways, kDateBefore, kDateFrom, kTextBefore, kTextFrom, kMatch, kNoMatch };
+
+struct Condition {
+  Op op;
+  bool dynamic;      // a date operand read again for every line
+  DayNumber day;     // a date operand read once, when the file was parsed
+  int32_t position;  // the line position of a text comparison
+  uint32_t text;     // the operand text in the pool: date, compared text or pattern
+  uint32_t text_len;
+};
+
+enum class Note : uint8_t { kAppend, kStop, kDiscard };
+
+struct Entry {
+  uint32_t first;  // its conditions, count of them from first on
+  uint32_t count;
+  uint32_t note;  // the annotation in the pool, '\' already made line feeds
+  uint32_t note_len;
+  Note kind;
+};
+
+struct Entries {
+  std::string pool;  // the texts, each NUL-terminated
+  std::vector<Condition> conditions;
+  std::vector<Entry> entries;
+  const char* text(uint32_t at) const { return pool.c_str() + at; }
+};
+
+// Whether the condition holds for the line (len bytes) as it stands; a
+// date operand that depends on the line is read here.
+bool holds(const Entries& f, const Condition& c, const char* line, size_t len);
+// Appends the entry's note to the line of len bytes in a buffer of cap
+// bytes, cut to fit; returns the line's new length.
+size_t append_note(const Entries& f, const Entry& e, char* line, size_t len, size_t cap);
+
+// The index (annotate_index.cpp), one for the entries last parsed.
+// Builds it for the entries.
+void build_index(const Entries& f);
+// Appends the notes of the entries that hold, as the walk of every entry
+// in file order does, testing only the entries the index finds for the
+// line; false when one hides the line.
+bool apply_indexed(const Entries& f, char* line, size_t cap);
+
+}  // namespace annotate

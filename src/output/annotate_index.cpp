@@ -1,0 +1,457 @@
+// The index of the comment-file entries: for a line it finds the entries
+// that can hold, so that the line is not tested against every entry of a
+// long file. Entries limited to a range of days are found by the day,
+// entries that need a pattern by a piece of text (a key) the pattern cannot
+// match without, entries that compare the line's text at a position by one
+// comparison per position and length; the rest are tested for every line.
+// The entries found are tested in file order with all their conditions,
+// so the notes are those of the walk over every entry (annotate.cpp).
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "input/input.h"
+#include "output/annotate_entries.h"
+#include "output/range_index.h"
+#include "platform/text.h"
+
+namespace annotate {
+namespace {
+
+// Up to 8 bytes as a big-endian number, zeros after them: numbers compare
+// as the bytes do.
+uint64_t big_endian(const char* text, size_t n) {
+  uint64_t v = 0;
+  memcpy(&v, text, n < 8 ? n : 8);
+  return __builtin_bswap64(v);
+}
+
+// A range of days outside which an entry cannot hold.
+using Range = DayRange;
+
+// A piece of an entry's pattern (2 to kMaxKey bytes) that every matching
+// line holds.
+constexpr size_t kMaxKey = 8;
+struct KeyUse {
+  uint32_t entry;
+  uint8_t condition;  // which condition of the entry, below kKeyedConditions
+  bool negated;       // the condition holds where the pattern does not match
+  bool whole;         // the pattern is this one piece: found at a character start, it matches
+  bool alone;         // whole, and the entry's only condition: found so, the entry holds
+};
+// The keys of the index are distinct; each lists the conditions that use it.
+struct Key {
+  uint64_t bytes;  // zeros after len bytes
+  uint32_t first_use;
+  uint32_t uses : 28;  // a file of kTextFileLimit bytes has fewer conditions
+  uint32_t len : 4;
+};
+// Conditions of an entry that can have a key.
+constexpr uint32_t kKeyedConditions = 64;
+
+// Keys are found by the hash of their length and bytes in a table of
+// 2^bits slots (open addressing; a slot of length 0 is free).
+size_t slot_of(uint64_t bytes, uint32_t len, uint32_t bits) {
+  const uint64_t h = (bytes ^ (uint64_t{len} << 59)) * 0x9E3779B97F4A7C15u;
+  return static_cast<size_t>(h >> (64 - bits));
+}
+uint64_t low_bytes(uint32_t len) { return len >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * len)) - 1; }
+
+// Comparisons of the line's text at a position with texts of one length,
+// up to 8 bytes: the entry can hold only when from <= text <= last, all
+// taken as big-endian numbers of the bytes compared.
+struct PositionTest {
+  uint64_t from;
+  uint64_t last;
+  uint32_t entry;
+};
+// The tests of one position and length: the line's text there is read once.
+struct PositionGroup {
+  int32_t position;
+  uint32_t len;
+  uint64_t mask;  // the bytes compared
+  uint32_t first;
+  uint32_t count;
+};
+
+// The index, in bit sets over the entries.
+struct Index {
+  size_t words = 0;
+  std::vector<uint64_t> always;
+  std::vector<Range> ranges;
+  std::vector<Key> key_slots;
+  uint32_t slot_bits = 0;
+  std::vector<KeyUse> key_uses;
+  // For the first two bytes of the keys, the lengths of the keys that
+  // begin with them (bit L - 2 for L bytes): most positions of a line begin
+  // no key and are passed at once.
+  std::vector<uint8_t> heads;
+  // Per condition: a pattern of one piece, decided by where its key was
+  // found.
+  std::vector<uint8_t> by_key;
+  // Per entry: found by the index, it holds (its one condition has a whole
+  // key); a key may begin inside its note.
+  std::vector<uint8_t> holds_when_found;
+  std::vector<uint8_t> note_keys;
+  // Per entry: the keyed conditions, and for the line being annotated
+  // (line == lines) those whose key was seen and those proved to match.
+  struct KeyState {
+    uint64_t keyed;
+    uint64_t seen;
+    uint64_t proved;
+    uint32_t line;
+  };
+  std::vector<KeyState> key_state;
+  uint32_t lines = 0;  // lines annotated with this index
+  // Entries found by one comparison of the text at a position.
+  std::vector<PositionGroup> position_groups;
+  std::vector<PositionTest> positions;
+  // The entries whose range holds a day.
+  RangeIndex range_index;
+  // The entries found for the current line, and per word of it a bit that
+  // is set once the word may hold one.
+  std::vector<uint64_t> work;
+  std::vector<uint64_t> work_words;
+  std::vector<uint64_t> always_words;
+};
+
+Index ix;
+
+// The longest run of a pattern without '*' and '?', up to kMaxKey bytes of
+// it; whole tells a pattern that is this run between stars.
+bool pattern_key(const char* pattern, Key& key, bool& whole) {
+  size_t best = 0, best_len = 0;
+  for (size_t i = 0; pattern[i] != '\0';) {
+    if (pattern[i] == '*' || pattern[i] == '?') {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (pattern[j] != '\0' && pattern[j] != '*' && pattern[j] != '?') ++j;
+    if (j - i > best_len) {
+      best = i;
+      best_len = j - i;
+    }
+    i = j;
+  }
+  if (best_len < 2) return false;
+  key.len = static_cast<uint32_t>(best_len < kMaxKey ? best_len : kMaxKey);
+  key.bytes = 0;
+  memcpy(&key.bytes, pattern + best, key.len);
+  // A pattern of stars around one piece matches where the piece begins at
+  // a character start.
+  size_t pieces = 0;
+  whole = false;
+  for (size_t i = 0; pattern[i] != '\0'; ++i) {
+    if (pattern[i] == '?') return true;
+    if (pattern[i] != '*' && (i == 0 || pattern[i - 1] == '*')) ++pieces;
+  }
+  whole = pieces == 1 && best_len == key.len;
+  return true;
+}
+
+void set_bit(std::vector<uint64_t>& bits, uint32_t i) { bits[i / 64] |= uint64_t{1} << (i % 64); }
+
+// Marks an entry found for the line.
+void mark(Index& x, uint32_t e) {
+  x.work[e / 64] |= uint64_t{1} << (e % 64);
+  x.work_words[e / 4096] |= uint64_t{1} << (e / 64 % 64);
+}
+
+}  // namespace
+
+// Chooses how each entry is found. Only conditions before the first one
+// read again for every line count: skipping an entry must not skip the
+// reading of a date operand that the full test would have made.
+void build_index(const Entries& f) {
+  Index& x = ix;
+  const size_t n = f.entries.size();
+  x.ranges.clear();
+  x.by_key.assign(f.conditions.size(), 0);
+  x.holds_when_found.assign(n, 0);
+  x.note_keys.assign(n, 0);
+  x.words = (n + 63) / 64;
+  x.always.assign(x.words, 0);
+  x.work.assign(x.words, 0);
+  x.work_words.assign((x.words + 63) / 64, 0);
+  x.always_words.assign(x.work_words.size(), 0);
+  x.key_state.assign(n, Index::KeyState{0, 0, 0, 0});
+  x.lines = 0;
+  struct Found {
+    Key key;
+    KeyUse use;
+  };
+  std::vector<Found> keys;
+  struct Test {
+    int32_t position;
+    uint32_t len;
+    PositionTest range;
+  };
+  std::vector<Test> tests;
+  for (uint32_t i = 0; i < n; ++i) {
+    const Entry& e = f.entries[i];
+    int64_t from = INT64_MIN, to = INT64_MAX;
+    bool ranged = false;
+    const size_t first_key = keys.size();
+    for (uint32_t k = 0; k < e.count; ++k) {
+      const Condition& c = f.conditions[e.first + k];
+      if (c.dynamic) break;
+      if (c.op == Op::kDateBefore) {
+        to = std::min<int64_t>(to, int64_t{c.day} - 1);
+        ranged = true;
+      } else if (c.op == Op::kDateFrom) {
+        from = std::max<int64_t>(from, c.day);
+        ranged = true;
+      } else if ((c.op == Op::kMatch || c.op == Op::kNoMatch) && k < kKeyedConditions) {
+        Key key{};
+        bool whole = false;
+        if (!pattern_key(f.text(c.text), key, whole)) continue;
+        // A pattern that must not match only gains from a key that decides it.
+        if (c.op == Op::kNoMatch && !whole) continue;
+        const bool alone = whole && c.op == Op::kMatch && e.count == 1;
+        keys.push_back({key, KeyUse{i, static_cast<uint8_t>(k), c.op == Op::kNoMatch, whole, alone}});
+        x.by_key[e.first + k] = whole;
+        if (c.op == Op::kMatch) x.key_state[i].keyed |= uint64_t{1} << k;
+      }
+    }
+    // The comparisons at the position and length of the first one: the
+    // entry can hold only when the text there lies in [low, high].
+    Test test{0, 0, {0, ~uint64_t{0}, i}};
+    bool tested = false, empty = false;
+    for (uint32_t k = 0; k < e.count; ++k) {
+      const Condition& c = f.conditions[e.first + k];
+      if (c.dynamic) break;
+      if ((c.op != Op::kTextBefore && c.op != Op::kTextFrom) || c.text_len > 8) continue;
+      const uint64_t head = big_endian(f.text(c.text), c.text_len);
+      if (!tested) {
+        tested = true;
+        test.position = c.position;
+        test.len = c.text_len;
+      } else if (c.position != test.position || c.text_len != test.len) {
+        continue;
+      }
+      if (c.op == Op::kTextFrom) {
+        test.range.from = std::max(test.range.from, head);
+      } else if (head == 0) {
+        empty = true;  // nothing sorts before it
+      } else {
+        test.range.last = std::min(test.range.last, head - 1);
+      }
+    }
+    x.holds_when_found[i] = !ranged && keys.size() == first_key + 1 && keys.back().use.alone;
+    if (ranged) {
+      // Found by its days; its patterns are then tested in full.
+      for (size_t k = first_key; k < keys.size(); ++k) x.by_key[e.first + keys[k].use.condition] = 0;
+      keys.resize(first_key);
+      x.key_state[i].keyed = 0;
+      if (from <= to) x.ranges.push_back({from, to, i});
+    } else if (x.key_state[i].keyed == 0 && tested) {
+      // An entry whose text cannot lie anywhere never holds.
+      if (!empty && test.range.from <= test.range.last) tests.push_back(test);
+    } else if (x.key_state[i].keyed == 0) {
+      set_bit(x.always, i);
+      set_bit(x.always_words, i / 64);
+    }
+  }
+  // Position tests by position and length, in entry order within each.
+  std::stable_sort(tests.begin(), tests.end(), [](const Test& a, const Test& b) {
+    return a.position != b.position ? a.position < b.position : a.len < b.len;
+  });
+  x.position_groups.clear();
+  x.positions.clear();
+  for (const Test& t : tests) {
+    if (x.position_groups.empty() || x.position_groups.back().position != t.position ||
+        x.position_groups.back().len != t.len) {
+      const uint64_t mask = t.len == 0 ? 0 : ~uint64_t{0} << (8 * (8 - t.len));
+      x.position_groups.push_back({t.position, t.len, mask, static_cast<uint32_t>(x.positions.size()), 0});
+    }
+    x.positions.push_back(t.range);
+    ++x.position_groups.back().count;
+  }
+  // Distinct keys, each with its uses in entry order.
+  std::stable_sort(keys.begin(), keys.end(), [](const Found& a, const Found& b) {
+    return a.key.len != b.key.len ? a.key.len < b.key.len : a.key.bytes < b.key.bytes;
+  });
+  std::vector<Key> distinct;
+  x.key_uses.clear();
+  for (const Found& k : keys) {
+    if (distinct.empty() || distinct.back().len != k.key.len || distinct.back().bytes != k.key.bytes) {
+      Key d = k.key;
+      d.first_use = static_cast<uint32_t>(x.key_uses.size());
+      d.uses = 0;
+      distinct.push_back(d);
+    }
+    x.key_uses.push_back(k.use);
+    ++distinct.back().uses;
+  }
+  x.heads.assign(65536, 0);
+  for (const Key& k : distinct) x.heads[k.bytes & 0xFFFFu] |= static_cast<uint8_t>(1u << (k.len - 2));
+  for (uint32_t i = 0; i < n; ++i) {
+    const Entry& e = f.entries[i];
+    const unsigned char* note = reinterpret_cast<const unsigned char*>(f.text(e.note));
+    for (uint32_t p = 0; p + 1 < e.note_len && x.note_keys[i] == 0; ++p)
+      x.note_keys[i] = x.heads[note[p] | static_cast<size_t>(note[p + 1]) << 8] != 0;
+  }
+  x.slot_bits = 4;
+  while ((size_t{1} << x.slot_bits) < 2 * distinct.size()) ++x.slot_bits;
+  x.key_slots.assign(size_t{1} << x.slot_bits, Key{0, 0, 0, 0});
+  const size_t slot_mask = (size_t{1} << x.slot_bits) - 1;
+  for (const Key& k : distinct) {
+    size_t at = slot_of(k.bytes, k.len, x.slot_bits);
+    while (x.key_slots[at].len != 0) at = (at + 1) & slot_mask;
+    x.key_slots[at] = k;
+  }
+  x.range_index.build(x.ranges);
+}
+
+namespace {
+
+// Notes the keys the line (len bytes) holds at a position p from `from` on
+// with p + 1 < to; `from` grows from call to call on one line.
+// An entry is found once the keys of all its keyed conditions were seen; a
+// whole key at a character start proves its condition.
+void mark_keys(Index& x, const char* line, size_t to, size_t len, size_t from, size_t& walked) {
+  if (x.key_uses.empty()) return;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(line);
+  const uint8_t* const heads = x.heads.data();
+  const Key* const slots = x.key_slots.data();
+  const size_t slot_mask = x.key_slots.size() - 1;
+  const uint32_t this_line = x.lines;
+  // The characters begin where the pattern search steps from the start of
+  // the line: next is the first start at or after p. walked is the first
+  // start at or after the `from` of an earlier call on the same line, whose
+  // bytes up to there have not changed since.
+  while (walked < from) walked += is_sjis_lead(s[walked]) && s[walked + 1] != '\0' ? 2 : 1;
+  size_t next = walked;
+  for (size_t p = from; p + 1 < to; ++p) {
+    const bool at_start = p == next;
+    if (at_start) next += is_sjis_lead(s[p]) && s[p + 1] != '\0' ? 2 : 1;
+    const uint32_t lengths = heads[s[p] | static_cast<size_t>(s[p + 1]) << 8];
+    if (lengths == 0) continue;
+    // The bytes from p on, zeros past the end: a key longer than what is
+    // left cannot compare equal.
+    uint64_t bytes = 0;
+    memcpy(&bytes, s + p, std::min<size_t>(kMaxKey, len - p));
+    for (uint32_t rest = lengths; rest != 0; rest &= rest - 1) {
+      const uint32_t size = static_cast<uint32_t>(__builtin_ctz(rest)) + 2;
+      if (size > len - p) break;
+      const uint64_t want = bytes & low_bytes(size);
+      for (size_t at = slot_of(want, size, x.slot_bits);; at = (at + 1) & slot_mask) {
+        const Key& key = slots[at];
+        if (key.len == 0) break;
+        if (key.bytes != want || key.len != size) continue;
+        for (uint32_t u = key.first_use; u < key.first_use + key.uses; ++u) {
+          const KeyUse& use = x.key_uses[u];
+          const uint32_t e = use.entry;
+          if (use.alone) {
+            if (at_start) mark(x, e);
+            continue;
+          }
+          Index::KeyState& state = x.key_state[e];
+          if (state.line != this_line) state = {state.keyed, 0, 0, this_line};
+          const uint64_t bit = uint64_t{1} << use.condition;
+          state.seen |= bit;
+          if (use.whole && at_start) {
+            state.proved |= bit;
+            // A pattern that must not match does: the entry cannot hold.
+            if (use.negated) x.work[e / 64] &= ~(uint64_t{1} << (e % 64));
+          }
+          if (state.keyed != 0 && (state.seen & state.keyed) == state.keyed) mark(x, e);
+        }
+        break;  // the keys are distinct
+      }
+    }
+  }
+}
+
+// Marks the entries whose position comparisons hold for the line; only
+// the groups that reach past `unchanged` bytes are tested again.
+void mark_positions(Index& x, const char* line, size_t len, size_t unchanged) {
+  for (const PositionGroup& g : x.position_groups) {
+    if (unchanged > 0 && g.position >= 0 && static_cast<size_t>(g.position) + g.len <= unchanged) continue;
+    const bool inside = g.position >= 0 && static_cast<size_t>(g.position) <= len;
+    const size_t left = inside ? len - static_cast<size_t>(g.position) : 0;
+    const uint64_t text = inside ? big_endian(line + g.position, left) & g.mask : 0;
+    const PositionTest* t = x.positions.data() + g.first;
+    for (uint32_t k = 0; k < g.count; ++k) {
+      if (text >= t[k].from && text <= t[k].last) mark(x, t[k].entry);
+    }
+  }
+}
+
+// The entries whose range holds the day.
+void mark_ranges(Index& x, DayNumber day) {
+  for (const uint32_t e : x.range_index.at(day)) mark(x, e);
+}
+
+// The next entry from i on that the index found; n when there is none.
+size_t next_entry(const Index& x, size_t i, size_t n) {
+  if (i >= n) return n;
+  const uint64_t bits = x.work[i / 64] >> (i % 64);
+  if (bits != 0) return i + static_cast<size_t>(__builtin_ctzll(bits));
+  // The words after that one that may hold an entry.
+  for (size_t w = i / 64 + 1; w < x.words;) {
+    const uint64_t marked = x.work_words[w / 64] & (~uint64_t{0} << (w % 64));
+    if (marked == 0) {
+      w = (w / 64 + 1) * 64;
+      continue;
+    }
+    w = w / 64 * 64 + static_cast<size_t>(__builtin_ctzll(marked));
+    if (x.work[w] != 0) return w * 64 + static_cast<size_t>(__builtin_ctzll(x.work[w]));
+    ++w;
+  }
+  return n;
+}
+
+// Appends the notes of the entries that hold; false when one hides the line.
+// Whether condition k of entry i holds: a pattern decided by its key reads
+// what the keys of the line proved, any other condition is tested.
+bool condition_holds(const Entries& f, const Index& x, size_t i, uint32_t k, const char* line, size_t len) {
+  const uint32_t c = f.entries[i].first + k;
+  if (x.by_key[c] == 0) return holds(f, f.conditions[c], line, len);
+  const Index::KeyState& state = x.key_state[i];
+  const bool proved = k < kKeyedConditions && state.line == x.lines && (state.proved >> k & 1) != 0;
+  return proved == (f.conditions[c].op == Op::kMatch);
+}
+
+}  // namespace
+
+bool apply_indexed(const Entries& f, char* line, size_t cap) {
+  Index& x = ix;
+  // A new line: what was seen for the one before no longer counts.
+  if (++x.lines == 0) {
+    for (Index::KeyState& state : x.key_state) state.line = 0;
+    x.lines = 1;
+  }
+  std::copy(x.always.begin(), x.always.end(), x.work.begin());
+  std::copy(x.always_words.begin(), x.always_words.end(), x.work_words.begin());
+  mark_ranges(x, rendered_day);
+  size_t len = strlen(line);
+  mark_positions(x, line, len, 0);
+  size_t walked = 0;
+  mark_keys(x, line, len, len, 0, walked);
+  const size_t n = f.entries.size();
+  for (size_t i = next_entry(x, 0, n); i < n; i = next_entry(x, i + 1, n)) {
+    const Entry& e = f.entries[i];
+    bool ok = true;
+    if (x.holds_when_found[i] == 0) {
+      for (uint32_t k = 0; k < e.count && ok; ++k) ok = condition_holds(f, x, i, k, line, len);
+    }
+    if (!ok) continue;
+    if (e.kind == Note::kStop) break;
+    if (e.kind == Note::kDiscard) return false;
+    // Later entries see the line with this note; what it brings may hold
+    // their patterns, also together with the end of the line before it.
+    const size_t before = len;
+    len = append_note(f, e, line, len, cap);
+    mark_positions(x, line, len, before);
+    // Keys that begin before the note and reach into it, and those inside
+    // it if any can begin there (what of the note fits holds no other first
+    // two bytes than the whole note).
+    const size_t scan_from = before >= kMaxKey - 1 ? before - (kMaxKey - 1) : 0;
+    mark_keys(x, line, x.note_keys[i] != 0 ? len : std::min(before + 1, len), len, scan_from, walked);
+  }
+  return true;
+}
+
+}  // namespace annotate
