@@ -13,7 +13,7 @@
 #include "input/input.h"
 #include "output/annotate_entries.h"
 #include "output/range_index.h"
-#include "platform/text.h"
+#include "text/sjis.h"
 
 namespace annotate {
 namespace {
