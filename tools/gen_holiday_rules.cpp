@@ -20,7 +20,6 @@
 // force. The names become the slots of syuku in the order they first appear;
 // they are written as octal escapes of their Shift-JIS bytes, so the output
 // does not depend on the compiler's execution character set.
-#include <iconv.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +28,13 @@
 #include <string>
 #include <vector>
 
+#include "gen_support.h"
+
 namespace {
+
+using gen::octal_literal;
+using gen::split;
+using gen::to_sjis;
 
 constexpr int kNameSlots = 32;     // NameSlot syuku[32] in the settings block
 constexpr size_t kNameBytes = 16;  // a NameSlot holds 16 bytes and its NUL
@@ -47,43 +52,6 @@ struct Rule {
 [[noreturn]] void fail(const std::string& file, int line, const std::string& why) {
   std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, why.c_str());
   std::exit(1);
-}
-
-std::vector<std::string> split(const std::string& line, char sep) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    size_t at = line.find(sep, start);
-    out.push_back(line.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) break;
-    start = at + 1;
-  }
-  return out;
-}
-
-bool to_sjis(const std::string& utf8, std::string& out) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string buffer(utf8.size() * 2 + 4, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t in_left = utf8.size();
-  char* o = buffer.data();
-  size_t out_left = buffer.size();
-  const size_t r = iconv(cd, &in, &in_left, &o, &out_left);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1) || in_left != 0) return false;
-  out.assign(buffer.data(), buffer.size() - out_left);
-  return true;
-}
-
-std::string octal_literal(const std::string& bytes) {
-  std::string text;
-  char buf[8];
-  for (unsigned char b : bytes) {
-    std::snprintf(buf, sizeof buf, "\\%03o", b);
-    text += buf;
-  }
-  return text;
 }
 
 bool read_int(const std::string& text, int low, int high, int& value) {

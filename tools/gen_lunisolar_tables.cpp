@@ -8,7 +8,6 @@
 // The names are written into the generated source as the octal escapes of
 // their Shift-JIS bytes (with the UTF-8 text in a comment), so the tables do
 // not depend on the compiler's execution character set.
-#include <iconv.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "gen_support.h"
+
 namespace {
+
+using gen::octal_literal;
+using gen::to_sjis;
 
 constexpr int kEraLists = 4;
 
@@ -40,44 +44,6 @@ struct EraRow {
 [[noreturn]] void fail(const std::string& file, int line, const std::string& why) {
   std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, why.c_str());
   std::exit(1);
-}
-
-std::vector<std::string> split_tabs(const std::string& line) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    size_t tab = line.find('\t', start);
-    out.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) break;
-    start = tab + 1;
-  }
-  return out;
-}
-
-// The Shift-JIS bytes of a UTF-8 text; false when a character has none.
-bool to_sjis(const std::string& utf8, std::string& out) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::string buffer(utf8.size() * 2 + 4, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  size_t in_left = utf8.size();
-  char* o = buffer.data();
-  size_t out_left = buffer.size();
-  const size_t r = iconv(cd, &in, &in_left, &o, &out_left);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1) || in_left != 0) return false;
-  out.assign(buffer.data(), buffer.size() - out_left);
-  return true;
-}
-
-std::string octal_literal(const std::string& bytes) {
-  std::string text;
-  char buf[8];
-  for (unsigned char b : bytes) {
-    std::snprintf(buf, sizeof buf, "\\%03o", b);
-    text += buf;
-  }
-  return text;
 }
 
 bool read_long(const std::string& text, long& value) {
@@ -111,7 +77,7 @@ std::vector<YearRow> read_years(const std::string& path) {
   for (size_t i = 0; i < lines.size(); ++i) {
     const int at = static_cast<int>(i) + 2;
     if (lines[i].empty()) continue;
-    std::vector<std::string> f = split_tabs(lines[i]);
+    std::vector<std::string> f = gen::split(lines[i]);
     if (f.size() < 2) fail(path, at, "needs a year and three bytes");
     YearRow row{};
     if (!read_long(f[0], row.year)) fail(path, at, "year is not a number");
@@ -147,7 +113,7 @@ std::vector<EraRow> read_eras(const std::string& path) {
   for (size_t i = 0; i < lines.size(); ++i) {
     const int at = static_cast<int>(i) + 2;
     if (lines[i].empty()) continue;
-    std::vector<std::string> f = split_tabs(lines[i]);
+    std::vector<std::string> f = gen::split(lines[i]);
     if (f.size() != 10) fail(path, at, "needs ten fields");
     EraRow row{};
     long list = 0, index = 0;
