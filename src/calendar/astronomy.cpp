@@ -66,10 +66,14 @@ double nutation_longitude(double T) {
   const double Mp = 134.96298 + 477198.867398 * T + 0.0086972 * T2 + T3 / 56250.0;
   const double F = 93.27191 + 483202.017538 * T - 0.0036825 * T2 + T3 / 327270.0;
   const double Om = 125.04452 - 1934.136261 * T + 0.0020708 * T2 + T3 / 450000.0;
+  // The arguments reduced once: each term's sum of them (small multiples)
+  // then stays within a few thousand degrees, which sin takes as it is.
+  const double Dr = norm360(D) * kDeg, Mr = norm360(M) * kDeg, Mpr = norm360(Mp) * kDeg, Fr = norm360(F) * kDeg,
+               Omr = norm360(Om) * kDeg;
   double sum = 0;
   for (const NutationTerm& n : kNutation) {
-    const double arg = n.arg[0] * D + n.arg[1] * M + n.arg[2] * Mp + n.arg[3] * F + n.arg[4] * Om;
-    sum += (n.s0 + n.s1 * T) * std::sin(norm360(arg) * kDeg);
+    const double arg = n.arg[0] * Dr + n.arg[1] * Mr + n.arg[2] * Mpr + n.arg[3] * Fr + n.arg[4] * Omr;
+    sum += (n.s0 + n.s1 * T) * std::sin(arg);
   }
   return sum * 1.0e-4 / 3600.0;
 }
@@ -105,18 +109,29 @@ double solar_rate(double jde) {
 }
 
 // JDE of the instant the longitude equals degrees, starting from jde. The
-// rate is good to 0.1%, so after a step below the tolerance the instant is
-// within a thousandth of that step: the coarse stage, which only seeds the
-// other, stops below 9 s (error under 0.01 s against its own terms), the
-// final stage below 0.9 s (error under a millisecond).
+// rate is good to 0.1%, so after a step the instant is within a thousandth
+// of that step. The coarse stage, which only seeds the other, stops below
+// 9 s (within 0.01 s of its own solution). The final stage stops below
+// 0.9 s (within a millisecond); before that, a step below 43 s ends it too
+// when its error bound leaves the instant on the same side of every
+// half-minute of UT: the minute the instant is shown at and the day it
+// falls on are then those of the converged instant.
 constexpr double kCoarseTolerance = 1.0e-4;  // days
 constexpr double kFinalTolerance = 1.0e-5;   // days
+constexpr double kShownTolerance = 5.0e-4;   // days
+constexpr double kHalfMinute = 30.0 / 86400.0;
 double solar_instant_tt(double degrees, double jde, Terms terms) {
   const double tolerance = terms == Terms::coarse ? kCoarseTolerance : kFinalTolerance;
   for (int i = 0; i < 8; ++i) {
     const double step = wrap180(degrees - solar_longitude(jde, terms)) / solar_rate(jde);
     jde += step;
-    if (std::fabs(step) < tolerance) break;
+    const double size = std::fabs(step);
+    if (size < tolerance) break;
+    if (terms != Terms::coarse && size < kShownTolerance) {
+      const double half_minutes = (tt_to_ut(jde) - 0.5) / kHalfMinute;
+      const double margin = std::fabs(half_minutes - std::round(half_minutes)) * kHalfMinute;
+      if (margin > 2.0e-3 * size) break;
+    }
   }
   return jde;
 }
@@ -136,8 +151,9 @@ double lunar_longitude_deg(double jde) {
   const double Dr = norm360(D), Mr = norm360(M), Mpr = norm360(Mp), Fr = norm360(F);
   double sum = 0;
   for (const MoonTerm& t : kMoonLongitude) {
+    // The arguments are reduced: their small multiples need no reduction.
     const double arg = t.arg[0] * Dr + t.arg[1] * Mr + t.arg[2] * Mpr + t.arg[3] * Fr;
-    double c = t.l * std::sin(norm360(arg) * kDeg);
+    double c = t.l * std::sin(arg * kDeg);
     const int m = t.arg[1] < 0 ? -t.arg[1] : t.arg[1];
     if (m == 1) c *= E;
     if (m == 2) c *= E * E;
