@@ -12,42 +12,36 @@
 set -u
 bin=$(realpath "${1:?usage: run_days.sh BINARY}")
 cd "$(dirname "$0")"
-trim() {
-  local s=$1
-  s=${s#"${s%%[![:space:]]*}"}
-  printf '%s' "${s%"${s##*[![:space:]]}"}"
-}
+. ./table_rows.sh
 passed=0 failed=0
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
-for table in days/*.table; do
-  line_no=0
-  while IFS= read -r row || [ -n "$row" ]; do
-    line_no=$((line_no + 1))
-    case $row in '' | '#'*) continue ;; esac
-    IFS='|' read -r words days status want_err <<<"$row"
-    days=$(trim "$days")
-    status=$(trim "${status:-}")
-    status=${status:-0}
-    want_err=$(trim "${want_err:-}")
-    [ "$days" = "-" ] && days=""
-    eval "set -- $words"
-    out=$(env -i PATH="$PATH" LANG=C.UTF-8 "$bin" /d "$@" 2>"$err" </dev/null)
-    got_status=$?
-    got_days=$(printf '%s\n' "$out" | awk 'NF >= 2 { printf "%s%s", sep, $2; sep = " " }')
-    why=""
-    [ "$got_status" = "$status" ] || why="status $got_status, expected $status;"
-    [ "$got_days" = "$days" ] || why="$why days '$got_days', expected '$days';"
-    if [ -n "$want_err" ] && ! grep -qF -- "$want_err" "$err"; then
-      why="$why stderr lacks '$want_err': $(cat "$err")"
-    fi
-    if [ -z "$why" ]; then
-      passed=$((passed + 1))
-    else
-      failed=$((failed + 1))
-      echo "FAIL $table:$line_no ($words): $why"
-    fi
-  done <"$table"
-done
+check_row() {
+  local table=$1 line_no=$2 row=$3
+  IFS='|' read -r words days status want_err <<<"$row"
+  days=$(trim "$days")
+  status=$(trim "${status:-}")
+  status=${status:-0}
+  want_err=$(trim "${want_err:-}")
+  [ "$days" = "-" ] && days=""
+  eval "set -- $words"
+  out=$(env -i PATH="$PATH" LANG=C.UTF-8 "$bin" /d "$@" 2>"$err" </dev/null)
+  got_status=$?
+  got_days=$(printf '%s\n' "$out" | awk 'NF >= 2 { printf "%s%s", sep, $2; sep = " " }')
+  why=""
+  [ "$got_status" = "$status" ] || why="status $got_status, expected $status;"
+  [ "$got_days" = "$days" ] || why="$why days '$got_days', expected '$days';"
+  if [ -n "$want_err" ] && ! grep -qF -- "$want_err" "$err"; then
+    why="$why stderr lacks '$want_err': $(cat "$err")"
+  fi
+  if [ -z "$why" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL $table:$line_no ($words): $why"
+  fi
+}
+
+for_each_row 'days/*.table' check_row
 echo "$passed passed, $failed failed"
 [ $failed = 0 ]

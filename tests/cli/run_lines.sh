@@ -13,49 +13,43 @@
 set -u
 bin=$(realpath "${1:?usage: run_lines.sh BINARY}")
 cd "$(dirname "$0")"
-trim() {
-  local s=$1
-  s=${s#"${s%%[![:space:]]*}"}
-  printf '%s' "${s%"${s##*[![:space:]]}"}"
-}
+. ./table_rows.sh
 passed=0 failed=0
 err=$(mktemp)
 trap 'rm -f "$err"' EXIT
-for table in lines/*.table; do
-  line_no=0
-  while IFS= read -r row || [ -n "$row" ]; do
-    line_no=$((line_no + 1))
-    case $row in '' | '#'*) continue ;; esac
-    IFS='|' read -r words output status want_err <<<"$row"
-    output=$(trim "$output")
-    status=$(trim "${status:-}")
-    status=${status:-0}
-    want_err=$(trim "${want_err:-}")
-    if [ "$output" = "-" ]; then
-      expected=x
-    else
-      eval "expected=$output"
-      expected="$expected"$'\n'x
-    fi
-    eval "set -- $words"
-    actual=$(env -i PATH="$PATH" LANG=C.UTF-8 "$bin" "$@" 2>"$err" </dev/null; echo "x$?")
-    got_status=${actual##*x}
-    actual=${actual%x*}x
-    why=""
-    [ "$got_status" = "$status" ] || why="status $got_status, expected $status;"
-    if [ "$actual" != "$expected" ]; then
-      why="$why stdout differs:"$'\n'"$(diff <(printf '%s' "$expected") <(printf '%s' "$actual"))"
-    fi
-    if [ -n "$want_err" ] && ! grep -qF -- "$want_err" "$err"; then
-      why="$why stderr lacks '$want_err': $(cat "$err")"
-    fi
-    if [ -z "$why" ]; then
-      passed=$((passed + 1))
-    else
-      failed=$((failed + 1))
-      echo "FAIL $table:$line_no ($(trim "$words")): $why"
-    fi
-  done <"$table"
-done
+check_row() {
+  local table=$1 line_no=$2 row=$3
+  IFS='|' read -r words output status want_err <<<"$row"
+  output=$(trim "$output")
+  status=$(trim "${status:-}")
+  status=${status:-0}
+  want_err=$(trim "${want_err:-}")
+  if [ "$output" = "-" ]; then
+    expected=x
+  else
+    eval "expected=$output"
+    expected="$expected"$'\n'x
+  fi
+  eval "set -- $words"
+  actual=$(env -i PATH="$PATH" LANG=C.UTF-8 "$bin" "$@" 2>"$err" </dev/null; echo "x$?")
+  got_status=${actual##*x}
+  actual=${actual%x*}x
+  why=""
+  [ "$got_status" = "$status" ] || why="status $got_status, expected $status;"
+  if [ "$actual" != "$expected" ]; then
+    why="$why stdout differs:"$'\n'"$(diff <(printf '%s' "$expected") <(printf '%s' "$actual"))"
+  fi
+  if [ -n "$want_err" ] && ! grep -qF -- "$want_err" "$err"; then
+    why="$why stderr lacks '$want_err': $(cat "$err")"
+  fi
+  if [ -z "$why" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL $table:$line_no ($(trim "$words")): $why"
+  fi
+}
+
+for_each_row 'lines/*.table' check_row
 echo "$passed passed, $failed failed"
 [ $failed = 0 ]
