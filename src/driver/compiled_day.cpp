@@ -14,6 +14,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "driver/compiled_almanac.h"
 #include "driver/compiled_columns.h"
 #include "driver/compiled_line.h"
 #include "driver/driver.h"
@@ -58,7 +59,7 @@ struct DayNumberItem {
   DayAfter after[kDayCycle];
 };
 
-enum class Op : uint8_t { kFrame, kSolar, kDayNumber, kEra, kLetter };
+enum class Op : uint8_t { kFrame, kSolar, kDayNumber, kEra, kLetter, kKyureki, kTerms };
 struct Item {
   Op op;
   char c;         // kFrame: the character and its count
@@ -87,6 +88,10 @@ struct Program {
   size_t era_count;
   bool day_number_used;
   DayNumberItem day_number;
+  bool kyureki_used;
+  KyurekiItem kyureki;
+  bool terms_used;
+  TermsItem terms;
 };
 
 // The four texts a day can have: with or without the header and footer.
@@ -146,6 +151,14 @@ bool add_letter(Program& p, const char* at) {
     d.built = false;
     for (DayAfter& a : d.after) a.state = 0;
     item.op = Op::kDayNumber;
+  } else if (upper == 'K' && !p.kyureki_used) {
+    p.kyureki_used = true;
+    start_kyureki(p.kyureki, letter);
+    item.op = Op::kKyureki;
+  } else if (upper == 'S' && !p.terms_used) {
+    p.terms_used = true;
+    start_terms(p.terms, letter);
+    item.op = Op::kTerms;
   }
   p.items[p.count++] = item;
   return true;
@@ -160,6 +173,8 @@ bool compile(Program& p) {
   p.solar_count = 0;
   p.era_count = 0;
   p.day_number_used = false;
+  p.kyureki_used = false;
+  p.terms_used = false;
   for (const char* c = p.text; *c;) {
     const char ch = *c;
     if (ch == ':') {
@@ -312,6 +327,12 @@ bool compiled_day(const char* layout, bool with_header, bool with_footer, DayNum
         break;
       case Op::kEra:
         print_era(p.era[item.slot], p.text + item.at, day, step);
+        break;
+      case Op::kKyureki:
+        print_kyureki(p.kyureki, p.text + item.at, day, step);
+        break;
+      case Op::kTerms:
+        print_terms(p.terms, p.text + item.at, day, step);
         break;
       case Op::kLetter:
         render_letter(p.text + item.at, day, step);

@@ -20,11 +20,16 @@ void outside_years() {
   warn("二十四節気・雑節・祝日は %d 年から %d 年までです\n", kAlmanacFirstYear, kAlmanacLastYear);
 }
 
-// The name of entry e of the sun's term days: entry 0 is the 冬至 of the
-// year before, entry k + 1 term k of the year.
-const char* term_name(int e) { return settings.sekki[e == 0 ? kTerms - 1 : e - 1]; }
+const char* term_name(int e) { return solar_term_name(e); }
 
 }  // namespace
+
+// Entry 0 is the 冬至 of the year before, entry k + 1 term k of the year.
+const char* solar_term_name(int e) { return settings.sekki[e == 0 ? kTerms - 1 : e - 1]; }
+
+const AlmanacYear* almanac_year_of(DayNumber day) {
+  return almanac_year_for(day, almanac_cache) ? &almanac_cache : nullptr;
+}
 
 void solar_terms_column(int letter, DayNumber day) {
   if (!almanac_year_for(day, almanac_cache)) return outside_years();

@@ -18,28 +18,32 @@ void append(char* field, size_t& len, const char* src) {
 
 }  // namespace
 
+void kyureki_texts(const LunisolarDate& date, KyurekiTexts& out) {
+  const int m = date.month < 0 ? -date.month : date.month;
+  memset(out.symbol, 0, sizeof out.symbol);
+  const size_t k = static_cast<size_t>(date.month + 12);
+  if (k * 3 + 3 <= strnlen(settings.wmsym, kTextSlot - 1)) memcpy(out.symbol, settings.wmsym + 3 * k, 3);
+
+  memset(out.name, 0, sizeof out.name);
+  if ((settings.lunisolar_flags & 4) != 0 && m >= 1 && m <= 12) {
+    size_t len = 0;
+    append(out.name, len, date.month < 0 ? settings.dfmt[kLeapMonthPrefix] : settings.dfmt[kMonthPrefix]);
+    append(out.name, len, settings.wam[m - 1]);
+    append(out.name, len, " ");
+    while (len < 10) out.name[len++] = ' ';
+    out.name[len] = '\0';
+  }
+  out.rokuyo = settings.rokuyo[rokuyo_index(date.month, date.mday)];
+}
+
 void kyureki_column(DayNumber day) {
   LunisolarDate date;
   if (!kyureki_date(day, date)) return;
-  const int m = date.month < 0 ? -date.month : date.month;
-
-  char symbol[4] = {};
-  const size_t k = static_cast<size_t>(date.month + 12);
-  if (k * 3 + 3 <= strnlen(settings.wmsym, kTextSlot - 1)) memcpy(symbol, settings.wmsym + 3 * k, 3);
-
-  char name[kField] = {};
-  if ((settings.lunisolar_flags & 4) != 0 && m >= 1 && m <= 12) {
-    size_t len = 0;
-    append(name, len, date.month < 0 ? settings.dfmt[kLeapMonthPrefix] : settings.dfmt[kMonthPrefix]);
-    append(name, len, settings.wam[m - 1]);
-    append(name, len, " ");
-    while (len < 10) name[len++] = ' ';
-    name[len] = '\0';
-  }
-  const char* rokuyo = settings.rokuyo[rokuyo_index(date.month, date.mday)];
+  KyurekiTexts t;
+  kyureki_texts(date, t);
   if (column_modes.per_line) {
-    outf(settings.kfmt[kKyurekiLong], settings.kname, date.year, symbol, date.mday, name, rokuyo);
+    outf(settings.kfmt[kKyurekiLong], settings.kname, date.year, t.symbol, date.mday, t.name, t.rokuyo);
   } else {
-    outf(settings.kfmt[kKyurekiShort], " K ", date.year, symbol, date.mday, name, rokuyo);
+    outf(settings.kfmt[kKyurekiShort], " K ", date.year, t.symbol, date.mday, t.name, t.rokuyo);
   }
 }

@@ -119,11 +119,29 @@ void era_lines(int letter, DayNumber day, RepeatStep step, EraLines& out);
 void daisho_line();
 // The 旧暦 column (K): the lunisolar date and its 六曜.
 void kyureki_column(DayNumber day);
+struct LunisolarDate;
+struct AlmanacYear;
+// The texts of the 旧暦 line of a date besides its year and day: the month
+// symbol, the month name (empty unless the lunisolar flags ask for it) and
+// the 六曜. The symbol and the name follow from the month alone, the 六曜
+// from the month and the day.
+struct KyurekiTexts {
+  char symbol[4];
+  char name[kField];
+  const char* rokuyo;
+};
+void kyureki_texts(const LunisolarDate& date, KyurekiTexts& out);
 
 // The almanac columns: solar terms and seasonal days (S: every day, s: on
 // their days) and national holidays (Y: every day, y: on holidays).
 void solar_terms_column(int letter, DayNumber day);
 void holiday_column(int letter, DayNumber day);
+// The almanac year that holds the day, from the S column's record (computed
+// when the day lies in another year); nullptr outside the almanac's years.
+const AlmanacYear* almanac_year_of(DayNumber day);
+// The name of entry e of a year's sun term days (entry 0: the 冬至 of the
+// year before).
+const char* solar_term_name(int e);
 
 // Day-count and difference columns.
 void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day);

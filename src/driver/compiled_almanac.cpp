@@ -1,0 +1,100 @@
+// The 旧暦 and solar-term columns of the compiled day (compiled_almanac.h).
+#include "driver/compiled_almanac.h"
+
+#include "calendar/almanac.h"
+#include "driver/compiled_day.h"
+#include "input/input.h"
+#include "lunisolar/computed.h"
+#include "output/output.h"
+#include "platform/platform.h"
+#include "text/sjis.h"
+
+namespace compiled {
+
+namespace {
+
+// Sends the line put together from a kept split line; false (nothing
+// sent) when it is too long to compile.
+bool send_line(Line& l, const SplitLine& split, const int64_t* values) {
+  if (!assemble(l, split, values)) {
+    l.split = nullptr;
+    return false;
+  }
+  out_write_encoded(l.bytes, l.len);
+  ++compiled_lines_printed;
+  return true;
+}
+
+}  // namespace
+
+void start_kyureki(KyurekiItem& k, int letter) {
+  k.letter = letter;
+  for (auto& month : k.kept) {
+    for (KyurekiItem::Kept& e : month) e.state = 0;
+  }
+  k.line.split = nullptr;
+}
+
+void start_terms(TermsItem& t, int letter) {
+  t.letter = letter;
+  for (TermsItem::Kept& e : t.kept) e.state = 0;
+  t.line.split = nullptr;
+}
+
+void print_kyureki(KyurekiItem& k, const char* at, DayNumber day, RepeatStep step) {
+  rendered_day = day;
+  if (!in_range(day, k.letter, settings.kv, settings.Kv)) return;
+  if (!output_pending()) {
+    LunisolarDate date;
+    if (!kyureki_date(day, date)) return;
+    if (date.month >= -12 && date.month <= 12) {
+      // No setting changes while the compiled day runs, so the texts of a
+      // month and 六曜 are those the split line was made from.
+      KyurekiItem::Kept& e = k.kept[date.month + 12][rokuyo_index(date.month, date.mday)];
+      if (e.state == 0) {
+        KyurekiTexts t;
+        kyureki_texts(date, t);
+        const FmtArg args[] = {fmt_arg(settings.kname), fmt_arg(date.year), fmt_arg(t.symbol),
+                               fmt_arg(date.mday),      fmt_arg(t.name),    fmt_arg(t.rokuyo)};
+        static constexpr size_t kFields[] = {1, 3};
+        e.state = split_line(e.split, settings.kfmt[kKyurekiLong], args, 6, kFields, 2, "", 0) ? 1 : 2;
+      }
+      if (e.state == 1) {
+        const int64_t values[] = {date.year, date.mday};
+        if (send_line(k.line, e.split, values)) return;
+      }
+    }
+  }
+  render_letter(at, day, step);
+}
+
+void print_terms(TermsItem& t, const char* at, DayNumber day, RepeatStep step) {
+  rendered_day = day;
+  if (!output_pending()) {
+    const AlmanacYear* a = almanac_year_of(day);
+    if (a != nullptr) {
+      const int i = day - a->first;
+      const int e = a->term[i];
+      if (a->sun.term_day[e] != day && a->seasonal[i] == 0 && e < kTermEntries) {
+        if (t.letter != 'S') return;  // s: nothing on such a day
+        const int64_t count = int64_t{day} - a->sun.term_day[e] + 1;
+        TermsItem::Kept& kept = t.kept[e];
+        if (kept.state == 0) {
+          const FmtArg args[] = {fmt_arg(solar_term_name(e)), fmt_arg(count)};
+          static constexpr size_t kFields[] = {1};
+          kept.state = split_line(kept.split, settings.sfmt[kTermInForce], args, 2, kFields, 1, "\n", 1) ? 1 : 2;
+        }
+        if (kept.state == 1) {
+          if (t.line.split == &kept.split) {
+            if (send_with_last(t.line, count)) return;
+          } else if (send_line(t.line, kept.split, &count)) {
+            return;
+          }
+        }
+      }
+    }
+  }
+  render_letter(at, day, step);
+}
+
+}  // namespace compiled

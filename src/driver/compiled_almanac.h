@@ -1,0 +1,45 @@
+// The 旧暦 column (K) and the solar-term column (S) of the compiled day.
+// The 旧暦 line of a day is its year and day of the month between texts
+// that follow from the month and the 六曜 alone, so a split line is kept for
+// each month (leap months apart) and 六曜 met; the solar-term line of a day
+// without a term or seasonal day is the count of days since the term in
+// force, kept split for each term. Term days, seasonal days, the compact
+// layout and anything the split refuses go to the general path.
+#pragma once
+
+#include <cstdint>
+
+#include "calendar/calendar.h"
+#include "driver/compiled_line.h"
+#include "driver/driver.h"
+
+namespace compiled {
+
+struct KyurekiItem {
+  int letter;
+  // By the month + 12 (leap months negative) and the 六曜.
+  struct Kept {
+    uint8_t state;  // 0: not made yet, 1: split, 2: printed by the general path
+    SplitLine split;
+  } kept[25][6];
+  Line line;
+};
+
+constexpr int kTermEntries = 25;  // the entries of a year's sun term days
+struct TermsItem {
+  int letter;
+  struct Kept {
+    uint8_t state;
+    SplitLine split;
+  } kept[kTermEntries];
+  Line line;
+};
+
+void start_kyureki(KyurekiItem& k, int letter);
+void start_terms(TermsItem& t, int letter);
+
+// Print the column for the day; at is where the letter lies in the text.
+void print_kyureki(KyurekiItem& k, const char* at, DayNumber day, RepeatStep step);
+void print_terms(TermsItem& t, const char* at, DayNumber day, RepeatStep step);
+
+}  // namespace compiled
