@@ -32,7 +32,7 @@ void start_kyureki(KyurekiItem& k, int letter) {
   for (auto& month : k.kept) {
     for (KyurekiItem::Kept& e : month) e.state = 0;
   }
-  k.line.split = nullptr;
+  for (Line& l : k.line) l.split = nullptr;
 }
 
 void start_terms(TermsItem& t, int letter) {
@@ -50,7 +50,8 @@ void print_kyureki(KyurekiItem& k, const char* at, DayNumber day, RepeatStep ste
     if (date.month >= -12 && date.month <= 12) {
       // No setting changes while the compiled day runs, so the texts of a
       // month and 六曜 are those the split line was made from.
-      KyurekiItem::Kept& e = k.kept[date.month + 12][rokuyo_index(date.month, date.mday)];
+      const int r = rokuyo_index(date.month, date.mday);
+      KyurekiItem::Kept& e = k.kept[date.month + 12][r];
       if (e.state == 0) {
         KyurekiTexts t;
         kyureki_texts(date, t);
@@ -60,8 +61,14 @@ void print_kyureki(KyurekiItem& k, const char* at, DayNumber day, RepeatStep ste
         e.state = split_line(e.split, settings.kfmt[kKyurekiLong], args, 6, kFields, 2, "", 0) ? 1 : 2;
       }
       if (e.state == 1) {
-        const int64_t values[] = {date.year, date.mday};
-        if (send_line(k.line, e.split, values)) return;
+        Line& l = k.line[r];
+        if (l.split == &e.split && k.line_year[r] == date.year) {
+          if (send_with_last(l, date.mday)) return;
+        } else {
+          const int64_t values[] = {date.year, date.mday};
+          k.line_year[r] = date.year;
+          if (send_line(l, e.split, values)) return;
+        }
       }
     }
   }

@@ -22,7 +22,10 @@ struct KyurekiItem {
     uint8_t state;  // 0: not made yet, 1: split, 2: printed by the general path
     SplitLine split;
   } kept[25][6];
-  Line line;
+  // A line for each 六曜 with the year it was put together for: six days
+  // later the same month's line differs from it in the day's digits only.
+  Line line[6];
+  int32_t line_year[6];
 };
 
 constexpr int kTermEntries = 25;  // the entries of a year's sun term days

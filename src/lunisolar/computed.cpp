@@ -52,24 +52,62 @@ int month_holding(const Span& s, DayNumber day) {
   return s.count;
 }
 
+// The JST day of new moon k, kept for the last days asked: neighbouring
+// spans share their boundary months, and finding a span's first month
+// asks for the days it then takes again.
+constexpr int kMoonMemo = 32;
+struct MoonDay {
+  int32_t k = INT32_MIN;
+  DayNumber day = 0;
+};
+MoonDay moon_memo[kMoonMemo];
+
+DayNumber moon_day(int32_t k) {
+  MoonDay& m = moon_memo[static_cast<uint32_t>(k) % kMoonMemo];
+  if (m.k != k) m = {k, astro::new_moon_jst_day(k)};
+  return m.day;
+}
+
+// The month (lunation number) that holds a day.
+int32_t month_of(DayNumber day) {
+  int32_t k = astro::lunation_nearest(day);
+  while (moon_day(k) > day) --k;
+  while (moon_day(k + 1) <= day) ++k;
+  return k;
+}
+
+// The 冬至 of a year and the month that holds it, kept for the last years
+// asked: a span begins at the 冬至 the span before it ends at.
+struct Winter {
+  int32_t year = INT32_MIN;
+  DayNumber day = 0;
+  int32_t month = 0;
+};
+constexpr int kWinterMemo = 4;
+Winter winter_memo[kWinterMemo];
+
+const Winter& winter(int32_t year) {
+  Winter& w = winter_memo[static_cast<uint32_t>(year) % kWinterMemo];
+  if (w.year != year) {
+    const DayNumber day = astro::solar_longitude_jst_day(270.0, civil_day(year, 12, 21));
+    w = {year, day, month_of(day)};
+  }
+  return w;
+}
+
 void compute_span(Span& s, int32_t year) {
   s = Span{};
   s.year = year;
   // 冬至 of the year before and of the year, and the months that hold them.
-  const DayNumber w0 = astro::solar_longitude_jst_day(270.0, civil_day(year - 1, 12, 21));
-  const DayNumber w1 = astro::solar_longitude_jst_day(270.0, civil_day(year, 12, 21));
-  auto month_of = [](DayNumber day) {
-    int32_t k = astro::lunation_nearest(day);
-    while (astro::new_moon_jst_day(k) > day) --k;
-    while (astro::new_moon_jst_day(k + 1) <= day) ++k;
-    return k;
-  };
-  const int32_t k0 = month_of(w0);
-  const int32_t k1 = month_of(w1);
+  const Winter before = winter(year - 1);
+  const Winter end = winter(year);
+  const DayNumber w0 = before.day;
+  const int32_t k0 = before.month;
+  const int32_t k1 = end.month;
   const int32_t count = k1 - k0;
   if (count < 12 || count > kMaxMonths) return;  // no such sky: left invalid
   s.count = count;
-  for (int i = 0; i <= count; ++i) s.start[i] = astro::new_moon_jst_day(k0 + i);
+  for (int i = 0; i <= count; ++i) s.start[i] = moon_day(k0 + i);
   for (int i = 0; i < count; ++i) {
     if (s.start[i + 1] <= s.start[i]) return;
   }
