@@ -187,12 +187,13 @@ DayNumber table_end() {
   return table_new_year(last) + lunisolar_year_length(lunisolar_table[last - lunisolar_first_year]);
 }
 
-bool table_date(DayNumber day, LunisolarDate& out) {
+bool table_date(DayNumber day, LunisolarDate& out, int16_t& length) {
   if (day < table_new_year(lunisolar_first_year) || day >= table_end()) return false;
   int32_t y = civil_year(day);
   if (y >= lunisolar_end_year) y = lunisolar_end_year - 1;
   if (day < table_new_year(y)) --y;
-  int16_t month = 0, mday = 0, length = 0;
+  int16_t month = 0, mday = 0;
+  length = 0;
   if (!lunisolar_month_day(lunisolar_table[y - lunisolar_first_year], day - table_new_year(y), month, mday, length))
     return false;
   out = {y, month, mday};
@@ -262,11 +263,51 @@ bool computed_lunisolar_year(int32_t year, DayNumber& new_year, int& leap_month)
   return true;
 }
 
-bool kyureki_date(DayNumber day, LunisolarDate& out) {
-  if (table_date(day, out)) return true;
-  if (day >= table_new_year(lunisolar_first_year) && day < civil_day(lunisolar_end_year, 1, 1)) return false;
+namespace {
+
+// The K column's last date: the next day, while it lies before limit (the
+// end of the month, of the table or of the computed days before the table),
+// is the next day of the same month.
+struct KyurekiMemo {
+  DayNumber day = 0;
+  DayNumber limit = 0;  // none when not above day
+  LunisolarDate date = {};
+};
+KyurekiMemo kyureki_memo;
+
+bool kyureki_date_of(DayNumber day, LunisolarDate& out, DayNumber& limit) {
   int16_t length = 0;
-  return computed_lunisolar_date(day, out, length);
+  if (table_date(day, out, length)) {
+    limit = day - out.mday + 1 + length;
+    return true;
+  }
+  const DayNumber table_start = table_new_year(lunisolar_first_year);
+  if (day >= table_start && day < civil_day(lunisolar_end_year, 1, 1)) return false;
+  if (!computed_lunisolar_date(day, out, length)) return false;
+  limit = day - out.mday + 1 + length;
+  if (day < table_start && table_start < limit) limit = table_start;
+  const DayNumber end = civil_day(kEndYear, 1, 1);
+  if (end < limit) limit = end;
+  return true;
+}
+
+}  // namespace
+
+bool kyureki_date(DayNumber day, LunisolarDate& out) {
+  KyurekiMemo& m = kyureki_memo;
+  if (day == m.day + 1 && day < m.limit) {
+    m.day = day;
+    ++m.date.mday;
+    out = m.date;
+    return true;
+  }
+  DayNumber limit = 0;
+  if (!kyureki_date_of(day, out, limit)) {
+    m.limit = m.day;  // none
+    return false;
+  }
+  m = {day, limit, out};
+  return true;
 }
 
 DayNumber kyureki_to_day(int32_t year, int16_t month, int16_t day) {
