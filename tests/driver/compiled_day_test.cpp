@@ -113,6 +113,26 @@ const Case kCases[] = {
     {"2019 4 1 *(100) /wg", true},   // a new era within a month
     {"2000 1 1 *(2000) /MmUuBbR", true},
     {"2000 1 1 *(2000) /AaCcEeKkLlOoPpQqSsTtVvXxYyZz", true},
+    // The 旧暦 and almanac columns: year ends and leap months (2033 has the
+    // 閏11 of the 冬至 reading), the end of the year table in 1873, its
+    // start in 593, the ends of the computed and of the almanac years, and
+    // runs in steps, backwards and between frame lines.
+    {"1850 1 1 *(20000) /K", true},
+    {"1872 6 1 *(2000) /k", true},
+    {"2020 1 1 *(6000) /gK", true},
+    {"592 6 1 *(1000) /Kg", true},
+    {"-4001 6 1 *(3000) /Kk", true},
+    {"7998 6 1 *(1000) /gK", true},
+    {"1990 1 1 *(20000) /S", true},
+    {"1990 1 1 *(5000) /s", false},  // only term and seasonal days: the walk
+    {"1990 1 1 *(5000) /Yy", true},
+    {"-1001 6 1 *(2000) /SsYy", true},
+    {"2998 6 1 *(2000) /gSY", true},
+    {"2000 1 1 *(3000) /(KSY)", false},  // compact columns: the walk
+    {"2000 1 1 *(3000) /gKSYksy", true},
+    {"2000 1 1 *3(3000) /KS", true},
+    {"2000 1 1 *-1(3000) /KSk", true},
+    {"2030 1 1 *(2000) /=K-S_Y", true},
     {"2000 1 1 *(1000) /=g-i_j~f", true},
     {"2000 1 1 *(1000) /=g-i_j~f?", false},  // the banner: the walk
     {"2000 1 1 *(1000) /=5g-0i:3j=12", true},
