@@ -109,16 +109,20 @@ double solar_rate(double jde) {
 }
 
 // JDE of the instant the longitude equals degrees, starting from jde. The
-// rate is good to 0.1%, so after a step the instant is within a thousandth
-// of that step. The coarse stage, which only seeds the other, stops below
-// 9 s (within 0.01 s of its own solution). The final stage stops below
-// 0.9 s (within a millisecond); before that, a step below 43 s ends it too
-// when its error bound leaves the instant on the same side of every
-// half-minute of UT: the minute the instant is shown at and the day it
-// falls on are then those of the converged instant.
+// rate is good to 0.1% near J2000 and to a few tenths of a percent in the
+// years far from it (the eccentricity of the equation of the centre is
+// that of J2000), so after a step the instant is within 1% of that step.
+// The coarse stage, which only seeds the other, stops below 9 s (within
+// 0.01 s of its own solution). The final stage stops below 0.9 s (within a
+// millisecond); before that, a step below a quarter of an hour (the
+// first step from the coarse seed, as a rule) ends it too when its error
+// bound leaves the instant on the same side of every half-minute of UT:
+// the minute the instant is shown at and the day it falls on are then
+// those of the converged instant, after one evaluation of the series.
 constexpr double kCoarseTolerance = 1.0e-4;  // days
 constexpr double kFinalTolerance = 1.0e-5;   // days
-constexpr double kShownTolerance = 5.0e-4;   // days
+constexpr double kShownTolerance = 1.0e-2;   // days
+constexpr double kStepErrorBound = 1.0e-2;   // of the step
 constexpr double kHalfMinute = 30.0 / 86400.0;
 double solar_instant_tt(double degrees, double jde, Terms terms) {
   const double tolerance = terms == Terms::coarse ? kCoarseTolerance : kFinalTolerance;
@@ -130,7 +134,7 @@ double solar_instant_tt(double degrees, double jde, Terms terms) {
     if (terms != Terms::coarse && size < kShownTolerance) {
       const double half_minutes = (tt_to_ut(jde) - 0.5) / kHalfMinute;
       const double margin = std::fabs(half_minutes - std::round(half_minutes)) * kHalfMinute;
-      if (margin > 2.0e-3 * size) break;
+      if (margin > kStepErrorBound * size) break;
     }
   }
   return jde;
