@@ -117,6 +117,32 @@ TEST(Astronomy, TruncationErrorAgainstFullSeries) {
   EXPECT_LT(worst_instant, 8.5);
 }
 
+// The search for an instant stops as soon as its error bound leaves the
+// instant within one half-minute of UT: the instant it returns must lie in
+// the same half-minute (so the same JST minute and day) as the instant the
+// same series converges to, in every term of years across the almanac's
+// range, far from J2000 too, where the rate the steps use is least exact.
+TEST(Astronomy, EarlyStopKeepsTheHalfMinuteOfTheConvergedInstant) {
+  int instants = 0;
+  for (int y = -999; y <= 2999; y += 1) {
+    for (int term = 0; term < 24; ++term) {
+      const double degrees = term * 15.0;
+      const double ut = astro::solar_longitude_instant(degrees, jdn(y, 1, 1) + (degrees + 80) / 360.0 * 365.2422);
+      double jde = astro::ut_to_tt(ut);
+      for (int i = 0; i < 40; ++i) {
+        const double step = std::remainder(degrees - astro::apparent_solar_longitude(jde), 360.0) / (360 / 365.2422);
+        jde += step;
+        if (std::fabs(step) < 1e-11) break;
+      }
+      const double converged = astro::tt_to_ut(jde);
+      EXPECT_EQ(std::floor((ut - 0.5) * 2880), std::floor((converged - 0.5) * 2880))
+          << y << " " << degrees << ": " << seconds_between(ut, converged) << " s from the converged instant";
+      ++instants;
+    }
+  }
+  EXPECT_GT(instants, 13000);
+}
+
 // The day of every 中気 and new moon 1873-2100 from the estimates (taken when
 // far from midnight) is the day of the full instant; the estimates' errors.
 TEST(Astronomy, DayEstimatesGiveTheDaysOfTheFullInstants) {
