@@ -40,7 +40,8 @@ struct SolarItem {
 
 // An era column: the split lines of the last date lines met, each kept
 // with the format and the texts it was made from (the era name, month
-// symbol and fields), taken in turn when a new one is needed.
+// symbol and fields), taken in turn when a new one is needed; enough for
+// the months of a year, so that within an era a month's line is split once.
 constexpr size_t kEraSplits = 16;  // a year of months and some
 struct EraItem {
   struct Kept {
