@@ -166,7 +166,9 @@ bool step_era(EraItem& e, DayNumber day, int& from) {
   lunisolar_step = e.step;
   for (; from < e.count; ++from) {
     if (output_pending()) return false;
-    e.page_day[from] = static_cast<int16_t>(static_cast<uint32_t>(static_cast<uint16_t>(e.page_day[from])) + 256u * static_cast<uint32_t>(n));
+    // The page key of the day: the day of the month times 256, and the
+    // extra value below it.
+    e.page_day[from] = static_cast<int16_t>(static_cast<uint16_t>(e.page_day[from]) + 256u * static_cast<uint32_t>(n));
     track_page(e.page_year[from], e.page_month[from], e.page_day[from]);
     if (!send_with_last(e.line[from], mday)) return false;
   }
