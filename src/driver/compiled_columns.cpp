@@ -121,6 +121,7 @@ void start_era(EraItem& e) {
   for (EraItem::Kept& k : e.kept) k.format = nullptr;
   for (Line& l : e.line) l.split = nullptr;
   e.next = 0;
+  e.stepping = false;
 }
 
 void print_solar(SolarItem& s, DayNumber day, RepeatStep step) {
@@ -148,20 +149,74 @@ void print_solar(SolarItem& s, DayNumber day, RepeatStep step) {
   solar_column(s.index, day, column_modes.per_line, step);
 }
 
+namespace {
+
+// The next day of a stretch whose lines differ only in the day of the
+// month: the lines last sent with new digits. False when the day is not
+// one of the stretch, or (from place `from` on) when a line must be made
+// again.
+bool step_era(EraItem& e, DayNumber day, int& from) {
+  from = 0;
+  if (!e.stepping || day <= e.last_day || int64_t{day} - e.last_day > e.days_left) return false;
+  const int32_t n = static_cast<int32_t>(int64_t{day} - e.last_day);
+  const int16_t mday = static_cast<int16_t>(e.mday + n);
+  // What era_lines leaves behind for the columns after this one.
+  current_calendar = 'W';
+  current_year_record = e.record;
+  lunisolar_step = e.step;
+  for (; from < e.count; ++from) {
+    if (output_pending()) return false;
+    // The page key of the day: the day of the month times 256, and the
+    // extra value below it.
+    e.page_day[from] = static_cast<int16_t>(static_cast<uint16_t>(e.page_day[from]) + 256u * static_cast<uint32_t>(n));
+    track_page(e.page_year[from], e.page_month[from], e.page_day[from]);
+    if (!send_with_last(e.line[from], mday)) return false;
+  }
+  e.last_day = day;
+  e.days_left -= n;
+  e.mday = mday;
+  return true;
+}
+
+}  // namespace
+
 void print_era(EraItem& e, const char* at, DayNumber day, RepeatStep step) {
   const int letter = static_cast<unsigned char>(*at);
   rendered_day = day;
   if (!in_range(day, letter, settings.wv, settings.Wv)) return;
   if (output_pending()) {
+    e.stepping = false;
     era_column(letter, day, step);
     return;
   }
+  int from = 0;
+  if (step_era(e, day, from)) return;
+  e.stepping = false;
   EraLines lines;
   era_lines(letter, day, step, lines);
-  for (int i = 0; i < lines.count; ++i) {
-    if (output_pending() || !send_era_line(e, i, lines.line[i], lines.year[i]))
+  bool kept = from == 0;
+  for (int i = from; i < lines.count; ++i) {
+    if (output_pending() || !send_era_line(e, i, lines.line[i], lines.year[i])) {
+      kept = false;
       print_date_line(lines.line[i], lines.year[i]);
+    }
   }
+  if (!kept) return;
+  // Every line went out from a kept line: the next days of the stretch
+  // need only their digits.
+  e.days_left = era_lines_days_after(letter, day, step, lines);
+  if (e.days_left <= 0) return;
+  e.stepping = true;
+  e.last_day = day;
+  e.mday = lines.date_mday;
+  e.count = lines.count;
+  for (int i = 0; i < lines.count; ++i) {
+    e.page_year[i] = lines.year[i];
+    e.page_month[i] = lines.line[i].page_month;
+    e.page_day[i] = lines.line[i].page_day;
+  }
+  e.record = current_year_record;
+  e.step = lunisolar_step;
 }
 
 }  // namespace compiled

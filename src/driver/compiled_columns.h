@@ -11,6 +11,7 @@
 #include "calendar/calendar.h"
 #include "driver/compiled_line.h"
 #include "driver/driver.h"
+#include "lunisolar/lunisolar.h"
 #include "output/output.h"
 
 namespace compiled {
@@ -39,8 +40,9 @@ struct SolarItem {
 
 // An era column: the split lines of the last date lines met, each kept
 // with the format and the texts it was made from (the era name, month
-// symbol and fields), taken in turn when a new one is needed.
-constexpr size_t kEraSplits = 8;
+// symbol and fields), taken in turn when a new one is needed; enough for
+// the months of a year, so that within an era a month's line is split once.
+constexpr size_t kEraSplits = 16;  // a year of months and some
 struct EraItem {
   struct Kept {
     const char* format;  // nullptr: unused
@@ -53,6 +55,19 @@ struct EraItem {
   // The line last sent for each place of the day's lines, with its year.
   Line line[kEraLines];
   int64_t line_year[kEraLines];
+  // The day last printed whole from the kept lines, and the days after it
+  // whose lines differ only in the day of the month (era_lines_days_after):
+  // those days are printed by writing the day's digits alone.
+  bool stepping;
+  DayNumber last_day;
+  int32_t days_left;
+  int16_t mday;
+  int count;
+  int32_t page_year[kEraLines];
+  int16_t page_month[kEraLines];
+  int16_t page_day[kEraLines];
+  LunisolarYear record;  // what era_lines left for the other columns
+  int32_t step;
 };
 
 // Readies the items for a new run of the compiled text; letter is the

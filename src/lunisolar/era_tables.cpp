@@ -134,6 +134,22 @@ bool era_name_for_day(int list, bool n_mode, const LunisolarDate& date, EraName&
   return true;
 }
 
+int32_t era_name_days_after(int list, bool n_mode, const LunisolarDate& date, int32_t limit) {
+  if (list < 0 || list >= kEraListCount || limit <= 0) return 0;
+  if (!era_index_built) build_era_index();
+  const EraIndex& x = era_index[list];
+  const int64_t key = date_key(date.year, date.month, date.mday);
+  const int64_t* reach = x.reach[n_mode ? 1 : 0];
+  const int stop = static_cast<int>(std::upper_bound(reach, reach + x.count, key) - reach);
+  // The answer stays while the stop does, and while the date stays before
+  // (or at and after) the proclamation of the entry in force. Days of the
+  // same month are consecutive keys.
+  int64_t end = INT64_MAX;
+  if (stop < x.count) end = reach[stop];
+  if (stop > 0 && key < x.own[stop - 1]) end = std::min(end, x.own[stop - 1]);
+  return static_cast<int32_t>(std::min<int64_t>(limit, end - key - 1));
+}
+
 bool era_name_by_scan(int list, bool n_mode, const LunisolarDate& date, EraName& out) {
   if (list < 0 || list >= kEraListCount) return false;
   const EraTableDescriptor& t = era_tables[list];

@@ -2,6 +2,8 @@
 // dates, year lengths, and the correction of impossible requests.
 #include "lunisolar/lunisolar.h"
 
+#include <algorithm>
+
 #include "calendar/wrap.h"
 #include "platform/fatal.h"
 #include "text/sjis.h"
@@ -130,6 +132,35 @@ bool day_to_lunisolar(DayNumber day, const EraTableDescriptor& tables, RepeatSte
   }
   if (step.unit == 'Y') lunisolar_step = lunisolar_year_length(current_year_record);
   return true;
+}
+
+int32_t lunisolar_days_after(DayNumber day, const EraTableDescriptor& tables, const LunisolarDate& date) {
+  const DayNumber table_end = january_first(tables.end_year);
+  if (day >= table_end) {
+    // A Gregorian date: the days to the end of its month.
+    const DayNumber next_month = date.month >= 12 ? january_first(cal::add(date.year, 1))
+                                                  : solar_to_day(gregorian(), date.year,
+                                                                 static_cast<int16_t>(date.month + 1), 1, 1, kNoHour);
+    return std::max<int32_t>(0, cal::sub(cal::sub(next_month, day), 1));
+  }
+  const int32_t first = tables.first_year;
+  if (date.year < first || date.year >= tables.end_year) return 0;
+  const LunisolarYear* table = tables.year_table;
+  const DayNumber s = cal::add(day, low16(settings.misoka));
+  const LunisolarYear& rec = table[date.year - first];
+  int16_t month = 0, mday = 0, length = 0;
+  if (!lunisolar_month_day(rec, cal::sub(cal::sub(s, january_first(date.year)), rec.new_year_offset()), month,
+                           mday, length))
+    return 0;
+  int64_t left = length - mday;
+  // The next year's table entry takes over from its new year on, and the
+  // Gregorian dates from the end of the table.
+  if (date.year + 1 < tables.end_year) {
+    const DayNumber next_year = cal::add(january_first(date.year + 1), table[date.year + 1 - first].new_year_offset());
+    left = std::min<int64_t>(left, int64_t{next_year} - s - 1);
+  }
+  left = std::min<int64_t>(left, int64_t{table_end} - day - 1);
+  return left > 0 ? static_cast<int32_t>(left) : 0;
 }
 
 int32_t compare_lunisolar_dates(int32_t year1, int16_t month1, int16_t day1, int32_t year2, int16_t month2,

@@ -89,6 +89,11 @@ DayNumber lunisolar_to_day(int32_t year, const char* era_name, int32_t message_y
 // False when the day lies before the first new year of the table. From the
 // end year on the date is the Gregorian one. step is the run's repeat step.
 bool day_to_lunisolar(DayNumber day, const EraTableDescriptor& tables, RepeatStep step, LunisolarDate& out);
+// The days after day that keep its month: for n from 1 up to the answer,
+// day + n is the date (year, month, mday + n) that day_to_lunisolar gives.
+// date is the date it gave for day; the answer is counted again from the
+// table, so that the day loop can step through a month without converting.
+int32_t lunisolar_days_after(DayNumber day, const EraTableDescriptor& tables, const LunisolarDate& date);
 int32_t compare_lunisolar_dates(int32_t year1, int16_t month1, int16_t day1, int32_t year2, int16_t month2,
                                 int16_t day2);
 
@@ -124,4 +129,8 @@ bool era_name_for_day(int list, bool n_mode, const LunisolarDate& date, EraName&
 // whose start the date has reached puts its name in force, the first whose
 // start lies after the date stops the scan. era_name_for_day answers from an
 // index what this scan answers.
+// How many of the next days (year, month, mday + n, for n up to limit) the
+// list names as it names the date: the same entry in force, counted the
+// same way, so the same text and era year.
+int32_t era_name_days_after(int list, bool n_mode, const LunisolarDate& date, int32_t limit);
 bool era_name_by_scan(int list, bool n_mode, const LunisolarDate& date, EraName& out);

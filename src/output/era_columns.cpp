@@ -66,14 +66,32 @@ bool era_line(int list, const LunisolarDate& date, DayNumber day, bool n_mode, R
 void era_lines(int letter, DayNumber day, RepeatStep step, EraLines& out) {
   out.count = 0;
   out.step.reset();
+  out.dated = false;
   const bool n_mode = ascii_upper(letter) == 'N';
   era_printed = false;
   LunisolarDate date;
   if (!day_to_lunisolar(day, era_tables[0], step, date)) return;
+  out.dated = true;
+  out.date_year = date.year;
+  out.date_month = date.month;
+  out.date_mday = date.mday;
   current_calendar = 'W';
   for (int list = 0; list < kEraListCount; ++list) {
     if (era_line(list, date, day, n_mode, step, out.line[out.count], out.year[out.count], out.step)) ++out.count;
   }
+}
+
+int32_t era_lines_days_after(int letter, DayNumber day, RepeatStep step, const EraLines& lines) {
+  // Repeats by months or years offer the repeat loop a step of the date.
+  if (!lines.dated || step.unit == 'M' || step.unit == 'Y') return 0;
+  if ((static_cast<uint32_t>(settings.lunisolar_flags) & kDailyAnnotations) != 0) return 0;
+  const LunisolarDate date = {lines.date_year, lines.date_month, lines.date_mday};
+  int32_t n = lunisolar_days_after(day, era_tables[0], date);
+  // Every list, also those the variable V passes over: the lines stay
+  // while no list's answer moves.
+  const bool n_mode = ascii_upper(letter) == 'N';
+  for (int list = 0; list < kEraListCount && n > 0; ++list) n = era_name_days_after(list, n_mode, date, n);
+  return n;
 }
 
 std::optional<int32_t> era_column(int letter, DayNumber day, RepeatStep step) {

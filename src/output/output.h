@@ -112,8 +112,17 @@ struct EraLines {
   DateLine line[kEraLines];
   int32_t year[kEraLines];
   std::optional<int32_t> step;  // as era_column returns it
+  bool dated;  // the day has a lunisolar date (below)
+  int32_t date_year;
+  int16_t date_month;
+  int16_t date_mday;
 };
 void era_lines(int letter, DayNumber day, RepeatStep step, EraLines& out);
+// The days after day whose lines (the lines of era_lines for the letter)
+// are these lines but for the day of the month, which counts on by one a
+// day: the same lunisolar month, the same name in every list, and no
+// annotation that moves by the day. lines are era_lines' lines for day.
+int32_t era_lines_days_after(int letter, DayNumber day, RepeatStep step, const EraLines& lines);
 // The month pattern of the lunisolar year the last era or lunisolar column
 // converted (nothing before one has).
 void daisho_line();

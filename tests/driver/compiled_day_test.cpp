@@ -111,6 +111,20 @@ const Case kCases[] = {
     {"1330 1 1 *(25000) /w", true},  // two courts: two lines on a day
     {"1860 1 1 *(8000) /WN", true},  // the lunisolar table ends, Gregorian dates go on
     {"2019 4 1 *(100) /wg", true},   // a new era within a month
+    {"593 1 1 *(40000) /wN", true},   // from before the table's first new year
+    {"1300 1 1 *(40000) /nW", true},  // the two courts begin and end
+    {"1860 1 1 *(200000) /wn", true},  // the table ends; the Gregorian eras
+    {"1330 1 25 *(20000) /wn misoka=3", true},   // the column's months turn early
+    {"1330 1 25 *(20000) /wn misoka=-2", true},  // and late
+    {"1330 1 1 *(20000) /wn Vv=593", true},      // V chooses the first list that names the day
+    {"1330 1 1 *(20000) /WN Vv=1331", true},     // a V that chooses no list
+    {"1330 1 1 *(5000) /wn nv=2", true},         // the day's stem and branch: every day made anew
+    {"1330 1 1 *(5000) /wn nv=128", true},       // the weekday
+    {"1330 1 1 *2(20000) /wn", true},            // steps of two days
+    {"1330 1 1 *-1(20000) /wn", true},           // backwards
+    {"1330 1 1 *(5000) /(wn)", false},           // compact columns: the walk
+    {"1330 1 31 /wn *M(400)", false},            // by months: the walk
+    {"1330 2 28 /wn *Y(300)", false},            // by years
     {"2000 1 1 *(2000) /MmUuBbR", true},
     {"2000 1 1 *(2000) /AaCcEeKkLlOoPpQqSsTtVvXxYyZz", true},
     // The 旧暦 and almanac columns: year ends and leap months (2033 has the

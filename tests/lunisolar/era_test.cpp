@@ -246,6 +246,87 @@ TEST_F(EraNaming, SameAsTheWalkOfTheList) {
   EXPECT_GT(compared, 40000);
 }
 
+// The stretches the era columns step through without converting: each
+// day's answer of lunisolar_days_after and era_name_days_after is checked
+// against the full conversion and naming of the following days. Every day
+// from 593 to 2100 with the column unshifted, and shifted by misoka over
+// the table's middle and its end, where the Gregorian dates take over.
+TEST_F(EraNaming, StretchesOfDaysAgreeWithTheFullNaming) {
+  struct Run {
+    int32_t misoka;
+    DayNumber from, to;
+  };
+  const Run runs[] = {
+      {0, gregorian(593, 1, 1), gregorian(2101, 1, 1)},
+      {1, gregorian(1330, 1, 1), gregorian(1400, 1, 1)},
+      {-2, gregorian(1330, 1, 1), gregorian(1400, 1, 1)},
+      {3, gregorian(1860, 1, 1), gregorian(1880, 1, 1)},
+      {-3, gregorian(1860, 1, 1), gregorian(1880, 1, 1)},
+  };
+  constexpr int kNamings = 2 * kEraListCount;
+  struct Named {
+    bool found;
+    EraName name;
+    int32_t left;  // the days after that era_name_days_after promises
+  };
+  for (const Run& r : runs) {
+    SCOPED_TRACE("misoka " + std::to_string(r.misoka));
+    settings.misoka = r.misoka;
+    bool have = false;  // the day before converted
+    LunisolarDate before{};
+    int32_t left = 0;
+    Named named[kNamings]{};
+    int64_t stepped = 0, named_on = 0;
+    for (DayNumber day = r.from; day < r.to; ++day) {
+      LunisolarDate date{};
+      if (!day_to_lunisolar(day, era_tables[0], kDayStep, date)) {
+        ASSERT_FALSE(have) << day;  // the days without a date lie before the table
+        continue;
+      }
+      const int32_t n = lunisolar_days_after(day, era_tables[0], date);
+      ASSERT_GE(n, 0) << day;
+      const bool next_of_month = have && date.year == before.year && date.month == before.month &&
+                                 date.mday == before.mday + 1;
+      if (have) {
+        // Promised days follow the month; the day after the last one leaves it.
+        ASSERT_EQ(next_of_month, left > 0) << day;
+        if (left > 0) {
+          ASSERT_EQ(n, left - 1) << day;
+        }
+      }
+      stepped += n > 0;
+      for (int i = 0; i < kNamings; ++i) {
+        const int list = i / 2;
+        const bool n_mode = i % 2 != 0;
+        Named now{};
+        now.found = era_name_for_day(list, n_mode, date, now.name);
+        now.left = era_name_days_after(list, n_mode, date, n);
+        ASSERT_GE(now.left, 0) << day;
+        ASSERT_LE(now.left, n) << day;
+        const Named& was = named[i];
+        if (have && left > 0 && was.left > 0) {
+          ASSERT_EQ(now.found, was.found) << day << " list " << list + 1 << " " << n_mode;
+          if (now.found) {
+            ASSERT_STREQ(now.name.text, was.name.text) << day << " list " << list + 1 << " " << n_mode;
+            ASSERT_EQ(now.name.era_year, was.name.era_year) << day;
+            ASSERT_EQ(now.name.full_year, was.name.full_year) << day;
+          }
+          ASSERT_EQ(now.left, was.left - 1) << day << " list " << list + 1 << " " << n_mode;
+          ++named_on;
+        }
+        named[i] = now;
+      }
+      have = true;
+      before = date;
+      left = n;
+    }
+    // Most days lie inside a stretch.
+    EXPECT_GT(stepped * 10, int64_t{r.to - r.from} * 8);
+    EXPECT_GT(named_on, 0);
+  }
+  EXPECT_EQ(stderr_text(), "");
+}
+
 class EraLookup : public LunisolarFixture {
  protected:
   DayNumber lookup(const char* name, int32_t year = kPlusInf, int16_t month = 1, int16_t day = 1) {
