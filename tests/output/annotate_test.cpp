@@ -266,7 +266,9 @@ TEST_F(Annotate, TheIndexAnswersAsTestingEveryEntry) {
                                "Sat Jan  1", "ab?c", "B AB"};
   // "AB" in アB is no match: the A is the second byte of ア.
   const char* const lines[] = {"^ Sat Jan  1", "^ Sun Jan  2", "^ Mon Feb  7 ab", "^Jan  1 Sat", "^",
-                               "^ b-c",        "^ abxc",       "^アB AB",         "^アB",        "^ Sat Jan  1 x"};
+                               "^ b-c",        "^ abxc",       "^アB AB",         "^アB",        "^ Sat Jan  1 x",
+                               // Single bytes for more than a word, then double-byte characters.
+                               "^ Sat Jan  1 abxcアB AB Sat"};
   std::mt19937 random(11);
   for (int round = 0; round < 60; ++round) {
     std::string plain = "$\n", unindexed = "$\n";
