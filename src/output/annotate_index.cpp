@@ -311,7 +311,9 @@ namespace {
 
 // Notes the keys that begin at position p of the line (len bytes), whose
 // first two bytes begin keys of the lengths in `lengths`.
-void keys_at(Index& x, const unsigned char* s, size_t p, size_t len, bool at_start, uint32_t lengths) {
+// Kept out of line: the scan that calls it stays a short loop.
+__attribute__((noinline)) void keys_at(Index& x, const unsigned char* s, size_t p, size_t len, bool at_start,
+                                       uint32_t lengths) {
   const Key* const slots = x.key_slots.data();
   const size_t slot_mask = x.key_slots.size() - 1;
   const uint32_t this_line = x.lines;
@@ -320,6 +322,10 @@ void keys_at(Index& x, const unsigned char* s, size_t p, size_t len, bool at_sta
   uint64_t bytes = 0;
   if (len - p >= kMaxKey) {
     memcpy(&bytes, s + p, kMaxKey);
+  } else if (len >= kMaxKey) {
+    // The last 8 bytes of the line, those before p shifted out.
+    memcpy(&bytes, s + len - kMaxKey, kMaxKey);
+    bytes >>= 8 * (p + kMaxKey - len);
   } else {
     for (size_t i = 0; i < len - p; ++i) bytes |= uint64_t{s[p + i]} << (8 * i);
   }
@@ -395,7 +401,9 @@ void mark_keys(Index& x, const char* line, size_t to, size_t len, size_t from, s
     // Single bytes only: every position is a character start.
     walked = from;
     for (size_t p = from; p + 1 < to; ++p) {
-      const uint32_t lengths = heads[s[p] | static_cast<size_t>(s[p + 1]) << 8];
+      uint16_t pair;  // s[p] in the low byte, as the heads are indexed
+      memcpy(&pair, s + p, 2);
+      const uint32_t lengths = heads[pair];
       if (lengths != 0 && (p + 1 >= done || (lengths & longer_than(done, p)) != 0))
         keys_at(x, s, p, len, true, lengths & longer_than(done, p));
     }
