@@ -106,6 +106,9 @@ struct Index {
   // Entries found by one comparison of the text at a position.
   std::vector<PositionGroup> position_groups;
   std::vector<PositionTest> positions;
+  // The end of the farthest text compared at a position inside the line: a
+  // note appended at or after it cannot change what the comparisons see.
+  size_t positions_reach = 0;
   // The entries whose range holds a day.
   RangeIndex range_index;
   // The entries found for the current line, and per word of it a bit that
@@ -270,6 +273,10 @@ void build_index(const Entries& f) {
     }
     x.positions.push_back(t.range);
     ++x.position_groups.back().count;
+  }
+  x.positions_reach = 0;
+  for (const PositionGroup& g : x.position_groups) {
+    if (g.position >= 0) x.positions_reach = std::max<size_t>(x.positions_reach, size_t(g.position) + g.len);
   }
   // Distinct keys, each with its uses in entry order.
   std::stable_sort(keys.begin(), keys.end(), [](const Found& a, const Found& b) {
@@ -499,7 +506,8 @@ bool apply_indexed(const Entries& f, char* line, size_t cap) {
     // their patterns, also together with the end of the line before it.
     const size_t before = len;
     len = append_note(f, e, line, len, cap);
-    mark_positions(x, line, len, before);
+    // Texts at positions outside the line read as empty whatever the notes.
+    if (before < x.positions_reach) mark_positions(x, line, len, before);
     // Keys that begin before the note and reach into it, and those inside
     // it if any can begin there (what of the note fits holds no other first
     // two bytes than the whole note).
