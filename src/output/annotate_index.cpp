@@ -93,6 +93,10 @@ struct Index {
   // key); a key may begin inside its note.
   std::vector<uint8_t> holds_when_found;
   std::vector<uint8_t> note_keys;
+  // The pairs of bytes that follow each other inside a key (bit a | b << 8
+  // for a then b): a key that begins before a note and reaches into it
+  // holds the line's last byte before the note followed by the note's first.
+  std::vector<uint64_t> inner_pairs;
   // Per entry: the keyed conditions, and for the line being annotated
   // (line == lines) those whose key was seen and those proved to match.
   struct KeyState {
@@ -295,7 +299,11 @@ void build_index(const Entries& f) {
     ++distinct.back().uses;
   }
   x.heads.assign(65536, 0);
-  for (const Key& k : distinct) x.heads[k.bytes & 0xFFFFu] |= static_cast<uint8_t>(1u << (k.len - 2));
+  x.inner_pairs.assign(65536 / 64, 0);
+  for (const Key& k : distinct) {
+    x.heads[k.bytes & 0xFFFFu] |= static_cast<uint8_t>(1u << (k.len - 2));
+    for (uint32_t j = 1; j < k.len; ++j) set_bit(x.inner_pairs, static_cast<uint32_t>(k.bytes >> (8 * (j - 1)) & 0xFFFFu));
+  }
   for (uint32_t i = 0; i < n; ++i) {
     const Entry& e = f.entries[i];
     const unsigned char* note = reinterpret_cast<const unsigned char*>(f.text(e.note));
@@ -511,6 +519,12 @@ bool apply_indexed(const Entries& f, char* line, size_t cap) {
     // Keys that begin before the note and reach into it, and those inside
     // it if any can begin there (what of the note fits holds no other first
     // two bytes than the whole note).
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(line);
+    const bool reaches = before > 0 && len > before &&
+                         (x.inner_pairs[(u[before - 1] | size_t{u[before]} << 8) / 64] >>
+                              ((u[before - 1] | size_t{u[before]} << 8) % 64) &
+                          1) != 0;
+    if (x.note_keys[i] == 0 && !reaches) continue;
     const size_t scan_from = before >= kMaxKey - 1 ? before - (kMaxKey - 1) : 0;
     mark_keys(x, line, x.note_keys[i] != 0 ? len : std::min(before + 1, len), len, scan_from, before, walked);
   }

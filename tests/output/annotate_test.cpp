@@ -226,6 +226,15 @@ TEST_F(Annotate, KeysFoundInANoteOpenLaterEntries) {
   // The second entry's pattern can only match once the first note is there.
   file("$\n=Sat:KEYWORD\n=*YWO*:second\n=*Sun*:never\n");
   EXPECT_EQ(run("^Sat"), "SatKEYWORDsecond");
+  // Keys completed across the end of the line by notes, also after a note
+  // that no key reaches into; a key wholly before a note counts once seen.
+  file("$\n=*Sa*:xx\n=*ax*:S\n=*xS*&=*Sa*:at\n=*Sat*&~*Satu*:uv\n=*tuv*:!\n");
+  for (const bool indexed : {true, false}) {
+    use_annotation_index(indexed);
+    EXPECT_EQ(run("^Sa"), "SaxxSatuv!");
+    EXPECT_EQ(run("^Sat"), "Satxxuv");
+  }
+  use_annotation_index(true);
 }
 
 TEST_F(Annotate, WhileListing) {
