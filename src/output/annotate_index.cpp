@@ -93,6 +93,10 @@ struct Index {
   // key); a key may begin inside its note.
   std::vector<uint8_t> holds_when_found;
   std::vector<uint8_t> note_keys;
+  // The pairs of bytes that follow each other inside a key (bit a | b << 8
+  // for a then b): a key that begins before a note and reaches into it
+  // holds the line's last byte before the note followed by the note's first.
+  std::vector<uint64_t> inner_pairs;
   // Per entry: the keyed conditions, and for the line being annotated
   // (line == lines) those whose key was seen and those proved to match.
   struct KeyState {
@@ -106,6 +110,9 @@ struct Index {
   // Entries found by one comparison of the text at a position.
   std::vector<PositionGroup> position_groups;
   std::vector<PositionTest> positions;
+  // The end of the farthest text compared at a position inside the line: a
+  // note appended at or after it cannot change what the comparisons see.
+  size_t positions_reach = 0;
   // The entries whose range holds a day.
   RangeIndex range_index;
   // The entries found for the current line, and per word of it a bit that
@@ -253,9 +260,12 @@ void build_index(const Entries& f) {
       set_bit(x.always_words, i / 64);
     }
   }
-  // Position tests by position and length, in entry order within each.
+  // Position tests by position and length, within each by the lowest text
+  // they admit: the tests of a group after the first that admits only
+  // texts above the line's cannot hold either.
   std::stable_sort(tests.begin(), tests.end(), [](const Test& a, const Test& b) {
-    return a.position != b.position ? a.position < b.position : a.len < b.len;
+    if (a.position != b.position) return a.position < b.position;
+    return a.len != b.len ? a.len < b.len : a.range.from < b.range.from;
   });
   x.position_groups.clear();
   x.positions.clear();
@@ -267,6 +277,10 @@ void build_index(const Entries& f) {
     }
     x.positions.push_back(t.range);
     ++x.position_groups.back().count;
+  }
+  x.positions_reach = 0;
+  for (const PositionGroup& g : x.position_groups) {
+    if (g.position >= 0) x.positions_reach = std::max<size_t>(x.positions_reach, size_t(g.position) + g.len);
   }
   // Distinct keys, each with its uses in entry order.
   std::stable_sort(keys.begin(), keys.end(), [](const Found& a, const Found& b) {
@@ -285,7 +299,11 @@ void build_index(const Entries& f) {
     ++distinct.back().uses;
   }
   x.heads.assign(65536, 0);
-  for (const Key& k : distinct) x.heads[k.bytes & 0xFFFFu] |= static_cast<uint8_t>(1u << (k.len - 2));
+  x.inner_pairs.assign(65536 / 64, 0);
+  for (const Key& k : distinct) {
+    x.heads[k.bytes & 0xFFFFu] |= static_cast<uint8_t>(1u << (k.len - 2));
+    for (uint32_t j = 1; j < k.len; ++j) set_bit(x.inner_pairs, static_cast<uint32_t>(k.bytes >> (8 * (j - 1)) & 0xFFFFu));
+  }
   for (uint32_t i = 0; i < n; ++i) {
     const Entry& e = f.entries[i];
     const unsigned char* note = reinterpret_cast<const unsigned char*>(f.text(e.note));
@@ -306,61 +324,113 @@ void build_index(const Entries& f) {
 
 namespace {
 
-// Notes the keys the line (len bytes) holds at a position p from `from` on
-// with p + 1 < to; `from` grows from call to call on one line.
-// An entry is found once the keys of all its keyed conditions were seen; a
-// whole key at a character start proves its condition.
-void mark_keys(Index& x, const char* line, size_t to, size_t len, size_t from, size_t& walked) {
-  if (x.key_uses.empty()) return;
-  const unsigned char* s = reinterpret_cast<const unsigned char*>(line);
-  const uint8_t* const heads = x.heads.data();
+// Notes the keys that begin at position p of the line (len bytes), whose
+// first two bytes begin keys of the lengths in `lengths`.
+// Kept out of line: the scan that calls it stays a short loop.
+__attribute__((noinline)) void keys_at(Index& x, const unsigned char* s, size_t p, size_t len, bool at_start,
+                                       uint32_t lengths) {
   const Key* const slots = x.key_slots.data();
   const size_t slot_mask = x.key_slots.size() - 1;
   const uint32_t this_line = x.lines;
+  // The bytes from p on, zeros past the end: a key longer than what is
+  // left cannot compare equal.
+  uint64_t bytes = 0;
+  if (len - p >= kMaxKey) {
+    memcpy(&bytes, s + p, kMaxKey);
+  } else if (len >= kMaxKey) {
+    // The last 8 bytes of the line, those before p shifted out.
+    memcpy(&bytes, s + len - kMaxKey, kMaxKey);
+    bytes >>= 8 * (p + kMaxKey - len);
+  } else {
+    for (size_t i = 0; i < len - p; ++i) bytes |= uint64_t{s[p + i]} << (8 * i);
+  }
+  for (uint32_t rest = lengths; rest != 0; rest &= rest - 1) {
+    const uint32_t size = static_cast<uint32_t>(__builtin_ctz(rest)) + 2;
+    if (size > len - p) break;
+    const uint64_t want = bytes & low_bytes(size);
+    for (size_t at = slot_of(want, size, x.slot_bits);; at = (at + 1) & slot_mask) {
+      const Key& key = slots[at];
+      if (key.len == 0) break;
+      if (key.bytes != want || key.len != size) continue;
+      const KeyUse* const uses = x.key_uses.data();
+      for (uint32_t u = key.first_use, end = key.first_use + key.uses; u < end; ++u) {
+        const KeyUse use = uses[u];
+        const uint32_t e = use.entry;
+        if (use.alone) {
+          if (at_start) mark(x, e);
+          continue;
+        }
+        Index::KeyState& state = x.key_state[e];
+        if (state.line != this_line) state = {state.keyed, 0, 0, this_line};
+        const uint64_t bit = uint64_t{1} << use.condition;
+        state.seen |= bit;
+        if (use.whole && at_start) {
+          state.proved |= bit;
+          // A pattern that must not match does: the entry cannot hold.
+          if (use.negated) x.work[e / 64] &= ~(uint64_t{1} << (e % 64));
+        }
+        if (state.keyed != 0 && (state.seen & state.keyed) == state.keyed) mark(x, e);
+      }
+      break;  // the keys are distinct
+    }
+  }
+}
+
+// The key lengths (bit L - 2 for L bytes) that reach from p past `done`.
+uint32_t longer_than(size_t done, size_t p) {
+  if (p + 1 >= done) return ~uint32_t{0};
+  const size_t shift = done - p - 1;  // L - 2 >= done - p - 1
+  return shift >= 32 ? 0 : ~uint32_t{0} << shift;
+}
+
+// Whether the bytes [from, to) hold none with the high bit set: no lead
+// byte of a double-byte character among them.
+bool is_ascii(const unsigned char* s, size_t from, size_t to) {
+  size_t i = from;
+  uint64_t high = 0;
+  for (; i + 8 <= to; i += 8) {
+    uint64_t word;
+    memcpy(&word, s + i, 8);
+    high |= word;
+  }
+  for (; i < to; ++i) high |= s[i];
+  return (high & 0x8080808080808080u) == 0;
+}
+
+// Notes the keys the line (len bytes) holds at a position p from `from` on
+// with p + 1 < to; `from` grows from call to call on one line. The keys
+// that lie within the first `done` bytes were noted by an earlier call on
+// the same line and are passed over: those bytes and the character starts
+// among them are as they were then.
+// An entry is found once the keys of all its keyed conditions were seen; a
+// whole key at a character start proves its condition.
+void mark_keys(Index& x, const char* line, size_t to, size_t len, size_t from, size_t done, size_t& walked) {
+  if (x.key_uses.empty()) return;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(line);
+  const uint8_t* const heads = x.heads.data();
   // The characters begin where the pattern search steps from the start of
   // the line: next is the first start at or after p. walked is the first
   // start at or after the `from` of an earlier call on the same line, whose
   // bytes up to there have not changed since.
+  if (walked <= from && to <= len && is_ascii(s, walked, to)) {
+    // Single bytes only: every position is a character start.
+    walked = from;
+    for (size_t p = from; p + 1 < to; ++p) {
+      uint16_t pair;  // s[p] in the low byte, as the heads are indexed
+      memcpy(&pair, s + p, 2);
+      const uint32_t lengths = heads[pair];
+      if (lengths != 0 && (p + 1 >= done || (lengths & longer_than(done, p)) != 0))
+        keys_at(x, s, p, len, true, lengths & longer_than(done, p));
+    }
+    return;
+  }
   while (walked < from) walked += is_sjis_lead(s[walked]) && s[walked + 1] != '\0' ? 2 : 1;
   size_t next = walked;
   for (size_t p = from; p + 1 < to; ++p) {
     const bool at_start = p == next;
     if (at_start) next += is_sjis_lead(s[p]) && s[p + 1] != '\0' ? 2 : 1;
     const uint32_t lengths = heads[s[p] | static_cast<size_t>(s[p + 1]) << 8];
-    if (lengths == 0) continue;
-    // The bytes from p on, zeros past the end: a key longer than what is
-    // left cannot compare equal.
-    uint64_t bytes = 0;
-    memcpy(&bytes, s + p, std::min<size_t>(kMaxKey, len - p));
-    for (uint32_t rest = lengths; rest != 0; rest &= rest - 1) {
-      const uint32_t size = static_cast<uint32_t>(__builtin_ctz(rest)) + 2;
-      if (size > len - p) break;
-      const uint64_t want = bytes & low_bytes(size);
-      for (size_t at = slot_of(want, size, x.slot_bits);; at = (at + 1) & slot_mask) {
-        const Key& key = slots[at];
-        if (key.len == 0) break;
-        if (key.bytes != want || key.len != size) continue;
-        for (uint32_t u = key.first_use; u < key.first_use + key.uses; ++u) {
-          const KeyUse& use = x.key_uses[u];
-          const uint32_t e = use.entry;
-          if (use.alone) {
-            if (at_start) mark(x, e);
-            continue;
-          }
-          Index::KeyState& state = x.key_state[e];
-          if (state.line != this_line) state = {state.keyed, 0, 0, this_line};
-          const uint64_t bit = uint64_t{1} << use.condition;
-          state.seen |= bit;
-          if (use.whole && at_start) {
-            state.proved |= bit;
-            // A pattern that must not match does: the entry cannot hold.
-            if (use.negated) x.work[e / 64] &= ~(uint64_t{1} << (e % 64));
-          }
-          if (state.keyed != 0 && (state.seen & state.keyed) == state.keyed) mark(x, e);
-        }
-        break;  // the keys are distinct
-      }
-    }
+    if (lengths != 0 && (lengths & longer_than(done, p)) != 0) keys_at(x, s, p, len, at_start, lengths & longer_than(done, p));
   }
 }
 
@@ -373,8 +443,8 @@ void mark_positions(Index& x, const char* line, size_t len, size_t unchanged) {
     const size_t left = inside ? len - static_cast<size_t>(g.position) : 0;
     const uint64_t text = inside ? big_endian(line + g.position, left) & g.mask : 0;
     const PositionTest* t = x.positions.data() + g.first;
-    for (uint32_t k = 0; k < g.count; ++k) {
-      if (text >= t[k].from && text <= t[k].last) mark(x, t[k].entry);
+    for (uint32_t k = 0; k < g.count && t[k].from <= text; ++k) {
+      if (text <= t[k].last) mark(x, t[k].entry);
     }
   }
 }
@@ -429,7 +499,7 @@ bool apply_indexed(const Entries& f, char* line, size_t cap) {
   size_t len = strlen(line);
   mark_positions(x, line, len, 0);
   size_t walked = 0;
-  mark_keys(x, line, len, len, 0, walked);
+  mark_keys(x, line, len, len, 0, 0, walked);
   const size_t n = f.entries.size();
   for (size_t i = next_entry(x, 0, n); i < n; i = next_entry(x, i + 1, n)) {
     const Entry& e = f.entries[i];
@@ -444,12 +514,19 @@ bool apply_indexed(const Entries& f, char* line, size_t cap) {
     // their patterns, also together with the end of the line before it.
     const size_t before = len;
     len = append_note(f, e, line, len, cap);
-    mark_positions(x, line, len, before);
+    // Texts at positions outside the line read as empty whatever the notes.
+    if (before < x.positions_reach) mark_positions(x, line, len, before);
     // Keys that begin before the note and reach into it, and those inside
     // it if any can begin there (what of the note fits holds no other first
     // two bytes than the whole note).
+    const unsigned char* u = reinterpret_cast<const unsigned char*>(line);
+    const bool reaches = before > 0 && len > before &&
+                         (x.inner_pairs[(u[before - 1] | size_t{u[before]} << 8) / 64] >>
+                              ((u[before - 1] | size_t{u[before]} << 8) % 64) &
+                          1) != 0;
+    if (x.note_keys[i] == 0 && !reaches) continue;
     const size_t scan_from = before >= kMaxKey - 1 ? before - (kMaxKey - 1) : 0;
-    mark_keys(x, line, x.note_keys[i] != 0 ? len : std::min(before + 1, len), len, scan_from, walked);
+    mark_keys(x, line, x.note_keys[i] != 0 ? len : std::min(before + 1, len), len, scan_from, before, walked);
   }
   return true;
 }

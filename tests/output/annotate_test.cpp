@@ -226,6 +226,15 @@ TEST_F(Annotate, KeysFoundInANoteOpenLaterEntries) {
   // The second entry's pattern can only match once the first note is there.
   file("$\n=Sat:KEYWORD\n=*YWO*:second\n=*Sun*:never\n");
   EXPECT_EQ(run("^Sat"), "SatKEYWORDsecond");
+  // Keys completed across the end of the line by notes, also after a note
+  // that no key reaches into; a key wholly before a note counts once seen.
+  file("$\n=*Sa*:xx\n=*ax*:S\n=*xS*&=*Sa*:at\n=*Sat*&~*Satu*:uv\n=*tuv*:!\n");
+  for (const bool indexed : {true, false}) {
+    use_annotation_index(indexed);
+    EXPECT_EQ(run("^Sa"), "SaxxSatuv!");
+    EXPECT_EQ(run("^Sat"), "Satxxuv");
+  }
+  use_annotation_index(true);
 }
 
 TEST_F(Annotate, WhileListing) {
@@ -266,7 +275,9 @@ TEST_F(Annotate, TheIndexAnswersAsTestingEveryEntry) {
                                "Sat Jan  1", "ab?c", "B AB"};
   // "AB" in アB is no match: the A is the second byte of ア.
   const char* const lines[] = {"^ Sat Jan  1", "^ Sun Jan  2", "^ Mon Feb  7 ab", "^Jan  1 Sat", "^",
-                               "^ b-c",        "^ abxc",       "^アB AB",         "^アB",        "^ Sat Jan  1 x"};
+                               "^ b-c",        "^ abxc",       "^アB AB",         "^アB",        "^ Sat Jan  1 x",
+                               // Single bytes for more than a word, then double-byte characters.
+                               "^ Sat Jan  1 abxcアB AB Sat"};
   std::mt19937 random(11);
   for (int round = 0; round < 60; ++round) {
     std::string plain = "$\n", unindexed = "$\n";
