@@ -3,6 +3,8 @@
 // through the program's own day loop, and the once-a-year records alone.
 // Standard output goes to /dev/null.
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 #include <fcntl.h>
 
 #include "calendar/almanac.h"
@@ -13,13 +15,7 @@
 
 namespace {
 
-struct QuietOutput {
-  QuietOutput() {
-    platform_init();
-    platform_set_fds(open("/dev/null", O_WRONLY), 2);
-  }
-};
-const QuietOutput quiet;
+const bool quiet = bench::quiet_output();
 
 // 100,000 days from 2000-01-01 with one layout; the figure is per day.
 void run_days(benchmark::State& state, const char* layout) {

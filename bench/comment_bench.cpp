@@ -7,6 +7,8 @@
 // match). A last variant has 1,000 entries of that last kind only: the
 // cost when every entry has to be tested on every line.
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -28,13 +30,7 @@ namespace {
 constexpr int kDays = 100000;
 constexpr DayNumber kFirstDay = 2415021;  // 1900-01-01
 
-struct QuietOutput {
-  QuietOutput() {
-    platform_init();
-    platform_set_fds(open("/dev/null", O_WRONLY), 2);
-  }
-};
-const QuietOutput quiet;
+const bool quiet = bench::quiet_output();
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

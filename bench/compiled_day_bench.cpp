@@ -2,6 +2,8 @@
 // and with the walk alone, one after the other. Figures are per line (per
 // day for the built-in block).
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 #include <fcntl.h>
 
 #include <string>
@@ -14,13 +16,7 @@
 
 namespace {
 
-struct QuietCompiled {
-  QuietCompiled() {
-    platform_init();
-    platform_set_fds(open("/dev/null", O_WRONLY), 2);
-  }
-};
-const QuietCompiled quiet_compiled;
+const bool quiet_compiled = bench::quiet_output();
 
 // Arguments: 0 walk, 1 compiled day.
 void run_both(benchmark::State& state, std::vector<std::string> words, int64_t lines) {

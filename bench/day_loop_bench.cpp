@@ -2,6 +2,8 @@
 // the date line with its annotations, and the output pipeline. Standard
 // output is sent to /dev/null so that only the program's own work counts.
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 #include <fcntl.h>
 
 #include "calendar/calendar.h"
@@ -13,13 +15,7 @@
 
 namespace {
 
-struct QuietOutput {
-  QuietOutput() {
-    platform_init();
-    platform_set_fds(open("/dev/null", O_WRONLY), 2);
-  }
-};
-const QuietOutput quiet;
+const bool quiet = bench::quiet_output();
 
 void BM_DayToSolar(benchmark::State& state) {
   DayNumber day = 2451545;

@@ -4,6 +4,8 @@
 // list instead of walking it from its first entry, so both starts cost the
 // same per day. Standard output goes to /dev/null.
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 #include <fcntl.h>
 
 #include "calendar/calendar.h"
@@ -19,8 +21,7 @@ constexpr int kDays = 100000;
 
 struct QuietEraOutput {
   QuietEraOutput() {
-    platform_init();
-    platform_set_fds(open("/dev/null", O_WRONLY), 2);
+    bench::quiet_output();
     // Month names are cut at their ',' at start-up, as the program does.
     for (auto& slot : settings.wam) {
       if (char* comma = sjis_strchr(slot, ',')) *comma = '\0';

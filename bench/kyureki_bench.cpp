@@ -3,6 +3,8 @@
 // once and then steps by days, so K should cost about as much as g per day
 // (at most twice). Standard output goes to /dev/null.
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 #include <fcntl.h>
 
 #include "driver/driver.h"
@@ -13,13 +15,7 @@
 
 namespace {
 
-struct QuietOutput {
-  QuietOutput() {
-    platform_init();
-    platform_set_fds(open("/dev/null", O_WRONLY), 2);
-  }
-};
-const QuietOutput quiet;
+const bool quiet = bench::quiet_output();
 
 // Successive days from 2000-01-01, through the layout letter as the day
 // loop calls it; after 100,000 days the run starts again from 2000.

@@ -2,6 +2,8 @@
 // serves, and the comment file with many entries limited to ranges of
 // days. Standard output goes to /dev/null; figures are per line.
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,24 +21,11 @@
 
 namespace {
 
-struct QuietRuns {
-  QuietRuns() {
-    platform_init();
-    platform_set_fds(open("/dev/null", O_WRONLY), 2);
-  }
-};
-const QuietRuns quiet_runs;
+const bool quiet_runs = bench::quiet_output();
 
 // Runs the program on the words (after the program name) per iteration.
 void run_words(benchmark::State& state, std::vector<std::string> words, int64_t lines) {
-  words.insert(words.begin(), "zarnlt");
-  for (auto _ : state) {
-    std::vector<std::string> copy = words;
-    std::vector<char*> argv;
-    for (std::string& w : copy) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    run_program(static_cast<int>(copy.size()), argv.data());
-  }
+  for (auto _ : state) bench::run_once(words);
   out_flush();
   state.SetItemsProcessed(state.iterations() * lines);
 }
