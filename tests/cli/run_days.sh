@@ -13,9 +13,6 @@ set -u
 bin=$(realpath "${1:?usage: run_days.sh BINARY}")
 cd "$(dirname "$0")"
 . ./table_rows.sh
-passed=0 failed=0
-err=$(mktemp)
-trap 'rm -f "$err"' EXIT
 check_row() {
   local table=$1 line_no=$2 row=$3
   IFS='|' read -r words days status want_err <<<"$row"
@@ -31,17 +28,8 @@ check_row() {
   why=""
   [ "$got_status" = "$status" ] || why="status $got_status, expected $status;"
   [ "$got_days" = "$days" ] || why="$why days '$got_days', expected '$days';"
-  if [ -n "$want_err" ] && ! grep -qF -- "$want_err" "$err"; then
-    why="$why stderr lacks '$want_err': $(cat "$err")"
-  fi
-  if [ -z "$why" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAIL $table:$line_no ($words): $why"
-  fi
+  row_result "$table" "$line_no" "$words" "$why" "$want_err"
 }
 
 for_each_row 'days/*.table' check_row
-echo "$passed passed, $failed failed"
-[ $failed = 0 ]
+tables_done

@@ -14,9 +14,6 @@ set -u
 bin=$(realpath "${1:?usage: run_lines.sh BINARY}")
 cd "$(dirname "$0")"
 . ./table_rows.sh
-passed=0 failed=0
-err=$(mktemp)
-trap 'rm -f "$err"' EXIT
 check_row() {
   local table=$1 line_no=$2 row=$3
   IFS='|' read -r words output status want_err <<<"$row"
@@ -39,17 +36,8 @@ check_row() {
   if [ "$actual" != "$expected" ]; then
     why="$why stdout differs:"$'\n'"$(diff <(printf '%s' "$expected") <(printf '%s' "$actual"))"
   fi
-  if [ -n "$want_err" ] && ! grep -qF -- "$want_err" "$err"; then
-    why="$why stderr lacks '$want_err': $(cat "$err")"
-  fi
-  if [ -z "$why" ]; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAIL $table:$line_no ($(trim "$words")): $why"
-  fi
+  row_result "$table" "$line_no" "$words" "$why" "$want_err"
 }
 
 for_each_row 'lines/*.table' check_row
-echo "$passed passed, $failed failed"
-[ $failed = 0 ]
+tables_done

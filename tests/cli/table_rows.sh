@@ -1,5 +1,10 @@
-# What the table runners share (sourced): the trimming of fields, and the
-# walk over the rows of tables that skips blank lines and comments.
+# What the table runners share (sourced): the trimming of fields, the walk
+# over the rows of tables that skips blank lines and comments, the standard
+# error of a run (in $err), and the count of passed and failed rows.
+
+passed=0 failed=0
+err=$(mktemp)
+trap 'rm -f "$err"' EXIT
 
 trim() {
   local s=$1
@@ -19,4 +24,26 @@ for_each_row() {
       "$2" "$table" "$line_no" "$row"
     done <"$table"
   done
+}
+
+# row_result TABLE LINE-NUMBER WORDS WHY WANT-ERR: the row fails with WHY
+# (and with the text standard error lacks, when WANT-ERR is not empty and
+# not in $err), and passes when there is nothing to say.
+row_result() {
+  local why=$4
+  if [ -n "$5" ] && ! grep -qF -- "$5" "$err"; then
+    why="$why stderr lacks '$5': $(cat "$err")"
+  fi
+  if [ -z "$why" ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAIL $1:$2 ($(trim "$3")): $why"
+  fi
+}
+
+# The summary line; the status tells whether every row passed.
+tables_done() {
+  echo "$passed passed, $failed failed"
+  [ $failed = 0 ]
 }

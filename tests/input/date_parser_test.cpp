@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/driver.h"
 #include "input/input.h"
 #include "lunisolar/lunisolar.h"
+#include "../support/parse_words.h"
 #include "../support/run_state_guard.h"
 
 namespace {
@@ -32,13 +34,7 @@ class DateParser : public ::testing::Test {
   }
 
   // parse_date over a word list; entry 0 is a program name, as in argv.
-  static DayNumber parse(std::vector<std::string> words) {
-    words.insert(words.begin(), "zarnlt");
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    return parse_date(static_cast<int16_t>(words.size()), argv.data(), apply_word);
-  }
+  static DayNumber parse(std::vector<std::string> words) { return parse_words(std::move(words)); }
   // parse_date over one text, split by the parser itself.
   static DayNumber parse_text(const std::string& text) {
     std::vector<char> buffer(text.begin(), text.end());

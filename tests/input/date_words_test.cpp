@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/driver.h"
 #include "input/input.h"
+#include "../support/parse_words.h"
+#include "../support/run_state_guard.h"
 
 namespace {
 
@@ -101,25 +104,13 @@ TEST(DateWords, OneWordDatesSplitIntoTheirWords) {
 class DateWordsParse : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = settings;
     time_of_day = {255, 0, 0};
     pending.text[0] = '\0';
   }
-  void TearDown() override {
-    settings = saved_;
-    time_of_day = {255, 0, 0};
-    pending.text[0] = '\0';
-  }
-  static DayNumber parse(std::vector<std::string> words) {
-    words.insert(words.begin(), "zarnlt");
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    return parse_date(static_cast<int16_t>(words.size()), argv.data(), apply_word);
-  }
+  static DayNumber parse(std::vector<std::string> words) { return parse_words(std::move(words)); }
 
  private:
-  SettingsBlock saved_{};
+  RunStateGuard guard_;
 };
 
 TEST_F(DateWordsParse, EachFormIsTheDateOfItsWords) {
