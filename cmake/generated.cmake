@@ -25,6 +25,20 @@ add_custom_command(
   COMMENT "Generating the astronomical tables from data/astro/"
   VERBATIM)
 
+# The sky of the almanac's years (solar terms, seasonal days, new moons),
+# worked out at build time by the program's own astronomy: the program reads
+# it instead of computing some thirty instants a year.
+add_executable(gen_sky_table tools/gen_sky_table.cpp src/calendar/astronomy.cpp src/calendar/almanac_sun.cpp
+               src/calendar/almanac.cpp ${ZARNLT_ASTRO_TABLES})
+target_include_directories(gen_sky_table PRIVATE src ${CMAKE_CURRENT_BINARY_DIR}/generated)
+set(ZARNLT_SKY_TABLE ${CMAKE_CURRENT_BINARY_DIR}/generated/sky_table.cpp)
+add_custom_command(
+  OUTPUT ${ZARNLT_SKY_TABLE}
+  COMMAND gen_sky_table ${ZARNLT_SKY_TABLE}
+  DEPENDS gen_sky_table
+  COMMENT "Working out the sky of the almanac's years"
+  VERBATIM)
+
 # The rules of the national holidays and the built-in holiday names, from
 # data/holidays.tsv. Both outputs are plain ASCII (names as octal escapes),
 # so the fuzz build compiles them as they are.

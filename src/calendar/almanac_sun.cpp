@@ -1,5 +1,6 @@
-// The sun's days of a year, from the astronomy, and the per-year records
-// of the almanac columns.
+// The sun's days of a year, computed from the astronomy. The program reads
+// them from the table built from these functions (sky_table.h) in the
+// almanac's years; these stay the reference, and make the table.
 #include <cmath>
 
 #include "calendar/almanac.h"
@@ -32,8 +33,6 @@ void jst_day_minute(double jd_ut, DayNumber& day, int16_t& minute) {
 DayNumber longitude_day(int32_t year, double degrees) {
   return astro::solar_longitude_jst_day(degrees, near_longitude(year, degrees));
 }
-
-bool in_almanac_years(int32_t year) { return year >= kAlmanacFirstYear && year <= kAlmanacLastYear; }
 
 // The instant a JST day and minute stand for, as a Julian day (UT).
 double instant_of(DayNumber day, int minute) { return day - 0.5 - kJstOffsetDays + minute / 1440.0; }
@@ -68,32 +67,4 @@ void sun_year(int32_t year, SunYear& out, const SunYear* before) {
 void equinox_days(int32_t year, DayNumber& spring, DayNumber& autumn) {
   spring = longitude_day(year, 0.0);
   autumn = longitude_day(year, 180.0);
-}
-
-namespace {
-// No holiday before the law of 1948 needs the equinoxes.
-constexpr int32_t kFirstHolidayYear = 1948;
-}  // namespace
-
-bool holiday_year_for(DayNumber day, HolidayYear& cache) {
-  if (cache.year != INT32_MIN && day >= cache.first && day - cache.first < cache.length) return true;
-  const int32_t year = gregorian_year(day);
-  if (!in_almanac_years(year)) return false;
-  DayNumber spring = 0, autumn = 0;
-  if (year >= kFirstHolidayYear) equinox_days(year, spring, autumn);
-  national_holidays(holiday_rules, holiday_rule_count, year, spring, autumn, cache.name);
-  cache.year = year;
-  cache.first = gregorian_day(year, 1, 1);
-  cache.length = gregorian_day(year + 1, 1, 1) - cache.first;
-  return true;
-}
-
-bool almanac_year_for(DayNumber day, AlmanacYear& cache) {
-  if (cache.year != INT32_MIN && day >= cache.first && day - cache.first < cache.length) return true;
-  const int32_t year = gregorian_year(day);
-  if (!in_almanac_years(year)) return false;
-  SunYear sun;
-  sun_year(year, sun, cache.year == year - 1 ? &cache.sun : nullptr);
-  almanac_days(year, sun, cache);
-  return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "calendar/astronomy.h"
+#include "calendar/sky_table.h"
 #include "platform/fatal.h"
 
 namespace {
@@ -52,9 +53,10 @@ int month_holding(const Span& s, DayNumber day) {
   return s.count;
 }
 
-// The JST day of new moon k, kept for the last days asked: neighbouring
-// spans share their boundary months, and finding a span's first month
-// asks for the days it then takes again.
+// The JST day of new moon k, from the table of the sky in its years, and
+// kept for the last days asked: neighbouring spans share their boundary
+// months, and finding a span's first month asks for the days it then takes
+// again.
 constexpr int kMoonMemo = 32;
 struct MoonDay {
   int32_t k = INT32_MIN;
@@ -64,20 +66,30 @@ MoonDay moon_memo[kMoonMemo];
 
 DayNumber moon_day(int32_t k) {
   MoonDay& m = moon_memo[static_cast<uint32_t>(k) % kMoonMemo];
-  if (m.k != k) m = {k, astro::new_moon_jst_day(k)};
+  if (m.k != k) {
+    DayNumber day = 0;
+    if (!tabulated_new_moon_day(k, day)) day = astro::new_moon_jst_day(k);
+    m = {k, day};
+  }
   return m.day;
 }
 
-// The month (lunation number) that holds a day.
+// The month (lunation number) that holds a day. Inside the table the mean
+// lunation of the day is near enough to start from; the steps below find
+// the month either way.
 int32_t month_of(DayNumber day) {
-  int32_t k = astro::lunation_nearest(day);
+  DayNumber probe = 0;
+  int32_t k = static_cast<int32_t>((day - 2451550) / 29.530588861);
+  if (!tabulated_new_moon_day(k, probe)) k = astro::lunation_nearest(day);
   while (moon_day(k) > day) --k;
   while (moon_day(k + 1) <= day) ++k;
   return k;
 }
 
 // The 冬至 of a year and the month that holds it, kept for the last years
-// asked: a span begins at the 冬至 the span before it ends at.
+// asked: a span begins at the 冬至 the span before it ends at. The 中気 of
+// a span's year are its terms 1, 3, ... 21 (大寒 to 小雪) and 23 (冬至).
+constexpr int kWinterTerm = kTerms - 1;
 struct Winter {
   int32_t year = INT32_MIN;
   DayNumber day = 0;
@@ -89,7 +101,8 @@ Winter winter_memo[kWinterMemo];
 const Winter& winter(int32_t year) {
   Winter& w = winter_memo[static_cast<uint32_t>(year) % kWinterMemo];
   if (w.year != year) {
-    const DayNumber day = astro::solar_longitude_jst_day(270.0, civil_day(year, 12, 21));
+    DayNumber day = 0;
+    if (!tabulated_term_day(year, kWinterTerm, day)) day = astro::solar_longitude_jst_day(270.0, civil_day(year, 12, 21));
     w = {year, day, month_of(day)};
   }
   return w;
@@ -117,8 +130,9 @@ void compute_span(Span& s, int32_t year) {
   int principal[5] = {0, 0, 0, 0, count};
   for (int j = 0; j < 12; ++j) {
     const double degrees = 270.0 + 30.0 * j;
-    const DayNumber z =
-        j == 0 ? w0 : astro::solar_longitude_jst_day(degrees >= 360 ? degrees - 360 : degrees, w0 + 30.44 * j);
+    DayNumber z = w0;
+    if (j > 0 && !tabulated_term_day(year, 2 * j - 1, z))
+      z = astro::solar_longitude_jst_day(degrees >= 360 ? degrees - 360 : degrees, w0 + 30.44 * j);
     const int i = month_holding(s, z);
     if (i < count) has_term[i] = true;
     if (j % 3 == 0) principal[j / 3] = i;
