@@ -24,6 +24,9 @@ add_custom_command(
   DEPENDS gen_astro_tables ${ZARNLT_ASTRO_DATA}
   COMMENT "Generating the astronomical tables from data/astro/"
   VERBATIM)
+# Two targets compile the tables (the build tool of the sky and the
+# program); both wait for this one, so that the file is written once.
+add_custom_target(zarnlt_astro_tables DEPENDS ${ZARNLT_ASTRO_TABLES})
 
 # The sky of the almanac's years (solar terms, seasonal days, new moons),
 # worked out at build time by the program's own astronomy: the program reads
@@ -31,6 +34,7 @@ add_custom_command(
 add_executable(gen_sky_table tools/gen_sky_table.cpp src/calendar/astronomy.cpp src/calendar/almanac_sun.cpp
                src/calendar/almanac.cpp ${ZARNLT_ASTRO_TABLES})
 target_include_directories(gen_sky_table PRIVATE src ${CMAKE_CURRENT_BINARY_DIR}/generated)
+add_dependencies(gen_sky_table zarnlt_astro_tables)
 set(ZARNLT_SKY_TABLE ${CMAKE_CURRENT_BINARY_DIR}/generated/sky_table.cpp)
 add_custom_command(
   OUTPUT ${ZARNLT_SKY_TABLE}

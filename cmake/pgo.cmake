@@ -36,4 +36,7 @@ if(ZARNLT_PGO_ACTIVE)
     set_property(SOURCE ${sources} APPEND PROPERTY OBJECT_DEPENDS ${ZARNLT_PGO_STAMP})
   endforeach()
   target_link_options(zarnlt PRIVATE ${ZARNLT_PGO_FLAGS})
+  # The build tool of the sky compiles some of the same sources, so their
+  # wait for the profile reaches it too: it waits for the one training.
+  add_dependencies(gen_sky_table zarnlt_pgo_profile)
 endif()
