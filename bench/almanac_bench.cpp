@@ -8,6 +8,7 @@
 #include <fcntl.h>
 
 #include "calendar/almanac.h"
+#include "calendar/sky_table.h"
 #include "driver/driver.h"
 #include "output/output.h"
 #include "platform/platform.h"
@@ -68,6 +69,18 @@ void BM_AlmanacYearFollowing(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AlmanacYearFollowing)->Unit(benchmark::kMicrosecond);
+
+// The same record read from the table of the sky.
+void BM_AlmanacYearTabulated(benchmark::State& state) {
+  int32_t year = 1900;
+  SunYear sun;
+  for (auto _ : state) {
+    sky_sun_year(year, sun, nullptr);
+    benchmark::DoNotOptimize(sun);
+    year = year == 2100 ? 1900 : year + 1;
+  }
+}
+BENCHMARK(BM_AlmanacYearTabulated)->Unit(benchmark::kMicrosecond);
 
 void BM_HolidayYear(benchmark::State& state) {
   DayNumber day = gregorian_day(1950, 1, 1);
