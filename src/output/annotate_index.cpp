@@ -32,22 +32,29 @@ using Range = DayRange;
 // A piece of an entry's pattern (2 to kMaxKey bytes) that every matching
 // line holds.
 constexpr size_t kMaxKey = 8;
+// An entry found through a key: each entry with a pattern that must match
+// is found through the key of one such pattern (the key that finds the
+// fewest entries), its other patterns are then decided from what the line
+// showed of their keys.
 struct KeyUse {
   uint32_t entry;
-  uint8_t condition;  // which condition of the entry, below kKeyedConditions
-  bool negated;       // the condition holds where the pattern does not match
-  bool whole;         // the pattern is this one piece: found at a character start, it matches
-  bool alone;         // whole, and the entry's only condition: found so, the entry holds
+  bool alone;  // the key is the entry's only condition, whole: found at a character start, the entry holds
 };
-// The keys of the index are distinct; each lists the conditions that use it.
+// The keys of the index are distinct; each lists the entries it finds.
 struct Key {
   uint64_t bytes;  // zeros after len bytes
   uint32_t first_use;
   uint32_t uses : 28;  // a file of kTextFileLimit bytes has fewer conditions
   uint32_t len : 4;
 };
-// Conditions of an entry that can have a key.
-constexpr uint32_t kKeyedConditions = 64;
+// What the line being annotated showed of a key (by its slot): the count
+// of the line (Index::lines) when the key was last seen in it, and when it
+// was last seen at a character start.
+struct KeySeen {
+  uint32_t anywhere;
+  uint32_t at_start;
+};
+constexpr uint32_t kNoKey = ~uint32_t{0};
 
 // Keys are found by the hash of their length and bytes in a table of
 // 2^bits slots (open addressing; a slot of length 0 is free).
@@ -82,6 +89,7 @@ struct Index {
   std::vector<Key> key_slots;
   uint32_t slot_bits = 0;
   std::vector<KeyUse> key_uses;
+  size_t key_count = 0;  // distinct keys
   // For the first two bytes of the keys, the lengths of the keys that
   // begin with them (bit L - 2 for L bytes): most positions of a line begin
   // no key and are passed at once.
@@ -89,6 +97,9 @@ struct Index {
   // Per condition: a pattern of one piece, decided by where its key was
   // found.
   std::vector<uint8_t> by_key;
+  // Per condition: the slot of its pattern's key (kNoKey for none). A
+  // pattern that must match cannot while its key was not seen.
+  std::vector<uint32_t> key_of;
   // Per entry: found by the index, it holds (its one condition has a whole
   // key); a key may begin inside its note.
   std::vector<uint8_t> holds_when_found;
@@ -97,15 +108,8 @@ struct Index {
   // for a then b): a key that begins before a note and reaches into it
   // holds the line's last byte before the note followed by the note's first.
   std::vector<uint64_t> inner_pairs;
-  // Per entry: the keyed conditions, and for the line being annotated
-  // (line == lines) those whose key was seen and those proved to match.
-  struct KeyState {
-    uint64_t keyed;
-    uint64_t seen;
-    uint64_t proved;
-    uint32_t line;
-  };
-  std::vector<KeyState> key_state;
+  // Per key slot: where the line being annotated showed it.
+  std::vector<KeySeen> seen;
   uint32_t lines = 0;  // lines annotated with this index
   // Entries found by one comparison of the text at a position.
   std::vector<PositionGroup> position_groups;
@@ -175,6 +179,7 @@ void build_index(const Entries& f) {
   const size_t n = f.entries.size();
   x.ranges.clear();
   x.by_key.assign(f.conditions.size(), 0);
+  x.key_of.assign(f.conditions.size(), kNoKey);
   x.holds_when_found.assign(n, 0);
   x.note_keys.assign(n, 0);
   x.words = (n + 63) / 64;
@@ -182,12 +187,17 @@ void build_index(const Entries& f) {
   x.work.assign(x.words, 0);
   x.work_words.assign((x.words + 63) / 64, 0);
   x.always_words.assign(x.work_words.size(), 0);
-  x.key_state.assign(n, Index::KeyState{0, 0, 0, 0});
   x.lines = 0;
+  // A pattern's key, for the condition of the entry.
   struct Found {
     Key key;
-    KeyUse use;
+    uint32_t entry;
+    uint32_t condition;  // in f.conditions
+    bool match;          // the pattern must match
+    bool alone;          // whole, and the entry's only condition
   };
+  // Per entry: whether a pattern that must match has a key.
+  std::vector<uint8_t> keyed(n, 0);
   std::vector<Found> keys;
   struct Test {
     int32_t position;
@@ -209,16 +219,16 @@ void build_index(const Entries& f) {
       } else if (c.op == Op::kDateFrom) {
         from = std::max<int64_t>(from, c.day);
         ranged = true;
-      } else if ((c.op == Op::kMatch || c.op == Op::kNoMatch) && k < kKeyedConditions) {
+      } else if (c.op == Op::kMatch || c.op == Op::kNoMatch) {
         Key key{};
         bool whole = false;
         if (!pattern_key(f.text(c.text), key, whole)) continue;
         // A pattern that must not match only gains from a key that decides it.
         if (c.op == Op::kNoMatch && !whole) continue;
         const bool alone = whole && c.op == Op::kMatch && e.count == 1;
-        keys.push_back({key, KeyUse{i, static_cast<uint8_t>(k), c.op == Op::kNoMatch, whole, alone}});
+        keys.push_back({key, i, e.first + k, c.op == Op::kMatch, alone});
         x.by_key[e.first + k] = whole;
-        if (c.op == Op::kMatch) x.key_state[i].keyed |= uint64_t{1} << k;
+        if (c.op == Op::kMatch) keyed[i] = 1;
       }
     }
     // The comparisons at the position and length of the first one: the
@@ -245,17 +255,17 @@ void build_index(const Entries& f) {
         test.range.last = std::min(test.range.last, head - 1);
       }
     }
-    x.holds_when_found[i] = !ranged && keys.size() == first_key + 1 && keys.back().use.alone;
+    x.holds_when_found[i] = !ranged && keys.size() == first_key + 1 && keys.back().alone;
     if (ranged) {
       // Found by its days; its patterns are then tested in full.
-      for (size_t k = first_key; k < keys.size(); ++k) x.by_key[e.first + keys[k].use.condition] = 0;
+      for (size_t k = first_key; k < keys.size(); ++k) x.by_key[keys[k].condition] = 0;
       keys.resize(first_key);
-      x.key_state[i].keyed = 0;
+      keyed[i] = 0;
       if (from <= to) x.ranges.push_back({from, to, i});
-    } else if (x.key_state[i].keyed == 0 && tested) {
+    } else if (keyed[i] == 0 && tested) {
       // An entry whose text cannot lie anywhere never holds.
       if (!empty && test.range.from <= test.range.last) tests.push_back(test);
-    } else if (x.key_state[i].keyed == 0) {
+    } else if (keyed[i] == 0) {
       set_bit(x.always, i);
       set_bit(x.always_words, i / 64);
     }
@@ -282,21 +292,56 @@ void build_index(const Entries& f) {
   for (const PositionGroup& g : x.position_groups) {
     if (g.position >= 0) x.positions_reach = std::max<size_t>(x.positions_reach, size_t(g.position) + g.len);
   }
-  // Distinct keys, each with its uses in entry order.
+  // Distinct keys; per use, which of them.
   std::stable_sort(keys.begin(), keys.end(), [](const Found& a, const Found& b) {
     return a.key.len != b.key.len ? a.key.len < b.key.len : a.key.bytes < b.key.bytes;
   });
   std::vector<Key> distinct;
-  x.key_uses.clear();
-  for (const Found& k : keys) {
-    if (distinct.empty() || distinct.back().len != k.key.len || distinct.back().bytes != k.key.bytes) {
-      Key d = k.key;
-      d.first_use = static_cast<uint32_t>(x.key_uses.size());
+  std::vector<uint32_t> key_index(keys.size());
+  std::vector<uint32_t> matches;  // per distinct key, the patterns that must match it
+  for (size_t k = 0; k < keys.size(); ++k) {
+    if (distinct.empty() || distinct.back().len != keys[k].key.len || distinct.back().bytes != keys[k].key.bytes) {
+      Key d = keys[k].key;
+      d.first_use = 0;
       d.uses = 0;
       distinct.push_back(d);
+      matches.push_back(0);
     }
-    x.key_uses.push_back(k.use);
-    ++distinct.back().uses;
+    key_index[k] = static_cast<uint32_t>(distinct.size() - 1);
+    matches.back() += keys[k].match;
+  }
+  // Each keyed entry is found through the key of its patterns that must
+  // match that the fewest such patterns share, the first of them in the
+  // entry on a tie.
+  std::vector<uint32_t> finder(n, kNoKey), finder_condition(n, 0);
+  std::vector<uint8_t> finder_alone(n, 0);
+  for (size_t k = 0; k < keys.size(); ++k) {
+    const Found& use = keys[k];
+    if (!use.match) continue;
+    const uint32_t was = finder[use.entry];
+    if (was == kNoKey || matches[key_index[k]] < matches[was] ||
+        (matches[key_index[k]] == matches[was] && use.condition < finder_condition[use.entry])) {
+      finder[use.entry] = key_index[k];
+      finder_condition[use.entry] = use.condition;
+      finder_alone[use.entry] = use.alone;
+    }
+  }
+  // The entries each key finds, in entry order.
+  for (uint32_t i = 0; i < n; ++i) {
+    if (finder[i] != kNoKey) ++distinct[finder[i]].uses;
+  }
+  uint32_t placed = 0;
+  for (Key& d : distinct) {
+    d.first_use = placed;
+    placed += d.uses;
+  }
+  x.key_uses.assign(placed, KeyUse{0, false});
+  {
+    std::vector<uint32_t> next(distinct.size());
+    for (size_t d = 0; d < distinct.size(); ++d) next[d] = distinct[d].first_use;
+    for (uint32_t i = 0; i < n; ++i) {
+      if (finder[i] != kNoKey) x.key_uses[next[finder[i]]++] = KeyUse{i, finder_alone[i] != 0};
+    }
   }
   x.heads.assign(65536, 0);
   x.inner_pairs.assign(65536 / 64, 0);
@@ -314,11 +359,17 @@ void build_index(const Entries& f) {
   while ((size_t{1} << x.slot_bits) < 2 * distinct.size()) ++x.slot_bits;
   x.key_slots.assign(size_t{1} << x.slot_bits, Key{0, 0, 0, 0});
   const size_t slot_mask = (size_t{1} << x.slot_bits) - 1;
-  for (const Key& k : distinct) {
+  std::vector<uint32_t> slot_of_key(distinct.size());
+  for (size_t d = 0; d < distinct.size(); ++d) {
+    const Key& k = distinct[d];
     size_t at = slot_of(k.bytes, k.len, x.slot_bits);
     while (x.key_slots[at].len != 0) at = (at + 1) & slot_mask;
     x.key_slots[at] = k;
+    slot_of_key[d] = static_cast<uint32_t>(at);
   }
+  for (size_t k = 0; k < keys.size(); ++k) x.key_of[keys[k].condition] = slot_of_key[key_index[k]];
+  x.seen.assign(x.key_slots.size(), KeySeen{0, 0});
+  x.key_count = distinct.size();
   x.range_index.build(x.ranges);
 }
 
@@ -352,24 +403,12 @@ __attribute__((noinline)) void keys_at(Index& x, const unsigned char* s, size_t 
       const Key& key = slots[at];
       if (key.len == 0) break;
       if (key.bytes != want || key.len != size) continue;
+      KeySeen& seen = x.seen[at];
+      seen.anywhere = this_line;
+      if (at_start) seen.at_start = this_line;
       const KeyUse* const uses = x.key_uses.data();
       for (uint32_t u = key.first_use, end = key.first_use + key.uses; u < end; ++u) {
-        const KeyUse use = uses[u];
-        const uint32_t e = use.entry;
-        if (use.alone) {
-          if (at_start) mark(x, e);
-          continue;
-        }
-        Index::KeyState& state = x.key_state[e];
-        if (state.line != this_line) state = {state.keyed, 0, 0, this_line};
-        const uint64_t bit = uint64_t{1} << use.condition;
-        state.seen |= bit;
-        if (use.whole && at_start) {
-          state.proved |= bit;
-          // A pattern that must not match does: the entry cannot hold.
-          if (use.negated) x.work[e / 64] &= ~(uint64_t{1} << (e % 64));
-        }
-        if (state.keyed != 0 && (state.seen & state.keyed) == state.keyed) mark(x, e);
+        if (at_start || !uses[u].alone) mark(x, uses[u].entry);
       }
       break;  // the keys are distinct
     }
@@ -402,10 +441,10 @@ bool is_ascii(const unsigned char* s, size_t from, size_t to) {
 // that lie within the first `done` bytes were noted by an earlier call on
 // the same line and are passed over: those bytes and the character starts
 // among them are as they were then.
-// An entry is found once the keys of all its keyed conditions were seen; a
-// whole key at a character start proves its condition.
+// An entry is found once the key it is found through was seen (at a
+// character start, for an entry that holds when found).
 void mark_keys(Index& x, const char* line, size_t to, size_t len, size_t from, size_t done, size_t& walked) {
-  if (x.key_uses.empty()) return;
+  if (x.key_count == 0) return;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(line);
   const uint8_t* const heads = x.heads.data();
   // The characters begin where the pattern search steps from the start of
@@ -474,14 +513,18 @@ size_t next_entry(const Index& x, size_t i, size_t n) {
 }
 
 // Appends the notes of the entries that hold; false when one hides the line.
-// Whether condition k of entry i holds: a pattern decided by its key reads
-// what the keys of the line proved, any other condition is tested.
+// Whether condition k of entry i holds: a pattern of one piece holds where
+// its key was seen at a character start, a pattern that must match fails
+// where its key was not seen; any other condition is tested.
 bool condition_holds(const Entries& f, const Index& x, size_t i, uint32_t k, const char* line, size_t len) {
   const uint32_t c = f.entries[i].first + k;
-  if (x.by_key[c] == 0) return holds(f, f.conditions[c], line, len);
-  const Index::KeyState& state = x.key_state[i];
-  const bool proved = k < kKeyedConditions && state.line == x.lines && (state.proved >> k & 1) != 0;
-  return proved == (f.conditions[c].op == Op::kMatch);
+  const uint32_t slot = x.key_of[c];
+  if (slot == kNoKey) return holds(f, f.conditions[c], line, len);
+  const KeySeen& seen = x.seen[slot];
+  const bool match = f.conditions[c].op == Op::kMatch;
+  if (x.by_key[c] != 0) return (seen.at_start == x.lines) == match;
+  if (seen.anywhere != x.lines) return false;  // only patterns that must match have a key and are not whole
+  return holds(f, f.conditions[c], line, len);
 }
 
 }  // namespace
@@ -490,7 +533,7 @@ bool apply_indexed(const Entries& f, char* line, size_t cap) {
   Index& x = ix;
   // A new line: what was seen for the one before no longer counts.
   if (++x.lines == 0) {
-    for (Index::KeyState& state : x.key_state) state.line = 0;
+    for (KeySeen& seen : x.seen) seen = KeySeen{0, 0};
     x.lines = 1;
   }
   std::copy(x.always.begin(), x.always.end(), x.work.begin());
