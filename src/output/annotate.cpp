@@ -49,6 +49,10 @@ struct Parsed : Entries {
   int32_t yv = 0, lv = 0, dv = 0, vv = 0;  // the variables date operands were read with
   uint8_t hour = 0;
   bool indexed = false;  // the index was built for these entries
+  // The text the entries were parsed from, when parsing it printed nothing:
+  // the same text read with the same settings gives the same entries.
+  bool kept = false;
+  std::string kept_text;
 };
 
 // The comment file's place: not looked up yet, none, or a path.
@@ -188,7 +192,8 @@ void parse_entry(Entries& f, char* line) {
 
 constexpr const char* kLongLine = "注釈ファイルに長すぎる行があります (%d バイトまで): %s\n";
 
-void parse_file(Parsed& f, std::string& text) {
+// Parses the file's text; true when it printed a message.
+bool parse_file(Parsed& f, std::string& text) {
   f.pool.clear();
   f.conditions.clear();
   f.entries.clear();
@@ -231,6 +236,7 @@ void parse_file(Parsed& f, std::string& text) {
     }
     parse_entry(f, piece);
   }
+  return told;
 }
 
 }  // namespace
@@ -352,7 +358,15 @@ bool refresh(Parsed& f) {
     f.stamp = stamp;
     return false;
   }
-  parse_file(f, text);
+  // Read again as it was (the read after the watch was set up, or a file
+  // touched but not changed): the entries and their index stay.
+  if (f.kept && same_settings && text == f.kept_text) {
+    f.valid = true;
+    f.stamp = stamp;
+    return true;
+  }
+  f.kept = !parse_file(f, text);
+  if (f.kept) f.kept_text.swap(text);
   f.valid = true;
   f.stamp = stamp;
   f.generation = resource_generation;

@@ -73,12 +73,17 @@ struct PositionTest {
   uint32_t entry;
 };
 // The tests of one position and length: the line's text there is read once.
+// The entries found for the text last read there are kept: the days of a
+// run mostly show the same text at a position.
 struct PositionGroup {
   int32_t position;
   uint32_t len;
   uint64_t mask;  // the bytes compared
   uint32_t first;
   uint32_t count;
+  bool known;          // found holds the entries of the text `text`
+  uint64_t text;
+  uint32_t found;      // how many, from Index::position_found[first] on
 };
 
 // The index, in bit sets over the entries.
@@ -114,6 +119,7 @@ struct Index {
   // Entries found by one comparison of the text at a position.
   std::vector<PositionGroup> position_groups;
   std::vector<PositionTest> positions;
+  std::vector<uint32_t> position_found;  // per group, from its first on: the entries its kept text finds
   // The end of the farthest text compared at a position inside the line: a
   // note appended at or after it cannot change what the comparisons see.
   size_t positions_reach = 0;
@@ -283,11 +289,12 @@ void build_index(const Entries& f) {
     if (x.position_groups.empty() || x.position_groups.back().position != t.position ||
         x.position_groups.back().len != t.len) {
       const uint64_t mask = t.len == 0 ? 0 : ~uint64_t{0} << (8 * (8 - t.len));
-      x.position_groups.push_back({t.position, t.len, mask, static_cast<uint32_t>(x.positions.size()), 0});
+      x.position_groups.push_back({t.position, t.len, mask, static_cast<uint32_t>(x.positions.size()), 0, false, 0, 0});
     }
     x.positions.push_back(t.range);
     ++x.position_groups.back().count;
   }
+  x.position_found.assign(x.positions.size(), 0);
   x.positions_reach = 0;
   for (const PositionGroup& g : x.position_groups) {
     if (g.position >= 0) x.positions_reach = std::max<size_t>(x.positions_reach, size_t(g.position) + g.len);
@@ -476,15 +483,23 @@ void mark_keys(Index& x, const char* line, size_t to, size_t len, size_t from, s
 // Marks the entries whose position comparisons hold for the line; only
 // the groups that reach past `unchanged` bytes are tested again.
 void mark_positions(Index& x, const char* line, size_t len, size_t unchanged) {
-  for (const PositionGroup& g : x.position_groups) {
+  for (PositionGroup& g : x.position_groups) {
     if (unchanged > 0 && g.position >= 0 && static_cast<size_t>(g.position) + g.len <= unchanged) continue;
     const bool inside = g.position >= 0 && static_cast<size_t>(g.position) <= len;
     const size_t left = inside ? len - static_cast<size_t>(g.position) : 0;
     const uint64_t text = inside ? big_endian(line + g.position, left) & g.mask : 0;
-    const PositionTest* t = x.positions.data() + g.first;
-    for (uint32_t k = 0; k < g.count && t[k].from <= text; ++k) {
-      if (text <= t[k].last) mark(x, t[k].entry);
+    uint32_t* const found = x.position_found.data() + g.first;
+    if (!g.known || g.text != text) {
+      const PositionTest* t = x.positions.data() + g.first;
+      uint32_t n = 0;
+      for (uint32_t k = 0; k < g.count && t[k].from <= text; ++k) {
+        if (text <= t[k].last) found[n++] = t[k].entry;
+      }
+      g.known = true;
+      g.text = text;
+      g.found = n;
     }
+    for (uint32_t k = 0; k < g.found; ++k) mark(x, found[k]);
   }
 }
 
