@@ -12,6 +12,7 @@
 
 #include "input/input.h"
 #include "output/annotate_entries.h"
+#include "output/output.h"
 #include "output/range_index.h"
 #include "text/sjis.h"
 
@@ -22,7 +23,11 @@ namespace {
 // as the bytes do.
 uint64_t big_endian(const char* text, size_t n) {
   uint64_t v = 0;
-  memcpy(&v, text, n < 8 ? n : 8);
+  if (n >= 8) {
+    memcpy(&v, text, 8);
+  } else {
+    memcpy(&v, text, n);
+  }
   return __builtin_bswap64(v);
 }
 
@@ -55,6 +60,19 @@ struct KeySeen {
   uint32_t at_start;
 };
 constexpr uint32_t kNoKey = ~uint32_t{0};
+
+// The keys that begin in a block of kMaxKey positions of a line of single
+// bytes, before its notes. They lie within the block's word and the next
+// (the line's bytes in words of kMaxKey, zeros past its end): the next line
+// with the same two words there has the same keys there, as the days of a
+// run mostly have in most of their line.
+struct Block {
+  uint32_t count;
+  uint32_t slots[kMaxKey * (kMaxKey - 1)];  // one key of each length at each position at most
+};
+// Lines of single bytes shorter than this keep their keys by block.
+constexpr size_t kKeptLine = kLineBuffer;
+constexpr size_t kKeptWords = kKeptLine / kMaxKey + 2;
 
 // Keys are found by the hash of their length and bytes in a table of
 // 2^bits slots (open addressing; a slot of length 0 is free).
@@ -90,6 +108,7 @@ struct PositionGroup {
 struct Index {
   size_t words = 0;
   std::vector<uint64_t> always;
+  size_t always_count = 0;  // entries in it
   std::vector<Range> ranges;
   std::vector<Key> key_slots;
   uint32_t slot_bits = 0;
@@ -105,6 +124,10 @@ struct Index {
   // Per condition: the slot of its pattern's key (kNoKey for none). A
   // pattern that must match cannot while its key was not seen.
   std::vector<uint32_t> key_of;
+  // Per condition: a comparison of the text at a position with up to 8
+  // bytes, made as one of numbers (the line's bytes there below `text`).
+  std::vector<uint8_t> short_text;
+  std::vector<uint64_t> text;
   // Per entry: found by the index, it holds (its one condition has a whole
   // key); a key may begin inside its note.
   std::vector<uint8_t> holds_when_found;
@@ -115,6 +138,11 @@ struct Index {
   std::vector<uint64_t> inner_pairs;
   // Per key slot: where the line being annotated showed it.
   std::vector<KeySeen> seen;
+  // The last line whose keys were kept by block (last_known), in words
+  // with zeros after it, and per block the keys found there.
+  bool last_known = false;
+  std::vector<uint64_t> last_words;
+  std::vector<Block> blocks;
   uint32_t lines = 0;  // lines annotated with this index
   // Entries found by one comparison of the text at a position.
   std::vector<PositionGroup> position_groups;
@@ -186,10 +214,19 @@ void build_index(const Entries& f) {
   x.ranges.clear();
   x.by_key.assign(f.conditions.size(), 0);
   x.key_of.assign(f.conditions.size(), kNoKey);
+  x.short_text.assign(f.conditions.size(), 0);
+  x.text.assign(f.conditions.size(), 0);
+  for (size_t k = 0; k < f.conditions.size(); ++k) {
+    const Condition& c = f.conditions[k];
+    if ((c.op != Op::kTextBefore && c.op != Op::kTextFrom) || c.text_len > 8) continue;
+    x.short_text[k] = 1;
+    x.text[k] = big_endian(f.text(c.text), c.text_len);
+  }
   x.holds_when_found.assign(n, 0);
   x.note_keys.assign(n, 0);
   x.words = (n + 63) / 64;
   x.always.assign(x.words, 0);
+  x.always_count = 0;
   x.work.assign(x.words, 0);
   x.work_words.assign((x.words + 63) / 64, 0);
   x.always_words.assign(x.work_words.size(), 0);
@@ -274,6 +311,7 @@ void build_index(const Entries& f) {
     } else if (keyed[i] == 0) {
       set_bit(x.always, i);
       set_bit(x.always_words, i / 64);
+      ++x.always_count;
     }
   }
   // Position tests by position and length, within each by the lowest text
@@ -363,7 +401,8 @@ void build_index(const Entries& f) {
       x.note_keys[i] = x.heads[note[p] | static_cast<size_t>(note[p + 1]) << 8] != 0;
   }
   x.slot_bits = 4;
-  while ((size_t{1} << x.slot_bits) < 2 * distinct.size()) ++x.slot_bits;
+  // A quarter full at most: a key is mostly found at its first slot.
+  while ((size_t{1} << x.slot_bits) < 4 * distinct.size()) ++x.slot_bits;
   x.key_slots.assign(size_t{1} << x.slot_bits, Key{0, 0, 0, 0});
   const size_t slot_mask = (size_t{1} << x.slot_bits) - 1;
   std::vector<uint32_t> slot_of_key(distinct.size());
@@ -376,20 +415,35 @@ void build_index(const Entries& f) {
   }
   for (size_t k = 0; k < keys.size(); ++k) x.key_of[keys[k].condition] = slot_of_key[key_index[k]];
   x.seen.assign(x.key_slots.size(), KeySeen{0, 0});
+  x.last_known = false;
+  x.last_words.assign(kKeptWords, 0);
+  x.blocks.assign(distinct.empty() ? 0 : kKeptWords, Block{});
   x.key_count = distinct.size();
   x.range_index.build(x.ranges);
 }
 
 namespace {
 
+// The key in the slot is in the line (at a character start, or not).
+inline void key_found(Index& x, size_t slot, bool at_start) {
+  KeySeen& seen = x.seen[slot];
+  seen.anywhere = x.lines;
+  if (at_start) seen.at_start = x.lines;
+  const Key& key = x.key_slots[slot];
+  const KeyUse* const uses = x.key_uses.data();
+  for (uint32_t u = key.first_use, end = key.first_use + key.uses; u < end; ++u) {
+    if (at_start || !uses[u].alone) mark(x, uses[u].entry);
+  }
+}
+
 // Notes the keys that begin at position p of the line (len bytes), whose
-// first two bytes begin keys of the lengths in `lengths`.
+// first two bytes begin keys of the lengths in `lengths`; with a block, the
+// keys found are added to it.
 // Kept out of line: the scan that calls it stays a short loop.
 __attribute__((noinline)) void keys_at(Index& x, const unsigned char* s, size_t p, size_t len, bool at_start,
-                                       uint32_t lengths) {
+                                       uint32_t lengths, Block* block) {
   const Key* const slots = x.key_slots.data();
   const size_t slot_mask = x.key_slots.size() - 1;
-  const uint32_t this_line = x.lines;
   // The bytes from p on, zeros past the end: a key longer than what is
   // left cannot compare equal.
   uint64_t bytes = 0;
@@ -406,18 +460,15 @@ __attribute__((noinline)) void keys_at(Index& x, const unsigned char* s, size_t 
     const uint32_t size = static_cast<uint32_t>(__builtin_ctz(rest)) + 2;
     if (size > len - p) break;
     const uint64_t want = bytes & low_bytes(size);
+    // want is not zero (the byte at p is not), as a free slot's bytes are.
     for (size_t at = slot_of(want, size, x.slot_bits);; at = (at + 1) & slot_mask) {
       const Key& key = slots[at];
-      if (key.len == 0) break;
-      if (key.bytes != want || key.len != size) continue;
-      KeySeen& seen = x.seen[at];
-      seen.anywhere = this_line;
-      if (at_start) seen.at_start = this_line;
-      const KeyUse* const uses = x.key_uses.data();
-      for (uint32_t u = key.first_use, end = key.first_use + key.uses; u < end; ++u) {
-        if (at_start || !uses[u].alone) mark(x, uses[u].entry);
+      if (key.bytes == want && key.len == size) {
+        key_found(x, at, at_start);
+        if (block != nullptr) block->slots[block->count++] = static_cast<uint32_t>(at);
+        break;  // the keys are distinct
       }
-      break;  // the keys are distinct
+      if (key.len == 0) break;
     }
   }
 }
@@ -443,6 +494,53 @@ bool is_ascii(const unsigned char* s, size_t from, size_t to) {
   return (high & 0x8080808080808080u) == 0;
 }
 
+// Notes the keys of a line of single bytes (len bytes, below kKeptLine)
+// before its notes: in a block whose two words are those of the last line
+// the keys are those found there then, elsewhere they are looked for.
+void mark_blocks(Index& x, const unsigned char* s, size_t len) {
+  // The line in words, zeros after it.
+  uint64_t words[kKeptWords];
+  const size_t full = len / kMaxKey, rest = len % kMaxKey;
+  for (size_t k = 0; k < full; ++k) {
+    uint64_t word;
+    memcpy(&word, s + k * kMaxKey, kMaxKey);
+    words[k] = word;
+  }
+  size_t used = full;
+  if (rest != 0) {
+    uint64_t last = 0;
+    if (len >= kMaxKey) {
+      memcpy(&last, s + len - kMaxKey, kMaxKey);
+      last >>= 8 * (kMaxKey - rest);
+    } else {
+      for (size_t i = 0; i < rest; ++i) last |= uint64_t{s[i]} << (8 * i);
+    }
+    words[used++] = last;
+  }
+  words[used] = 0;
+  const uint8_t* const heads = x.heads.data();
+  uint64_t* const kept = x.last_words.data();
+  const bool known = x.last_known;
+  for (size_t b = 0; b * kMaxKey + 1 < len; ++b) {
+    Block& block = x.blocks[b];
+    if (known && words[b] == kept[b] && words[b + 1] == kept[b + 1]) {
+      for (uint32_t k = 0; k < block.count; ++k) key_found(x, block.slots[k], true);
+      continue;
+    }
+    block.count = 0;
+    for (size_t p = b * kMaxKey, end = std::min(p + kMaxKey, len - 1); p < end; ++p) {
+      uint16_t pair;  // s[p] in the low byte, as the heads are indexed
+      memcpy(&pair, s + p, 2);
+      const uint32_t lengths = heads[pair];
+      if (lengths != 0) keys_at(x, s, p, len, true, lengths, &block);
+    }
+  }
+  // The words after the line are zeros; those of a longer last line are cleared.
+  for (size_t k = 0; k <= used; ++k) kept[k] = words[k];
+  for (size_t k = used + 1; k < kKeptWords && kept[k] != 0; ++k) kept[k] = 0;
+  x.last_known = true;
+}
+
 // Notes the keys the line (len bytes) holds at a position p from `from` on
 // with p + 1 < to; `from` grows from call to call on one line. The keys
 // that lie within the first `done` bytes were noted by an earlier call on
@@ -450,7 +548,8 @@ bool is_ascii(const unsigned char* s, size_t from, size_t to) {
 // among them are as they were then.
 // An entry is found once the key it is found through was seen (at a
 // character start, for an entry that holds when found).
-void mark_keys(Index& x, const char* line, size_t to, size_t len, size_t from, size_t done, size_t& walked) {
+void mark_keys(Index& x, const char* line, size_t to, size_t len, size_t from, size_t done, size_t& walked,
+               bool first = false) {
   if (x.key_count == 0) return;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(line);
   const uint8_t* const heads = x.heads.data();
@@ -461,22 +560,28 @@ void mark_keys(Index& x, const char* line, size_t to, size_t len, size_t from, s
   if (walked <= from && to <= len && is_ascii(s, walked, to)) {
     // Single bytes only: every position is a character start.
     walked = from;
+    if (first && len < kKeptLine) {
+      mark_blocks(x, s, len);
+      return;
+    }
+    if (first) x.last_known = false;
     for (size_t p = from; p + 1 < to; ++p) {
       uint16_t pair;  // s[p] in the low byte, as the heads are indexed
       memcpy(&pair, s + p, 2);
       const uint32_t lengths = heads[pair];
       if (lengths != 0 && (p + 1 >= done || (lengths & longer_than(done, p)) != 0))
-        keys_at(x, s, p, len, true, lengths & longer_than(done, p));
+        keys_at(x, s, p, len, true, lengths & longer_than(done, p), nullptr);
     }
     return;
   }
+  if (first) x.last_known = false;
   while (walked < from) walked += is_sjis_lead(s[walked]) && s[walked + 1] != '\0' ? 2 : 1;
   size_t next = walked;
   for (size_t p = from; p + 1 < to; ++p) {
     const bool at_start = p == next;
     if (at_start) next += is_sjis_lead(s[p]) && s[p + 1] != '\0' ? 2 : 1;
     const uint32_t lengths = heads[s[p] | static_cast<size_t>(s[p + 1]) << 8];
-    if (lengths != 0 && (lengths & longer_than(done, p)) != 0) keys_at(x, s, p, len, at_start, lengths & longer_than(done, p));
+    if (lengths != 0 && (lengths & longer_than(done, p)) != 0) keys_at(x, s, p, len, at_start, lengths & longer_than(done, p), nullptr);
   }
 }
 
@@ -511,20 +616,22 @@ void mark_ranges(Index& x, DayNumber day) {
 // The next entry from i on that the index found; n when there is none.
 size_t next_entry(const Index& x, size_t i, size_t n) {
   if (i >= n) return n;
-  const uint64_t bits = x.work[i / 64] >> (i % 64);
-  if (bits != 0) return i + static_cast<size_t>(__builtin_ctzll(bits));
-  // The words after that one that may hold an entry.
-  for (size_t w = i / 64 + 1; w < x.words;) {
-    const uint64_t marked = x.work_words[w / 64] & (~uint64_t{0} << (w % 64));
-    if (marked == 0) {
-      w = (w / 64 + 1) * 64;
-      continue;
-    }
-    w = w / 64 * 64 + static_cast<size_t>(__builtin_ctzll(marked));
-    if (x.work[w] != 0) return w * 64 + static_cast<size_t>(__builtin_ctzll(x.work[w]));
+  size_t w = i / 64;
+  uint64_t bits = x.work[w] & (~uint64_t{0} << (i % 64));
+  while (bits == 0) {
+    // The next word after w that may hold an entry.
     ++w;
+    size_t at = w / 64;
+    if (at >= x.work_words.size()) return n;
+    uint64_t marked = x.work_words[at] & (~uint64_t{0} << (w % 64));
+    while (marked == 0) {
+      if (++at >= x.work_words.size()) return n;
+      marked = x.work_words[at];
+    }
+    w = at * 64 + static_cast<size_t>(__builtin_ctzll(marked));
+    bits = x.work[w];
   }
-  return n;
+  return w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
 }
 
 // Appends the notes of the entries that hold; false when one hides the line.
@@ -534,7 +641,16 @@ size_t next_entry(const Index& x, size_t i, size_t n) {
 bool condition_holds(const Entries& f, const Index& x, size_t i, uint32_t k, const char* line, size_t len) {
   const uint32_t c = f.entries[i].first + k;
   const uint32_t slot = x.key_of[c];
-  if (slot == kNoKey) return holds(f, f.conditions[c], line, len);
+  if (slot == kNoKey) {
+    const Condition& cond = f.conditions[c];
+    if (x.short_text[c] == 0) return holds(f, cond, line, len);
+    // The bytes compared as the line holds them, zeros after its end; a
+    // position outside the line reads as an empty text.
+    const bool inside = cond.position >= 0 && static_cast<size_t>(cond.position) <= len;
+    const uint64_t mask = cond.text_len == 0 ? 0 : ~uint64_t{0} << (8 * (8 - cond.text_len));
+    const uint64_t there = inside ? big_endian(line + cond.position, len - static_cast<size_t>(cond.position)) & mask : 0;
+    return (there < x.text[c]) == (cond.op == Op::kTextBefore);
+  }
   const KeySeen& seen = x.seen[slot];
   const bool match = f.conditions[c].op == Op::kMatch;
   if (x.by_key[c] != 0) return (seen.at_start == x.lines) == match;
@@ -551,13 +667,23 @@ bool apply_indexed(const Entries& f, char* line, size_t cap) {
     for (KeySeen& seen : x.seen) seen = KeySeen{0, 0};
     x.lines = 1;
   }
-  std::copy(x.always.begin(), x.always.end(), x.work.begin());
-  std::copy(x.always_words.begin(), x.always_words.end(), x.work_words.begin());
+  // The entries found for the last line are cleared, word by word as they
+  // were marked, unless every line starts from the entries tested always.
+  if (x.always_count != 0) {
+    std::copy(x.always.begin(), x.always.end(), x.work.begin());
+    std::copy(x.always_words.begin(), x.always_words.end(), x.work_words.begin());
+  } else {
+    for (size_t at = 0; at < x.work_words.size(); ++at) {
+      for (uint64_t rest = x.work_words[at]; rest != 0; rest &= rest - 1)
+        x.work[at * 64 + static_cast<size_t>(__builtin_ctzll(rest))] = 0;
+      x.work_words[at] = 0;
+    }
+  }
   mark_ranges(x, rendered_day);
   size_t len = strlen(line);
   mark_positions(x, line, len, 0);
   size_t walked = 0;
-  mark_keys(x, line, len, len, 0, 0, walked);
+  mark_keys(x, line, len, len, 0, 0, walked, true);
   const size_t n = f.entries.size();
   for (size_t i = next_entry(x, 0, n); i < n; i = next_entry(x, i + 1, n)) {
     const Entry& e = f.entries[i];
