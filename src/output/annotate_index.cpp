@@ -63,10 +63,12 @@ constexpr uint32_t kNoKey = ~uint32_t{0};
 
 // The keys that begin in a block of kMaxKey positions of a line of single
 // bytes, before its notes. They lie within the block's word and the next
-// (the line's bytes in words of kMaxKey, zeros past its end): the next line
-// with the same two words there has the same keys there, as the days of a
-// run mostly have in most of their line.
+// (the line's bytes in words of kMaxKey, zeros past its end) and depend on
+// nothing else: a later line with the same two words there has the same
+// keys there, as the days of a run mostly have in most of their line.
 struct Block {
+  bool known;
+  uint64_t words[2];  // the two words the keys were found in
   uint32_t count;
   uint32_t slots[kMaxKey * (kMaxKey - 1)];  // one key of each length at each position at most
 };
@@ -138,10 +140,7 @@ struct Index {
   std::vector<uint64_t> inner_pairs;
   // Per key slot: where the line being annotated showed it.
   std::vector<KeySeen> seen;
-  // The last line whose keys were kept by block (last_known), in words
-  // with zeros after it, and per block the keys found there.
-  bool last_known = false;
-  std::vector<uint64_t> last_words;
+  // Per block of a line: the keys last found there.
   std::vector<Block> blocks;
   uint32_t lines = 0;  // lines annotated with this index
   // Entries found by one comparison of the text at a position.
@@ -415,8 +414,6 @@ void build_index(const Entries& f) {
   }
   for (size_t k = 0; k < keys.size(); ++k) x.key_of[keys[k].condition] = slot_of_key[key_index[k]];
   x.seen.assign(x.key_slots.size(), KeySeen{0, 0});
-  x.last_known = false;
-  x.last_words.assign(kKeptWords, 0);
   x.blocks.assign(distinct.empty() ? 0 : kKeptWords, Block{});
   x.key_count = distinct.size();
   x.range_index.build(x.ranges);
@@ -495,8 +492,8 @@ bool is_ascii(const unsigned char* s, size_t from, size_t to) {
 }
 
 // Notes the keys of a line of single bytes (len bytes, below kKeptLine)
-// before its notes: in a block whose two words are those of the last line
-// the keys are those found there then, elsewhere they are looked for.
+// before its notes: in a block whose two words are those the keys there
+// were last found in, they are those keys; elsewhere they are looked for.
 void mark_blocks(Index& x, const unsigned char* s, size_t len) {
   // The line in words, zeros after it.
   uint64_t words[kKeptWords];
@@ -519,14 +516,15 @@ void mark_blocks(Index& x, const unsigned char* s, size_t len) {
   }
   words[used] = 0;
   const uint8_t* const heads = x.heads.data();
-  uint64_t* const kept = x.last_words.data();
-  const bool known = x.last_known;
   for (size_t b = 0; b * kMaxKey + 1 < len; ++b) {
     Block& block = x.blocks[b];
-    if (known && words[b] == kept[b] && words[b + 1] == kept[b + 1]) {
+    if (block.known && words[b] == block.words[0] && words[b + 1] == block.words[1]) {
       for (uint32_t k = 0; k < block.count; ++k) key_found(x, block.slots[k], true);
       continue;
     }
+    block.known = true;
+    block.words[0] = words[b];
+    block.words[1] = words[b + 1];
     block.count = 0;
     for (size_t p = b * kMaxKey, end = std::min(p + kMaxKey, len - 1); p < end; ++p) {
       uint16_t pair;  // s[p] in the low byte, as the heads are indexed
@@ -535,10 +533,6 @@ void mark_blocks(Index& x, const unsigned char* s, size_t len) {
       if (lengths != 0) keys_at(x, s, p, len, true, lengths, &block);
     }
   }
-  // The words after the line are zeros; those of a longer last line are cleared.
-  for (size_t k = 0; k <= used; ++k) kept[k] = words[k];
-  for (size_t k = used + 1; k < kKeptWords && kept[k] != 0; ++k) kept[k] = 0;
-  x.last_known = true;
 }
 
 // Notes the keys the line (len bytes) holds at a position p from `from` on
@@ -564,7 +558,6 @@ void mark_keys(Index& x, const char* line, size_t to, size_t len, size_t from, s
       mark_blocks(x, s, len);
       return;
     }
-    if (first) x.last_known = false;
     for (size_t p = from; p + 1 < to; ++p) {
       uint16_t pair;  // s[p] in the low byte, as the heads are indexed
       memcpy(&pair, s + p, 2);
@@ -574,7 +567,6 @@ void mark_keys(Index& x, const char* line, size_t to, size_t len, size_t from, s
     }
     return;
   }
-  if (first) x.last_known = false;
   while (walked < from) walked += is_sjis_lead(s[walked]) && s[walked + 1] != '\0' ? 2 : 1;
   size_t next = walked;
   for (size_t p = from; p + 1 < to; ++p) {
