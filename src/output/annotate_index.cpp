@@ -61,6 +61,21 @@ struct KeySeen {
 };
 constexpr uint32_t kNoKey = ~uint32_t{0};
 
+// How an entry found by the index tests one of its conditions.
+struct Check {
+  uint64_t text;  // kBelow, kNotBelow: the compared text as a number, and the bytes compared
+  uint64_t mask;
+  uint32_t slot;  // kStart, kNotStart, kSeen: the key's slot
+  enum How : uint8_t {
+    kTested,    // in full
+    kStart,     // a pattern of one piece: holds where its key was seen at a character start
+    kNotStart,  // the same, that must not match
+    kSeen,      // a pattern that must match, not where its key was not seen; else in full
+    kBelow,     // the line's text at a position is below a text of up to 8 bytes
+    kNotBelow,  // it is not
+  } how;
+};
+
 // The keys that begin in a block of kMaxKey positions of a line of single
 // bytes, before its notes. They lie within the block's word and the next
 // (the line's bytes in words of kMaxKey, zeros past its end) and depend on
@@ -129,7 +144,8 @@ struct Index {
   // Per condition: a comparison of the text at a position with up to 8
   // bytes, made as one of numbers (the line's bytes there below `text`).
   std::vector<uint8_t> short_text;
-  std::vector<uint64_t> text;
+  // Per condition: how the entries found test it.
+  std::vector<Check> checks;
   // Per entry: found by the index, it holds (its one condition has a whole
   // key); a key may begin inside its note.
   std::vector<uint8_t> holds_when_found;
@@ -214,12 +230,9 @@ void build_index(const Entries& f) {
   x.by_key.assign(f.conditions.size(), 0);
   x.key_of.assign(f.conditions.size(), kNoKey);
   x.short_text.assign(f.conditions.size(), 0);
-  x.text.assign(f.conditions.size(), 0);
   for (size_t k = 0; k < f.conditions.size(); ++k) {
     const Condition& c = f.conditions[k];
-    if ((c.op != Op::kTextBefore && c.op != Op::kTextFrom) || c.text_len > 8) continue;
-    x.short_text[k] = 1;
-    x.text[k] = big_endian(f.text(c.text), c.text_len);
+    x.short_text[k] = (c.op == Op::kTextBefore || c.op == Op::kTextFrom) && c.text_len <= 8;
   }
   x.holds_when_found.assign(n, 0);
   x.note_keys.assign(n, 0);
@@ -413,6 +426,21 @@ void build_index(const Entries& f) {
     slot_of_key[d] = static_cast<uint32_t>(at);
   }
   for (size_t k = 0; k < keys.size(); ++k) x.key_of[keys[k].condition] = slot_of_key[key_index[k]];
+  x.checks.assign(f.conditions.size(), Check{0, 0, 0, Check::kTested});
+  for (size_t k = 0; k < f.conditions.size(); ++k) {
+    const Condition& c = f.conditions[k];
+    Check& check = x.checks[k];
+    check.slot = x.key_of[k];
+    if (check.slot != kNoKey) {
+      // A pattern with a key that is not its whole must match: it cannot
+      // while its key was not seen.
+      check.how = x.by_key[k] == 0 ? Check::kSeen : c.op == Op::kMatch ? Check::kStart : Check::kNotStart;
+    } else if (x.short_text[k] != 0) {
+      check.how = c.op == Op::kTextBefore ? Check::kBelow : Check::kNotBelow;
+      check.text = big_endian(f.text(c.text), c.text_len);
+      check.mask = c.text_len == 0 ? 0 : ~uint64_t{0} << (8 * (8 - c.text_len));
+    }
+  }
   x.seen.assign(x.key_slots.size(), KeySeen{0, 0});
   x.blocks.assign(distinct.empty() ? 0 : kKeptWords, Block{});
   x.key_count = distinct.size();
@@ -526,8 +554,22 @@ void mark_blocks(Index& x, const unsigned char* s, size_t len) {
     block.words[0] = words[b];
     block.words[1] = words[b + 1];
     block.count = 0;
-    for (size_t p = b * kMaxKey, end = std::min(p + kMaxKey, len - 1); p < end; ++p) {
-      uint16_t pair;  // s[p] in the low byte, as the heads are indexed
+    const size_t from = b * kMaxKey;
+    if (from + kMaxKey < len) {
+      // Each position has a byte after it: the pairs (s[p] in the low
+      // byte, as the heads are indexed) come from the two words.
+      const uint64_t low = words[b], high = words[b + 1];
+#pragma GCC unroll 8
+      for (unsigned o = 0; o < kMaxKey; ++o) {
+        const uint32_t pair = o + 1 < kMaxKey ? static_cast<uint32_t>(low >> (8 * o)) & 0xFFFFu
+                                               : static_cast<uint32_t>(low >> 56 | (high & 0xFFu) << 8);
+        const uint32_t lengths = heads[pair];
+        if (lengths != 0) keys_at(x, s, from + o, len, true, lengths, &block);
+      }
+      continue;
+    }
+    for (size_t p = from; p + 1 < len; ++p) {
+      uint16_t pair;
       memcpy(&pair, s + p, 2);
       const uint32_t lengths = heads[pair];
       if (lengths != 0) keys_at(x, s, p, len, true, lengths, &block);
@@ -630,23 +672,26 @@ size_t next_entry(const Index& x, size_t i, size_t n) {
 // Whether condition k of entry i holds: a pattern of one piece holds where
 // its key was seen at a character start, a pattern that must match fails
 // where its key was not seen; any other condition is tested.
-bool condition_holds(const Entries& f, const Index& x, size_t i, uint32_t k, const char* line, size_t len) {
-  const uint32_t c = f.entries[i].first + k;
-  const uint32_t slot = x.key_of[c];
-  if (slot == kNoKey) {
-    const Condition& cond = f.conditions[c];
-    if (x.short_text[c] == 0) return holds(f, cond, line, len);
-    // The bytes compared as the line holds them, zeros after its end; a
-    // position outside the line reads as an empty text.
-    const bool inside = cond.position >= 0 && static_cast<size_t>(cond.position) <= len;
-    const uint64_t mask = cond.text_len == 0 ? 0 : ~uint64_t{0} << (8 * (8 - cond.text_len));
-    const uint64_t there = inside ? big_endian(line + cond.position, len - static_cast<size_t>(cond.position)) & mask : 0;
-    return (there < x.text[c]) == (cond.op == Op::kTextBefore);
+bool condition_holds(const Entries& f, const Index& x, size_t c, const char* line, size_t len) {
+  const Check& check = x.checks[c];
+  switch (check.how) {
+    case Check::kTested: break;
+    case Check::kStart: return x.seen[check.slot].at_start == x.lines;
+    case Check::kNotStart: return x.seen[check.slot].at_start != x.lines;
+    case Check::kSeen:
+      if (x.seen[check.slot].anywhere != x.lines) return false;
+      break;
+    case Check::kBelow:
+    case Check::kNotBelow: {
+      // The bytes compared as the line holds them, zeros after its end; a
+      // position outside the line reads as an empty text.
+      const Condition& cond = f.conditions[c];
+      const bool inside = cond.position >= 0 && static_cast<size_t>(cond.position) <= len;
+      const uint64_t there =
+          inside ? big_endian(line + cond.position, len - static_cast<size_t>(cond.position)) & check.mask : 0;
+      return (there < check.text) == (check.how == Check::kBelow);
+    }
   }
-  const KeySeen& seen = x.seen[slot];
-  const bool match = f.conditions[c].op == Op::kMatch;
-  if (x.by_key[c] != 0) return (seen.at_start == x.lines) == match;
-  if (seen.anywhere != x.lines) return false;  // only patterns that must match have a key and are not whole
   return holds(f, f.conditions[c], line, len);
 }
 
@@ -681,7 +726,7 @@ bool apply_indexed(const Entries& f, char* line, size_t cap) {
     const Entry& e = f.entries[i];
     bool ok = true;
     if (x.holds_when_found[i] == 0) {
-      for (uint32_t k = 0; k < e.count && ok; ++k) ok = condition_holds(f, x, i, k, line, len);
+      for (uint32_t c = e.first, end = e.first + e.count; c < end && ok; ++c) ok = condition_holds(f, x, c, line, len);
     }
     if (!ok) continue;
     if (e.kind == Note::kStop) break;
