@@ -290,8 +290,7 @@ namespace {
 // entry is tested on the line as the entries before it left it, its
 // conditions from the left until one fails. False when an entry hides the
 // line; an entry with an empty note ends the walk.
-bool walk_entries(const Entries& f, char* line, size_t cap) {
-  size_t len = strlen(line);
+bool walk_entries(const Entries& f, char* line, size_t& len, size_t cap) {
   for (const Entry& e : f.entries) {
     bool ok = true;
     for (uint32_t k = 0; k < e.count && ok; ++k) ok = holds(f, f.conditions[e.first + k], line, len);
@@ -303,13 +302,14 @@ bool walk_entries(const Entries& f, char* line, size_t cap) {
   return true;
 }
 
-bool apply_entries(Parsed& f, char* line, size_t cap) {
-  if (!index_on) return walk_entries(f, line, cap);
+// The line has len bytes, and then those of the notes added.
+bool apply_entries(Parsed& f, char* line, size_t& len, size_t cap) {
+  if (!index_on) return walk_entries(f, line, len, cap);
   if (!f.indexed) {
     build_index(f);
     f.indexed = true;
   }
-  return apply_indexed(f, line, cap);
+  return apply_indexed(f, line, len, cap);
 }
 
 // Marked lines that look at the file with a stat before it is watched:
@@ -408,9 +408,15 @@ bool annotate_line(char* line, size_t cap) {
   // print) gets no notes.
   if (have_path && !busy) {
     busy = true;
-    const bool stays = !refresh(parsed) || apply_entries(parsed, line, cap);
+    if (refresh(parsed)) {
+      size_t len = strlen(line);
+      const bool stays = apply_entries(parsed, line, len, cap);
+      busy = false;
+      if (!stays) return false;
+      memmove(line + at, line + at + 1, len - at);  // the NUL included
+      return true;
+    }
     busy = false;
-    if (!stays) return false;
   }
   memmove(line + at, line + at + 1, strlen(line + at + 1) + 1);
   return true;

@@ -168,8 +168,14 @@ struct Index {
   size_t positions_reach = 0;
   // The entries whose range holds a day.
   RangeIndex range_index;
-  // The entries found for the current line, and per word of it a bit that
-  // is set once the word may hold one.
+  // The entries found for the current line: while they are few, a list of
+  // them (in no order, maybe twice); else (spilled, or with entries tested
+  // always) bits over the entries, and per word of them a bit that is set
+  // once the word may hold one.
+  static constexpr uint32_t kListed = 32;
+  uint32_t listed[kListed];
+  uint32_t listed_count = 0;
+  bool spilled = false;
   std::vector<uint64_t> work;
   std::vector<uint64_t> work_words;
   std::vector<uint64_t> always_words;
@@ -212,10 +218,32 @@ bool pattern_key(const char* pattern, Key& key, bool& whole) {
 
 void set_bit(std::vector<uint64_t>& bits, uint32_t i) { bits[i / 64] |= uint64_t{1} << (i % 64); }
 
-// Marks an entry found for the line.
-void mark(Index& x, uint32_t e) {
+// Marks an entry found for the line: in the list while it has room, then
+// in the bit sets.
+void set_found(Index& x, uint32_t e) {
   x.work[e / 64] |= uint64_t{1} << (e % 64);
   x.work_words[e / 4096] |= uint64_t{1} << (e / 64 % 64);
+}
+void mark(Index& x, uint32_t e) {
+  if (!x.spilled) {
+    if (x.listed_count < Index::kListed) {
+      x.listed[x.listed_count++] = e;
+      return;
+    }
+    x.spilled = true;
+    for (uint32_t k = 0; k < x.listed_count; ++k) set_found(x, x.listed[k]);
+  }
+  set_found(x, e);
+}
+
+// Sorts the listed entries from `from` on (few, mostly in order already).
+void sort_listed(Index& x, uint32_t from) {
+  for (uint32_t k = from + 1; k < x.listed_count; ++k) {
+    const uint32_t e = x.listed[k];
+    uint32_t j = k;
+    for (; j > from && x.listed[j - 1] > e; --j) x.listed[j] = x.listed[j - 1];
+    x.listed[j] = e;
+  }
 }
 
 }  // namespace
@@ -455,22 +483,15 @@ inline void key_found(Index& x, size_t slot, bool at_start) {
   seen.anywhere = x.lines;
   if (at_start) seen.at_start = x.lines;
   const Key& key = x.key_slots[slot];
+  if (key.uses == 0) return;
   const KeyUse* const uses = x.key_uses.data();
   for (uint32_t u = key.first_use, end = key.first_use + key.uses; u < end; ++u) {
     if (at_start || !uses[u].alone) mark(x, uses[u].entry);
   }
 }
 
-// Notes the keys that begin at position p of the line (len bytes), whose
-// first two bytes begin keys of the lengths in `lengths`; with a block, the
-// keys found are added to it.
-// Kept out of line: the scan that calls it stays a short loop.
-__attribute__((noinline)) void keys_at(Index& x, const unsigned char* s, size_t p, size_t len, bool at_start,
-                                       uint32_t lengths, Block* block) {
-  const Key* const slots = x.key_slots.data();
-  const size_t slot_mask = x.key_slots.size() - 1;
-  // The bytes from p on, zeros past the end: a key longer than what is
-  // left cannot compare equal.
+// The kMaxKey bytes of the line (len bytes) from p on, zeros past its end.
+uint64_t bytes_at(const unsigned char* s, size_t p, size_t len) {
   uint64_t bytes = 0;
   if (len - p >= kMaxKey) {
     memcpy(&bytes, s + p, kMaxKey);
@@ -481,9 +502,19 @@ __attribute__((noinline)) void keys_at(Index& x, const unsigned char* s, size_t 
   } else {
     for (size_t i = 0; i < len - p; ++i) bytes |= uint64_t{s[p + i]} << (8 * i);
   }
+  return bytes;
+}
+
+// Notes the keys that begin at a position of the line, whose bytes from
+// there are `bytes` (zeros past the end: a key longer than what is left
+// cannot compare equal) and whose first two bytes begin keys of the
+// lengths in `lengths`; with a block, the keys found are added to it.
+// Kept out of line: the scans that call it stay short loops.
+__attribute__((noinline)) void keys_at(Index& x, uint64_t bytes, bool at_start, uint32_t lengths, Block* block) {
+  const Key* const slots = x.key_slots.data();
+  const size_t slot_mask = x.key_slots.size() - 1;
   for (uint32_t rest = lengths; rest != 0; rest &= rest - 1) {
     const uint32_t size = static_cast<uint32_t>(__builtin_ctz(rest)) + 2;
-    if (size > len - p) break;
     const uint64_t want = bytes & low_bytes(size);
     // want is not zero (the byte at p is not), as a free slot's bytes are.
     for (size_t at = slot_of(want, size, x.slot_bits);; at = (at + 1) & slot_mask) {
@@ -522,14 +553,17 @@ bool is_ascii(const unsigned char* s, size_t from, size_t to) {
 // Notes the keys of a line of single bytes (len bytes, below kKeptLine)
 // before its notes: in a block whose two words are those the keys there
 // were last found in, they are those keys; elsewhere they are looked for.
-void mark_blocks(Index& x, const unsigned char* s, size_t len) {
+// False, having noted nothing, when the line holds a double-byte character.
+bool mark_blocks(Index& x, const unsigned char* s, size_t len) {
   // The line in words, zeros after it.
   uint64_t words[kKeptWords];
   const size_t full = len / kMaxKey, rest = len % kMaxKey;
+  uint64_t high_bits = 0;
   for (size_t k = 0; k < full; ++k) {
     uint64_t word;
     memcpy(&word, s + k * kMaxKey, kMaxKey);
     words[k] = word;
+    high_bits |= word;
   }
   size_t used = full;
   if (rest != 0) {
@@ -541,7 +575,9 @@ void mark_blocks(Index& x, const unsigned char* s, size_t len) {
       for (size_t i = 0; i < rest; ++i) last |= uint64_t{s[i]} << (8 * i);
     }
     words[used++] = last;
+    high_bits |= last;
   }
+  if ((high_bits & 0x8080808080808080u) != 0) return false;
   words[used] = 0;
   const uint8_t* const heads = x.heads.data();
   for (size_t b = 0; b * kMaxKey + 1 < len; ++b) {
@@ -564,7 +600,7 @@ void mark_blocks(Index& x, const unsigned char* s, size_t len) {
         const uint32_t pair = o + 1 < kMaxKey ? static_cast<uint32_t>(low >> (8 * o)) & 0xFFFFu
                                                : static_cast<uint32_t>(low >> 56 | (high & 0xFFu) << 8);
         const uint32_t lengths = heads[pair];
-        if (lengths != 0) keys_at(x, s, from + o, len, true, lengths, &block);
+        if (lengths != 0) keys_at(x, o == 0 ? low : low >> (8 * o) | high << (64 - 8 * o), true, lengths, &block);
       }
       continue;
     }
@@ -572,9 +608,10 @@ void mark_blocks(Index& x, const unsigned char* s, size_t len) {
       uint16_t pair;
       memcpy(&pair, s + p, 2);
       const uint32_t lengths = heads[pair];
-      if (lengths != 0) keys_at(x, s, p, len, true, lengths, &block);
+      if (lengths != 0) keys_at(x, bytes_at(s, p, len), true, lengths, &block);
     }
   }
+  return true;
 }
 
 // Notes the keys the line (len bytes) holds at a position p from `from` on
@@ -588,6 +625,12 @@ void mark_keys(Index& x, const char* line, size_t to, size_t len, size_t from, s
                bool first = false) {
   if (x.key_count == 0) return;
   const unsigned char* s = reinterpret_cast<const unsigned char*>(line);
+  // The line before its notes, of single bytes (every position a character
+  // start): by block.
+  if (first && len < kKeptLine && mark_blocks(x, s, len)) {
+    walked = 0;
+    return;
+  }
   const uint8_t* const heads = x.heads.data();
   // The characters begin where the pattern search steps from the start of
   // the line: next is the first start at or after p. walked is the first
@@ -596,16 +639,12 @@ void mark_keys(Index& x, const char* line, size_t to, size_t len, size_t from, s
   if (walked <= from && to <= len && is_ascii(s, walked, to)) {
     // Single bytes only: every position is a character start.
     walked = from;
-    if (first && len < kKeptLine) {
-      mark_blocks(x, s, len);
-      return;
-    }
     for (size_t p = from; p + 1 < to; ++p) {
       uint16_t pair;  // s[p] in the low byte, as the heads are indexed
       memcpy(&pair, s + p, 2);
       const uint32_t lengths = heads[pair];
       if (lengths != 0 && (p + 1 >= done || (lengths & longer_than(done, p)) != 0))
-        keys_at(x, s, p, len, true, lengths & longer_than(done, p), nullptr);
+        keys_at(x, bytes_at(s, p, len), true, lengths & longer_than(done, p), nullptr);
     }
     return;
   }
@@ -615,7 +654,7 @@ void mark_keys(Index& x, const char* line, size_t to, size_t len, size_t from, s
     const bool at_start = p == next;
     if (at_start) next += is_sjis_lead(s[p]) && s[p + 1] != '\0' ? 2 : 1;
     const uint32_t lengths = heads[s[p] | static_cast<size_t>(s[p + 1]) << 8];
-    if (lengths != 0 && (lengths & longer_than(done, p)) != 0) keys_at(x, s, p, len, at_start, lengths & longer_than(done, p), nullptr);
+    if (lengths != 0 && (lengths & longer_than(done, p)) != 0) keys_at(x, bytes_at(s, p, len), at_start, lengths & longer_than(done, p), nullptr);
   }
 }
 
@@ -697,7 +736,7 @@ bool condition_holds(const Entries& f, const Index& x, size_t c, const char* lin
 
 }  // namespace
 
-bool apply_indexed(const Entries& f, char* line, size_t cap) {
+bool apply_indexed(const Entries& f, char* line, size_t& len, size_t cap) {
   Index& x = ix;
   // A new line: what was seen for the one before no longer counts.
   if (++x.lines == 0) {
@@ -706,23 +745,34 @@ bool apply_indexed(const Entries& f, char* line, size_t cap) {
   }
   // The entries found for the last line are cleared, word by word as they
   // were marked, unless every line starts from the entries tested always.
+  x.listed_count = 0;
   if (x.always_count != 0) {
     std::copy(x.always.begin(), x.always.end(), x.work.begin());
     std::copy(x.always_words.begin(), x.always_words.end(), x.work_words.begin());
-  } else {
+    x.spilled = true;
+  } else if (x.spilled) {
     for (size_t at = 0; at < x.work_words.size(); ++at) {
       for (uint64_t rest = x.work_words[at]; rest != 0; rest &= rest - 1)
         x.work[at * 64 + static_cast<size_t>(__builtin_ctzll(rest))] = 0;
       x.work_words[at] = 0;
     }
+    x.spilled = false;
   }
   mark_ranges(x, rendered_day);
-  size_t len = strlen(line);
   mark_positions(x, line, len, 0);
   size_t walked = 0;
   mark_keys(x, line, len, len, 0, 0, walked, true);
   const size_t n = f.entries.size();
-  for (size_t i = next_entry(x, 0, n); i < n; i = next_entry(x, i + 1, n)) {
+  // The next entry found from `from` on, n when none; `at` is the first
+  // listed entry not passed yet.
+  uint32_t at = 0;
+  const auto next = [&x, &at, n](size_t from) -> size_t {
+    if (x.spilled) return next_entry(x, from, n);
+    while (at < x.listed_count && x.listed[at] < from) ++at;
+    return at < x.listed_count ? x.listed[at] : n;
+  };
+  if (!x.spilled) sort_listed(x, 0);
+  for (size_t i = next(0); i < n; i = next(i + 1)) {
     const Entry& e = f.entries[i];
     bool ok = true;
     if (x.holds_when_found[i] == 0) {
@@ -736,6 +786,7 @@ bool apply_indexed(const Entries& f, char* line, size_t cap) {
     const size_t before = len;
     len = append_note(f, e, line, len, cap);
     // Texts at positions outside the line read as empty whatever the notes.
+    const uint32_t listed = x.listed_count;
     if (before < x.positions_reach) mark_positions(x, line, len, before);
     // Keys that begin before the note and reach into it, and those inside
     // it if any can begin there (what of the note fits holds no other first
@@ -745,9 +796,12 @@ bool apply_indexed(const Entries& f, char* line, size_t cap) {
                          (x.inner_pairs[(u[before - 1] | size_t{u[before]} << 8) / 64] >>
                               ((u[before - 1] | size_t{u[before]} << 8) % 64) &
                           1) != 0;
-    if (x.note_keys[i] == 0 && !reaches) continue;
-    const size_t scan_from = before >= kMaxKey - 1 ? before - (kMaxKey - 1) : 0;
-    mark_keys(x, line, x.note_keys[i] != 0 ? len : std::min(before + 1, len), len, scan_from, before, walked);
+    if (x.note_keys[i] != 0 || reaches) {
+      const size_t scan_from = before >= kMaxKey - 1 ? before - (kMaxKey - 1) : 0;
+      mark_keys(x, line, x.note_keys[i] != 0 ? len : std::min(before + 1, len), len, scan_from, before, walked);
+    }
+    // Entries the note found join the list in order.
+    if (!x.spilled && x.listed_count != listed) sort_listed(x, at);
   }
   return true;
 }

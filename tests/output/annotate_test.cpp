@@ -282,7 +282,8 @@ TEST_F(Annotate, TheIndexAnswersAsTestingEveryEntry) {
   std::mt19937 random(11);
   for (int round = 0; round < 60; ++round) {
     std::string plain = "$\n", unindexed = "$\n";
-    const int entries = 1 + static_cast<int>(random() % 30);
+    // Up to more entries than the index lists before it turns to bits.
+    const int entries = 1 + static_cast<int>(random() % 80);
     for (int e = 0; e < entries; ++e) {
       std::string list;
       const int count = 1 + static_cast<int>(random() % 3);
