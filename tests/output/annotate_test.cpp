@@ -323,6 +323,24 @@ TEST_F(Annotate, TheIndexAnswersAsTestingEveryEntry) {
   }
 }
 
+// More entries found for one line than the index lists before it turns to
+// bits over the entries: at once, and only once notes find more of them.
+TEST_F(Annotate, ManyEntriesFoundForOneLine) {
+  for (const int count : {10, 31, 32, 33, 45}) {
+    std::string text = "$\n";
+    for (int k = 0; k < count; ++k) text += "=*Jan*:<" + std::to_string(k) + ">\n";
+    for (int k = 0; k < count; ++k) text += "=*<" + std::to_string(k) + ">*&~*Sun*:+\n";
+    text += "=*+++*:many\n";
+    file(text);
+    for (const char* line : {"^ Sat Jan  1", "^ Sun Jan  2", "^ Mon Feb  3", "^ Sat Jan  1"}) {
+      const std::string indexed = run(line);
+      use_annotation_index(false);
+      EXPECT_EQ(indexed, run(line)) << count << " " << line;
+      use_annotation_index(true);
+    }
+  }
+}
+
 // Lines of a run of days, one after the other on one parse: they differ
 // from line to line in a few bytes (the day, the weekday, at times the
 // month, the year and the length), and the index keeps what it found in
