@@ -182,7 +182,7 @@ void parse_entry(Entries& f, char* line) {
     e.kind = Note::kStop;
   } else if (strcmp(note, "@") == 0) {
     e.kind = Note::kDiscard;
-  } else {
+  } else if (memchr(note, '\\', n) != nullptr) {  // no such byte, no such character
     for (char* b = sjis_strchr(note, '\\'); b != nullptr; b = sjis_strchr(b + 1, '\\')) *b = '\n';
   }
   e.note = add_text(f.pool, note, n);
@@ -230,7 +230,8 @@ bool parse_file(Parsed& f, std::string& text) {
       data = piece[0] == '$';
       continue;
     }
-    if (char* hash = sjis_strchr(piece, '#')) {
+    char* hash = memchr(piece, '#', n) != nullptr ? sjis_strchr(piece, '#') : nullptr;
+    if (hash != nullptr) {
       while (hash > piece && (hash[-1] == ' ' || hash[-1] == '\t' || hash[-1] == '#')) --hash;
       *hash = '\0';
     }
