@@ -6,6 +6,10 @@
 // comparison per position and length; the rest are tested for every line.
 // The entries found are tested in file order with all their conditions,
 // so the notes are those of the walk over every entry (annotate.cpp).
+// From line to line the index keeps what depends on a piece of text only:
+// the keys found in each block of a line of single bytes and the entries a
+// position's text finds. The lines of a run of days differ in few bytes,
+// so most of a line is then not looked at again.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -620,7 +624,9 @@ bool mark_blocks(Index& x, const unsigned char* s, size_t len) {
 // the same line and are passed over: those bytes and the character starts
 // among them are as they were then.
 // An entry is found once the key it is found through was seen (at a
-// character start, for an entry that holds when found).
+// character start, for an entry that holds when found). `first` tells the
+// call for the line before its notes: a line of single bytes is then
+// looked at by block (mark_blocks).
 void mark_keys(Index& x, const char* line, size_t to, size_t len, size_t from, size_t done, size_t& walked,
                bool first = false) {
   if (x.key_count == 0) return;
