@@ -772,7 +772,7 @@ bool apply_indexed(const Entries& f, char* line, size_t& len, size_t cap) {
   // The next entry found from `from` on, n when none; `at` is the first
   // listed entry not passed yet.
   uint32_t at = 0;
-  const auto next = [&x, &at, n](size_t from) -> size_t {
+  const auto next = [&](size_t from) -> size_t {
     if (x.spilled) return next_entry(x, from, n);
     while (at < x.listed_count && x.listed[at] < from) ++at;
     return at < x.listed_count ? x.listed[at] : n;
