@@ -49,6 +49,10 @@ struct Parsed : Entries {
   int32_t yv = 0, lv = 0, dv = 0, vv = 0;  // the variables date operands were read with
   uint8_t hour = 0;
   bool indexed = false;  // the index was built for these entries
+  // The text the entries were parsed from, when parsing it printed nothing:
+  // the same text read with the same settings gives the same entries.
+  bool kept = false;
+  std::string kept_text;
 };
 
 // The comment file's place: not looked up yet, none, or a path.
@@ -178,7 +182,7 @@ void parse_entry(Entries& f, char* line) {
     e.kind = Note::kStop;
   } else if (strcmp(note, "@") == 0) {
     e.kind = Note::kDiscard;
-  } else {
+  } else if (memchr(note, '\\', n) != nullptr) {  // no such byte, no such character
     for (char* b = sjis_strchr(note, '\\'); b != nullptr; b = sjis_strchr(b + 1, '\\')) *b = '\n';
   }
   e.note = add_text(f.pool, note, n);
@@ -188,7 +192,8 @@ void parse_entry(Entries& f, char* line) {
 
 constexpr const char* kLongLine = "注釈ファイルに長すぎる行があります (%d バイトまで): %s\n";
 
-void parse_file(Parsed& f, std::string& text) {
+// Parses the file's text; true when it printed a message.
+bool parse_file(Parsed& f, std::string& text) {
   f.pool.clear();
   f.conditions.clear();
   f.entries.clear();
@@ -225,12 +230,14 @@ void parse_file(Parsed& f, std::string& text) {
       data = piece[0] == '$';
       continue;
     }
-    if (char* hash = sjis_strchr(piece, '#')) {
+    char* hash = memchr(piece, '#', n) != nullptr ? sjis_strchr(piece, '#') : nullptr;
+    if (hash != nullptr) {
       while (hash > piece && (hash[-1] == ' ' || hash[-1] == '\t' || hash[-1] == '#')) --hash;
       *hash = '\0';
     }
     parse_entry(f, piece);
   }
+  return told;
 }
 
 }  // namespace
@@ -284,8 +291,7 @@ namespace {
 // entry is tested on the line as the entries before it left it, its
 // conditions from the left until one fails. False when an entry hides the
 // line; an entry with an empty note ends the walk.
-bool walk_entries(const Entries& f, char* line, size_t cap) {
-  size_t len = strlen(line);
+bool walk_entries(const Entries& f, char* line, size_t& len, size_t cap) {
   for (const Entry& e : f.entries) {
     bool ok = true;
     for (uint32_t k = 0; k < e.count && ok; ++k) ok = holds(f, f.conditions[e.first + k], line, len);
@@ -297,13 +303,14 @@ bool walk_entries(const Entries& f, char* line, size_t cap) {
   return true;
 }
 
-bool apply_entries(Parsed& f, char* line, size_t cap) {
-  if (!index_on) return walk_entries(f, line, cap);
+// The line has len bytes, and then those of the notes added.
+bool apply_entries(Parsed& f, char* line, size_t& len, size_t cap) {
+  if (!index_on) return walk_entries(f, line, len, cap);
   if (!f.indexed) {
     build_index(f);
     f.indexed = true;
   }
-  return apply_indexed(f, line, cap);
+  return apply_indexed(f, line, len, cap);
 }
 
 // Marked lines that look at the file with a stat before it is watched:
@@ -352,7 +359,15 @@ bool refresh(Parsed& f) {
     f.stamp = stamp;
     return false;
   }
-  parse_file(f, text);
+  // Read again as it was (the read after the watch was set up, or a file
+  // touched but not changed): the entries and their index stay.
+  if (f.kept && same_settings && text == f.kept_text) {
+    f.valid = true;
+    f.stamp = stamp;
+    return true;
+  }
+  f.kept = !parse_file(f, text);
+  if (f.kept) f.kept_text.swap(text);
   f.valid = true;
   f.stamp = stamp;
   f.generation = resource_generation;
@@ -394,9 +409,15 @@ bool annotate_line(char* line, size_t cap) {
   // print) gets no notes.
   if (have_path && !busy) {
     busy = true;
-    const bool stays = !refresh(parsed) || apply_entries(parsed, line, cap);
+    if (refresh(parsed)) {
+      size_t len = strlen(line);
+      const bool stays = apply_entries(parsed, line, len, cap);
+      busy = false;
+      if (!stays) return false;
+      memmove(line + at, line + at + 1, len - at);  // the NUL included
+      return true;
+    }
     busy = false;
-    if (!stays) return false;
   }
   memmove(line + at, line + at + 1, strlen(line + at + 1) + 1);
   return true;

@@ -51,9 +51,10 @@ size_t append_note(const Entries& f, const Entry& e, char* line, size_t len, siz
 // The index (annotate_index.cpp), one for the entries last parsed.
 // Builds it for the entries.
 void build_index(const Entries& f);
-// Appends the notes of the entries that hold, as the walk of every entry
-// in file order does, testing only the entries the index finds for the
-// line; false when one hides the line.
-bool apply_indexed(const Entries& f, char* line, size_t cap);
+// Appends the notes of the entries that hold to the line of len bytes, as
+// the walk of every entry in file order does, testing only the entries the
+// index finds for the line; len becomes the line's new length. False when
+// one hides the line.
+bool apply_indexed(const Entries& f, char* line, size_t& len, size_t cap);
 
 }  // namespace annotate

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -281,7 +282,8 @@ TEST_F(Annotate, TheIndexAnswersAsTestingEveryEntry) {
   std::mt19937 random(11);
   for (int round = 0; round < 60; ++round) {
     std::string plain = "$\n", unindexed = "$\n";
-    const int entries = 1 + static_cast<int>(random() % 30);
+    // Up to more entries than the index lists before it turns to bits.
+    const int entries = 1 + static_cast<int>(random() % 80);
     for (int e = 0; e < entries; ++e) {
       std::string list;
       const int count = 1 + static_cast<int>(random() % 3);
@@ -319,6 +321,63 @@ TEST_F(Annotate, TheIndexAnswersAsTestingEveryEntry) {
     }
     use_annotation_index(true);
   }
+}
+
+// More entries found for one line than the index lists before it turns to
+// bits over the entries: at once, and only once notes find more of them.
+TEST_F(Annotate, ManyEntriesFoundForOneLine) {
+  for (const int count : {10, 31, 32, 33, 45}) {
+    std::string text = "$\n";
+    for (int k = 0; k < count; ++k) text += "=*Jan*:<" + std::to_string(k) + ">\n";
+    for (int k = 0; k < count; ++k) text += "=*<" + std::to_string(k) + ">*&~*Sun*:+\n";
+    text += "=*+++*:many\n";
+    file(text);
+    for (const char* line : {"^ Sat Jan  1", "^ Sun Jan  2", "^ Mon Feb  3", "^ Sat Jan  1"}) {
+      const std::string indexed = run(line);
+      use_annotation_index(false);
+      EXPECT_EQ(indexed, run(line)) << count << " " << line;
+      use_annotation_index(true);
+    }
+  }
+}
+
+// Lines of a run of days, one after the other on one parse: they differ
+// from line to line in a few bytes (the day, the weekday, at times the
+// month, the year and the length), and the index keeps what it found in
+// the bytes that stay. Every line gets the notes of the walk over every
+// entry; a line of double-byte text in between, and lines that grow and
+// shrink, must not leave keys behind for the next.
+TEST_F(Annotate, DaysOfARunAnswerAsTestingEveryEntry) {
+  file("$\n"
+       "=*Jan  1*:new-year\n=*Sat Jan*&=*2000*:first-saturdays\n=*Feb*&~*Sun*&~*Sat*:workday\n"
+       ">7 Jan 1&<7 Jan 2:teens\n=*Mar 31 2000*:end\n=*9 20*:nine-twenty\n=*00 JST*:hour\n"
+       "=*JST 1999*:ninety-nine\n~*Mon*&=*Jan  2*:not-monday\n=*Feb 2*&=*Thu*:groundhog\n=*30 2000 x*:tail\n"
+       "=*Dec 31*:eve\n=*ア*:wide\n=*e-y*:from-a-note\n=*r-ni*:across-notes\n");
+  const char* const weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const int lengths[] = {31, 29, 31, 30};
+  std::vector<std::string> lines;
+  int weekday = 5;  // 1999 Dec 31 was a Friday
+  lines.push_back("^  Fri Dec 31  0:00:00 JST 1999");
+  for (int m = 0; m < 4; ++m) {
+    for (int d = 1; d <= lengths[m]; ++d) {
+      weekday = (weekday + 1) % 7;
+      char text[64];
+      snprintf(text, sizeof text, "^  %s %s %2d  0:00:00 JST 2000", weekdays[weekday], months[m], d);
+      std::string line = text;
+      if (d % 7 == 3) line += " x";           // a longer line, then back
+      if (d % 11 == 5) line = "^ アB " + line.substr(2);  // double-byte text
+      if (d == 30) line = "^  Sun Jan 30 2000 x";          // a short line
+      lines.push_back(line);
+    }
+  }
+  std::vector<std::string> indexed;
+  for (size_t k = 0; k < lines.size(); ++k) indexed.push_back(run(lines[k], k2000Jan1 - 1 + static_cast<DayNumber>(k)));
+  use_annotation_index(false);
+  for (size_t k = 0; k < lines.size(); ++k)
+    EXPECT_EQ(indexed[k], run(lines[k], k2000Jan1 - 1 + static_cast<DayNumber>(k))) << lines[k];
+  use_annotation_index(true);
+  EXPECT_EQ(indexed[1], "  Sat Jan  1  0:00:00 JST 2000new-yearfirst-saturdayshour");
 }
 
 }  // namespace
