@@ -22,22 +22,14 @@ int32_t radix_year(int32_t year, int32_t v) {
   return s >= 0 ? cal::wrap(int64_t{s} + qr.rem) : cal::wrap(int64_t{s} - qr.rem);
 }
 
-// The time zone text, converted once and again only when the variable is
-// set anew (getenv itself neither allocates nor converts).
+// The time zone text, converted once and again only when the environment
+// changes: looking TZ up on every line would scan every variable.
 const char* time_zone() {
-  static bool known = false;
-  static const char* raw = nullptr;
-  static const char* zone = "JST";
-  const char* now = getenv("TZ");
-  if (!known || now != raw) {
-    known = true;
-    raw = now;
-    // Only shown: control characters and characters without a Shift-JIS
-    // form become '?', so the value can neither end a line nor the run.
-    const char* converted = now != nullptr ? platform_getenv_shown("TZ") : nullptr;
-    zone = converted != nullptr ? converted : "JST";
-  }
-  return zone;
+  static KeptVariable tz;
+  // Only shown: control characters and characters without a Shift-JIS
+  // form become '?', so the value can neither end a line nor the run.
+  const char* zone = platform_getenv_shown_kept("TZ", tz);
+  return zone != nullptr ? zone : "JST";
 }
 
 // The last day each column converted: the next day of a month follows from

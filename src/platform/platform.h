@@ -29,6 +29,20 @@ const char* platform_getenv(const char* name);
 // The same for a value that is only shown (TZ): '?' takes the place of a
 // character without a Shift-JIS form and of every control character.
 const char* platform_getenv_shown(const char* name);
+// The shown value of a variable asked for on every line (TZ), kept between
+// calls: the environment is looked up again only when it has changed since
+// (a variable set, replaced or removed), which costs a few comparisons, not
+// a scan of every variable.
+struct KeptVariable {
+  bool known = false;
+  char** env = nullptr;         // the array it was found in
+  size_t count = 0;             // its variables then
+  const char* last = nullptr;   // its last entry then
+  long index = -1;              // the variable's entry, or -1 when not set
+  const char* entry = nullptr;
+  const char* value = nullptr;  // what platform_getenv_shown gave
+};
+const char* platform_getenv_shown_kept(const char* name, KeptVariable& kept);
 // The value as it stands in the environment, in the locale's encoding, for
 // a caller that converts it word by word with platform_word.
 const char* platform_getenv_raw(const char* name);

@@ -190,6 +190,35 @@ TEST_F(PlatformUtf8, ArgumentsAndEnvironmentAreConverted) {
   EXPECT_EQ(platform_getenv("ZARNLT_PLATFORM_TEST"), nullptr);
 }
 
+// A variable read on every line is kept while the environment stays, and
+// follows every change to it: set, set anew, removed, and other variables
+// added or removed around it.
+TEST_F(PlatformUtf8, KeptVariableFollowsTheEnvironment) {
+  const char* before = getenv("ZARNLT_KEPT_TEST");
+  ASSERT_EQ(before, nullptr);
+  KeptVariable kept;
+  EXPECT_EQ(platform_getenv_shown_kept("ZARNLT_KEPT_TEST", kept), nullptr);
+  setenv("ZARNLT_KEPT_TEST", "AAA", 1);
+  const char* first = platform_getenv_shown_kept("ZARNLT_KEPT_TEST", kept);
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ(first, "AAA");
+  // Unchanged: the same copy, not a new lookup and conversion.
+  EXPECT_EQ(platform_getenv_shown_kept("ZARNLT_KEPT_TEST", kept), first);
+  setenv("ZARNLT_KEPT_TEST", "BBB", 1);
+  EXPECT_STREQ(platform_getenv_shown_kept("ZARNLT_KEPT_TEST", kept), "BBB");
+  setenv("ZARNLT_KEPT_OTHER", "1", 1);
+  EXPECT_STREQ(platform_getenv_shown_kept("ZARNLT_KEPT_TEST", kept), "BBB");
+  unsetenv("ZARNLT_KEPT_TEST");
+  EXPECT_EQ(platform_getenv_shown_kept("ZARNLT_KEPT_TEST", kept), nullptr);
+  setenv("ZARNLT_KEPT_TEST", "C\tD", 1);
+  EXPECT_STREQ(platform_getenv_shown_kept("ZARNLT_KEPT_TEST", kept), "C?D");  // only shown
+  unsetenv("ZARNLT_KEPT_OTHER");
+  EXPECT_STREQ(platform_getenv_shown_kept("ZARNLT_KEPT_TEST", kept), "C?D");
+  setenv("ZARNLT_KEPT_TEST", "EEE", 1);
+  EXPECT_STREQ(platform_getenv_shown_kept("ZARNLT_KEPT_TEST", kept), "EEE");
+  unsetenv("ZARNLT_KEPT_TEST");
+}
+
 // What a file holds, as bytes.
 std::string file_text(const char* path) {
   std::string all;
