@@ -54,28 +54,15 @@ inline void start_up() {
 inline void reset() {
   settings = built_in();
   formats_changed();
-  line_filter.pattern[0] = '\0';
-  line_filter.sense = 1;
-  line_filter.stop_after_match = 0;
-  repeat_state.unit = 'D';
-  repeat_state.count = 0;
-  repeat_state.divisor = 1;
-  repeat_state.limit = 1;
-  paging.pause_seconds = 0;
-  paging.unit = 0;
-  paging.pages_left = 0;
-  paging.key = kNone;
-  pending.text[0] = '\0';
-  pending.residue = 0;
-  pending.modulus = 0;
-  pending.next_offset = 0;
-  pending.year_mode = 0;
+  // The run's state groups at the values they start with.
+  line_filter = LineFilter{};
+  repeat_state = RepeatState{};
+  paging = PagingState{};
+  pending = PendingConditions{};
   time_of_day = {255, 0, 0};
   current_calendar = '@';
   rendered_day = kNone;
-  column_modes.per_line = 1;
-  column_modes.title_columns = 1;
-  column_modes.tracking = 1;
+  column_modes = ColumnModes{};
   list_mode = 0;
   // A line the input left pending is dropped: the empty pattern with sense
   // 0 lets no line through.

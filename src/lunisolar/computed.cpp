@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "calendar/almanac.h"
 #include "calendar/astronomy.h"
 #include "calendar/sky_table.h"
 #include "platform/fatal.h"
@@ -13,25 +14,6 @@ namespace {
 
 constexpr int32_t kFirstYear = -4000;
 constexpr int32_t kEndYear = 8000;
-
-// The Julian day number of a proleptic Gregorian date (64-bit inside, so
-// that no year of the covered range can overflow).
-DayNumber civil_day(int32_t year, int month, int day) {
-  const int64_t a = (14 - month) / 12;
-  const int64_t y = int64_t{year} + 4800 - a;
-  const int64_t m = month + 12 * a - 3;
-  auto fdiv = [](int64_t n, int64_t d) { return n >= 0 ? n / d : -((-n + d - 1) / d); };
-  return static_cast<DayNumber>(day + (153 * m + 2) / 5 + 365 * y + fdiv(y, 4) - fdiv(y, 100) + fdiv(y, 400) -
-                                32045);
-}
-
-// The Gregorian year of a day.
-int32_t civil_year(DayNumber day) {
-  auto y = static_cast<int32_t>((static_cast<double>(day) - 1721059.5) / 365.2425);
-  while (civil_day(y, 1, 1) > day) --y;
-  while (civil_day(y + 1, 1, 1) <= day) ++y;
-  return y;
-}
 
 // One span: the months from the month of 冬至 of year - 1 up to the month of
 // 冬至 of year (which begins the next span).
@@ -102,7 +84,7 @@ const Winter& winter(int32_t year) {
   Winter& w = winter_memo[static_cast<uint32_t>(year) % kWinterMemo];
   if (w.year != year) {
     DayNumber day = 0;
-    if (!tabulated_term_day(year, kWinterTerm, day)) day = astro::solar_longitude_jst_day(270.0, civil_day(year, 12, 21));
+    if (!tabulated_term_day(year, kWinterTerm, day)) day = astro::solar_longitude_jst_day(270.0, gregorian_day(year, 12, 21));
     w = {year, day, month_of(day)};
   }
   return w;
@@ -194,7 +176,7 @@ int32_t year_of(const Span& s, int i) { return i < s.first_month1 ? s.year - 1 :
 // The year table: the new year of table year y, and the table's last day
 // (the end of the last month of its last year).
 DayNumber table_new_year(int32_t y) {
-  return civil_day(y, 1, 1) + lunisolar_table[y - lunisolar_first_year].new_year_offset();
+  return gregorian_day(y, 1, 1) + lunisolar_table[y - lunisolar_first_year].new_year_offset();
 }
 DayNumber table_end() {
   const int32_t last = lunisolar_end_year - 1;
@@ -203,7 +185,7 @@ DayNumber table_end() {
 
 bool table_date(DayNumber day, LunisolarDate& out, int16_t& length) {
   if (day < table_new_year(lunisolar_first_year) || day >= table_end()) return false;
-  int32_t y = civil_year(day);
+  int32_t y = gregorian_year(day);
   if (y >= lunisolar_end_year) y = lunisolar_end_year - 1;
   if (day < table_new_year(y)) --y;
   int16_t month = 0, mday = 0;
@@ -217,14 +199,14 @@ bool table_date(DayNumber day, LunisolarDate& out, int16_t& length) {
 }  // namespace
 
 bool computed_lunisolar_covers(DayNumber day) {
-  return day >= civil_day(kFirstYear, 1, 1) && day < civil_day(kEndYear, 1, 1);
+  return day >= gregorian_day(kFirstYear, 1, 1) && day < gregorian_day(kEndYear, 1, 1);
 }
 
 bool computed_lunisolar_date(DayNumber day, LunisolarDate& out, int16_t& length) {
   if (!computed_lunisolar_covers(day)) return false;
   // The span of a day: the one named after its Gregorian year, or the next
   // one for the days after its 冬至 month began, or the one before.
-  int32_t year = civil_year(day);
+  int32_t year = gregorian_year(day);
   const Span* s = &span_for(year);
   if (s->valid && day >= s->start[s->count]) s = &span_for(year + 1);
   if (s->valid && day < s->start[0]) s = &span_for(s->year - 1);
@@ -296,11 +278,11 @@ bool kyureki_date_of(DayNumber day, LunisolarDate& out, DayNumber& limit) {
     return true;
   }
   const DayNumber table_start = table_new_year(lunisolar_first_year);
-  if (day >= table_start && day < civil_day(lunisolar_end_year, 1, 1)) return false;
+  if (day >= table_start && day < gregorian_day(lunisolar_end_year, 1, 1)) return false;
   if (!computed_lunisolar_date(day, out, length)) return false;
   limit = day - out.mday + 1 + length;
   if (day < table_start && table_start < limit) limit = table_start;
-  const DayNumber end = civil_day(kEndYear, 1, 1);
+  const DayNumber end = gregorian_day(kEndYear, 1, 1);
   if (end < limit) limit = end;
   return true;
 }

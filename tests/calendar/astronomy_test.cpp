@@ -6,19 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace {
+#include "calendar/almanac.h"
 
-// The Julian day number of a Gregorian date.
-int32_t jdn(int y, int m, int d) {
-  const int a = (14 - m) / 12;
-  const int yy = y + 4800 - a;
-  const int mm = m + 12 * a - 3;
-  return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
-}
+namespace {
 
 // JD (UT) of a Gregorian date and UTC time.
 double jd_utc(int y, int m, int d, int h, int mi, double s) {
-  return jdn(y, m, d) - 0.5 + (h + (mi + s / 60.0) / 60.0) / 24.0;
+  return gregorian_day(y, m, d) - 0.5 + (h + (mi + s / 60.0) / 60.0) / 24.0;
 }
 
 double seconds_between(double a, double b) { return std::fabs(a - b) * 86400.0; }
@@ -50,8 +44,8 @@ TEST(Astronomy, SolarLongitudeInstantsMatchPublishedOnes) {
     for (double start : {-18.0, -3.0, 0.0, 7.0, 18.0}) {
       const double got = astro::solar_longitude_instant(c.degrees, want + start);
       EXPECT_LE(seconds_between(got, want), c.tolerance) << c.what << " from " << start;
-      EXPECT_EQ(astro::jst_day(got), jdn(c.jst_y, c.jst_m, c.jst_d)) << c.what;
-      EXPECT_EQ(astro::solar_longitude_jst_day(c.degrees, want + start), jdn(c.jst_y, c.jst_m, c.jst_d)) << c.what;
+      EXPECT_EQ(astro::jst_day(got), gregorian_day(c.jst_y, c.jst_m, c.jst_d)) << c.what;
+      EXPECT_EQ(astro::solar_longitude_jst_day(c.degrees, want + start), gregorian_day(c.jst_y, c.jst_m, c.jst_d)) << c.what;
     }
     const double lambda = astro::apparent_solar_longitude(astro::ut_to_tt(want));
     EXPECT_LT(std::fabs(std::remainder(lambda - c.degrees, 360.0)), c.tolerance * 360 / 365.2422 / 86400) << c.what;
@@ -60,8 +54,8 @@ TEST(Astronomy, SolarLongitudeInstantsMatchPublishedOnes) {
 
 TEST(Astronomy, JstDayTurnsAtJstMidnight) {
   const double midnight = jd_utc(2026, 12, 21, 15, 0, 0);  // 12/22 00:00 JST
-  EXPECT_EQ(astro::jst_day(midnight - 1e-6), jdn(2026, 12, 21));
-  EXPECT_EQ(astro::jst_day(midnight + 1e-6), jdn(2026, 12, 22));
+  EXPECT_EQ(astro::jst_day(midnight - 1e-6), gregorian_day(2026, 12, 21));
+  EXPECT_EQ(astro::jst_day(midnight + 1e-6), gregorian_day(2026, 12, 22));
   EXPECT_EQ(astro::jst_day(jd_utc(2000, 1, 1, 3, 0, 0)), 2451545);
 }
 
@@ -92,7 +86,7 @@ TEST(Astronomy, DeltaTModelIsPinnedAndContinuous) {
 // 1873-2100: the error in longitude and what it means in time.
 TEST(Astronomy, TruncationErrorAgainstFullSeries) {
   double worst = 0;
-  for (double jde = jdn(1873, 1, 1); jde < jdn(2101, 1, 1); jde += 3.7) {
+  for (double jde = gregorian_day(1873, 1, 1); jde < gregorian_day(2101, 1, 1); jde += 3.7) {
     const double d = std::remainder(astro::apparent_solar_longitude(jde) - astro::apparent_solar_longitude_full(jde), 360.0);
     worst = std::fmax(worst, std::fabs(d) * 3600);
   }
@@ -105,7 +99,7 @@ TEST(Astronomy, TruncationErrorAgainstFullSeries) {
   for (int y = 1873; y <= 2100; ++y) {
     for (int term = 0; term < 12; ++term) {
       const double degrees = term * 30.0;
-      const double ut = astro::solar_longitude_instant(degrees, jdn(y, 1, 1) + (degrees + 80) / 360.0 * 365.2422);
+      const double ut = astro::solar_longitude_instant(degrees, gregorian_day(y, 1, 1) + (degrees + 80) / 360.0 * 365.2422);
       double jde = astro::ut_to_tt(ut);
       for (int i = 0; i < 3; ++i) {
         jde += std::remainder(degrees - astro::apparent_solar_longitude_full(jde), 360.0) / (360 / 365.2422);
@@ -127,7 +121,7 @@ TEST(Astronomy, EarlyStopKeepsTheHalfMinuteOfTheConvergedInstant) {
   for (int y = -999; y <= 2999; y += 1) {
     for (int term = 0; term < 24; ++term) {
       const double degrees = term * 15.0;
-      const double ut = astro::solar_longitude_instant(degrees, jdn(y, 1, 1) + (degrees + 80) / 360.0 * 365.2422);
+      const double ut = astro::solar_longitude_instant(degrees, gregorian_day(y, 1, 1) + (degrees + 80) / 360.0 * 365.2422);
       double jde = astro::ut_to_tt(ut);
       for (int i = 0; i < 40; ++i) {
         const double step = std::remainder(degrees - astro::apparent_solar_longitude(jde), 360.0) / (360 / 365.2422);
@@ -150,12 +144,12 @@ TEST(Astronomy, DayEstimatesGiveTheDaysOfTheFullInstants) {
   for (int y = 1700; y <= 2300; ++y) {
     for (int term = 0; term < 12; ++term) {
       const double degrees = term * 30.0;
-      const double near = jdn(y, 1, 1) + (degrees + 80) / 360.0 * 365.2422;
+      const double near = gregorian_day(y, 1, 1) + (degrees + 80) / 360.0 * 365.2422;
       const double full = astro::solar_longitude_instant(degrees, near);
       EXPECT_EQ(astro::solar_longitude_jst_day(degrees, near), astro::jst_day(full)) << y << " " << degrees;
     }
   }
-  const int32_t k0 = astro::lunation_nearest(jdn(1700, 1, 1)), k1 = astro::lunation_nearest(jdn(2300, 1, 1));
+  const int32_t k0 = astro::lunation_nearest(gregorian_day(1700, 1, 1)), k1 = astro::lunation_nearest(gregorian_day(2300, 1, 1));
   for (int32_t k = k0; k <= k1; ++k) {
     const double series = astro::new_moon_series(k);
     const double refined = astro::new_moon_refined(series);
@@ -163,7 +157,7 @@ TEST(Astronomy, DayEstimatesGiveTheDaysOfTheFullInstants) {
     EXPECT_EQ(astro::new_moon_jst_day(k), astro::jst_day(full)) << k;
     const double diff = seconds_between(series, refined);
     worst_moon = std::fmax(worst_moon, diff);
-    if (full > jdn(1873, 1, 1) && full < jdn(2101, 1, 1)) worst_moon_refine = std::fmax(worst_moon_refine, diff);
+    if (full > gregorian_day(1873, 1, 1) && full < gregorian_day(2101, 1, 1)) worst_moon_refine = std::fmax(worst_moon_refine, diff);
     EXPECT_EQ(astro::lunation_nearest(full + 3), k);
   }
   std::printf("new moons: series against refined, largest difference %.1f s (1873-2100), %.1f s (1700-2300)\n",
@@ -178,9 +172,9 @@ TEST(Astronomy, NewMoonsFallOnTheirDays) {
   };
   const Case cases[] = {{2026, 2, 17}, {2026, 12, 9}, {2025, 7, 25}, {2025, 8, 23}, {1965, 10, 24}, {2033, 12, 22}};
   for (const Case& c : cases) {
-    const double near = jdn(c.y, c.m, c.d);
-    EXPECT_EQ(astro::jst_day(astro::new_moon_nearest(near)), jdn(c.y, c.m, c.d)) << c.y << "-" << c.m << "-" << c.d;
-    EXPECT_EQ(astro::new_moon_jst_day(astro::lunation_nearest(near)), jdn(c.y, c.m, c.d));
+    const double near = gregorian_day(c.y, c.m, c.d);
+    EXPECT_EQ(astro::jst_day(astro::new_moon_nearest(near)), gregorian_day(c.y, c.m, c.d)) << c.y << "-" << c.m << "-" << c.d;
+    EXPECT_EQ(astro::new_moon_jst_day(astro::lunation_nearest(near)), gregorian_day(c.y, c.m, c.d));
   }
   // The first new moon of 2000: 2000-01-06 18:14 UTC.
   EXPECT_LE(seconds_between(astro::new_moon_nearest(2451550.0), jd_utc(2000, 1, 6, 18, 14, 0)), 60);

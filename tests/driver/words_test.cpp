@@ -22,20 +22,10 @@ class WordsTest : public ::testing::Test {
   }
   // The state that the words change, at its start-up values.
   static void reset_state() {
-    line_filter.pattern[0] = '\0';
-    line_filter.sense = 1;
-    line_filter.stop_after_match = 0;
-    repeat_state.unit = 'D';
-    repeat_state.count = 0;
-    repeat_state.divisor = 1;
-    repeat_state.limit = 1;
-    paging.pause_seconds = 0;
-    paging.unit = 0;
-    paging.pages_left = 0;
-    pending.text[0] = '\0';
-    pending.residue = 0;
-    pending.modulus = 0;
-    pending.next_offset = 0;
+    line_filter = LineFilter{};
+    repeat_state = RepeatState{};
+    paging = PagingState{};
+    pending = PendingConditions{};
   }
   RunStateGuard guard_;
 };

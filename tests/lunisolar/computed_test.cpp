@@ -8,16 +8,10 @@
 #include <cstdint>
 
 #include "../output/output_capture.h"
+#include "calendar/almanac.h"
 #include "calendar/calendar.h"
 
 namespace {
-
-DayNumber civil(int y, int m, int d) {
-  const int a = (14 - m) / 12;
-  const int yy = y + 4800 - a;
-  const int mm = m + 12 * a - 3;
-  return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
-}
 
 struct Dated {
   int y, m, d;          // Gregorian
@@ -45,11 +39,11 @@ const Dated kDates[] = {
 TEST(ComputedLunisolar, KnownDatesBothWays) {
   for (const Dated& c : kDates) {
     LunisolarDate got{};
-    ASSERT_TRUE(kyureki_date(civil(c.y, c.m, c.d), got)) << c.y << "-" << c.m << "-" << c.d;
+    ASSERT_TRUE(kyureki_date(gregorian_day(c.y, c.m, c.d), got)) << c.y << "-" << c.m << "-" << c.d;
     EXPECT_EQ(got.year, c.year) << c.y << "-" << c.m << "-" << c.d;
     EXPECT_EQ(got.month, c.month) << c.y << "-" << c.m << "-" << c.d;
     EXPECT_EQ(got.mday, c.mday) << c.y << "-" << c.m << "-" << c.d;
-    EXPECT_EQ(kyureki_to_day(c.year, c.month, c.mday), civil(c.y, c.m, c.d)) << c.year << " " << c.month;
+    EXPECT_EQ(kyureki_to_day(c.year, c.month, c.mday), gregorian_day(c.y, c.m, c.d)) << c.year << " " << c.month;
   }
 }
 
@@ -86,7 +80,7 @@ TEST(ComputedLunisolar, RebuildsTheTableYears1845To1872) {
     DayNumber new_year = 0;
     int leap = -1;
     ASSERT_TRUE(computed_lunisolar_year(year, new_year, leap)) << year;
-    EXPECT_EQ(new_year, civil(year, 1, 1) + rec.new_year_offset()) << year;
+    EXPECT_EQ(new_year, gregorian_day(year, 1, 1) + rec.new_year_offset()) << year;
     EXPECT_EQ(leap, rec.leap_month()) << year;
     // And every day of the year.
     for (DayNumber day = new_year; day < new_year + lunisolar_year_length(rec); ++day) {
@@ -113,8 +107,8 @@ TEST(ComputedLunisolar, EveryDayOf1873To2100) {
   LunisolarDate prev{};
   int16_t prev_length = 0;
   int months_in_year = 0;
-  ASSERT_TRUE(computed_lunisolar_date(civil(1873, 1, 1) - 1, prev, prev_length));
-  for (DayNumber day = civil(1873, 1, 1); day <= civil(2100, 12, 31); ++day) {
+  ASSERT_TRUE(computed_lunisolar_date(gregorian_day(1873, 1, 1) - 1, prev, prev_length));
+  for (DayNumber day = gregorian_day(1873, 1, 1); day <= gregorian_day(2100, 12, 31); ++day) {
     LunisolarDate d{};
     int16_t length = 0;
     ASSERT_TRUE(computed_lunisolar_date(day, d, length)) << day;
@@ -129,7 +123,7 @@ TEST(ComputedLunisolar, EveryDayOf1873To2100) {
       }
       if (d.month == 1) {
         ASSERT_EQ(d.year, prev.year + 1) << day;
-        if (day > civil(1874, 1, 1)) {
+        if (day > gregorian_day(1874, 1, 1)) {
           ASSERT_TRUE(months_in_year == 12 || months_in_year == 13) << day;
         }
         months_in_year = 0;
@@ -165,10 +159,10 @@ TEST(ComputedLunisolar, RefusesWhatItDoesNotCover) {
   int16_t length = 0;
   EXPECT_FALSE(computed_lunisolar_date(kNone, d, length));
   EXPECT_FALSE(computed_lunisolar_date(kPlusInf, d, length));
-  EXPECT_FALSE(kyureki_date(civil(9000, 1, 1), d));
+  EXPECT_FALSE(kyureki_date(gregorian_day(9000, 1, 1), d));
   EXPECT_EQ(kyureki_to_day(9000, 1, 1), kNone);
   EXPECT_EQ(kyureki_to_day(-5000, 1, 1), kNone);
-  EXPECT_TRUE(kyureki_date(civil(-3999, 6, 1), d));
+  EXPECT_TRUE(kyureki_date(gregorian_day(-3999, 6, 1), d));
 }
 
 }  // namespace
@@ -182,22 +176,22 @@ using KyurekiColumn = OutputTest;
 // changed format and the compact form.
 TEST_F(KyurekiColumn, NamesAndFormatsComeFromTheSettings) {
   for (auto& name : settings.wam) cut_at_comma(name);
-  kyureki_column(civil(2026, 2, 17));
+  kyureki_column(gregorian_day(2026, 2, 17));
   EXPECT_EQ(capture_.take_utf8(), "旧暦              2026   1  1  睦月      先勝\n");
   store_slot(settings.rokuyo[2], kNameSlot, sj("せんしょう").c_str());
   store_slot(settings.kname, kNameSlot, sj("旧").c_str());
   store_slot(settings.kfmt[0], kFormatSlot, "%s|%ld|%s|%d|%s|%s\n");
-  kyureki_column(civil(2026, 2, 17));
+  kyureki_column(gregorian_day(2026, 2, 17));
   EXPECT_EQ(capture_.take_utf8(), "旧|2026|  1|1|睦月      |せんしょう\n");
   column_modes.per_line = 0;
-  kyureki_column(civil(2025, 7, 25));
+  kyureki_column(gregorian_day(2025, 7, 25));
   outc('\n');
   EXPECT_EQ(capture_.take_utf8(), " K   2025  -6  1 閏水無月  赤口\n");
   // Without the month-name flag the name field is empty.
   settings.lunisolar_flags = 0;
   column_modes.per_line = 1;
   store_slot(settings.kfmt[0], kFormatSlot, "%-16s%6ld %3.3s%3d  %s%s\n");
-  kyureki_column(civil(2025, 7, 25));
+  kyureki_column(gregorian_day(2025, 7, 25));
   EXPECT_EQ(capture_.take_utf8(), "旧                2025  -6  1  赤口\n");
 }
 
