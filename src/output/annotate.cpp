@@ -277,6 +277,12 @@ bool holds(const Entries& f, const Condition& c, const char* line, size_t len) {
 
 size_t append_note(const Entries& f, const Entry& e, char* line, size_t len, size_t cap) {
   const char* note = f.text(e.note);
+  // A short note, as most are, goes as 16 bytes at once, its NUL among
+  // them: the bytes after it in the line are not read.
+  if (e.note_len < 16 && len + 16 <= cap && e.note + size_t{16} <= f.pool.size()) {
+    memcpy(line + len, note, 16);
+    return len + e.note_len;
+  }
   if (len + e.note_len < cap) {
     memcpy(line + len, note, e.note_len + 1);
     return len + e.note_len;
@@ -321,9 +327,21 @@ constexpr uint32_t kLooksBeforeWatch = 32;
 // Brings the parsed entries up to date with the file; false when there is
 // no file to read. While the file is watched, nothing reported means the
 // file is as it was last looked at; otherwise one stat tells.
+// Whether the entries were read with the settings of now.
+bool read_as_now(const Parsed& f) {
+  return f.generation == resource_generation && f.yv == settings.yv && f.lv == settings.lv && f.dv == settings.dv &&
+         f.vv == settings.vv && f.hour == time_of_day.hour;
+}
+
+// The usual line of a run: the entries as they were for the line before,
+// with the file watched and nothing reported since. refresh() would say
+// the same, at more cost.
+inline bool still_current(const Parsed& f) {
+  return f.valid && f.looked && file_watch_quiet() && read_as_now(f);
+}
+
 bool refresh(Parsed& f) {
-  const bool same_settings = f.generation == resource_generation && f.yv == settings.yv && f.lv == settings.lv &&
-                             f.dv == settings.dv && f.vv == settings.vv && f.hour == time_of_day.hour;
+  const bool same_settings = read_as_now(f);
   bool reread = false;
   if (file_watch_active()) {
     reread = file_watch_changed();
@@ -409,7 +427,7 @@ bool annotate_line(char* line, size_t cap) {
   // print) gets no notes.
   if (have_path && !busy) {
     busy = true;
-    if (refresh(parsed)) {
+    if (still_current(parsed) || refresh(parsed)) {
       size_t len = strlen(line);
       const bool stays = apply_entries(parsed, line, len, cap);
       busy = false;

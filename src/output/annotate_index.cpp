@@ -95,6 +95,26 @@ struct Block {
 constexpr size_t kKeptLine = kLineBuffer;
 constexpr size_t kKeptWords = kKeptLine / kMaxKey + 2;
 
+// The keys of a block are a function of its two words alone, wherever in
+// the line the block stands; the runs of days show the same words again in
+// a block after a week, a month or a year (a weekday with a month and a
+// day, say). The keys found for recent pairs of words are kept by the hash
+// of the words, in sets of two, the last one found first; a few keys to
+// each, so that a block whose words changed since the line before is mostly
+// not scanned either.
+struct BlockMemo {
+  uint64_t words[2];
+  uint16_t slots[7];  // slots of the keys: the memo is used with fewer than kNoMemo slots
+  uint16_t count;     // kNoMemo: holds nothing
+};
+constexpr uint16_t kNoMemo = 0xFFFF;
+constexpr uint32_t kMemoSlots = 7;
+constexpr uint32_t kMemoBits = 12;  // sets of two: 8192 memos, 256 KB
+size_t memo_set(uint64_t low, uint64_t high) {
+  const uint64_t h = (low * 0x9E3779B97F4A7C15u) ^ (high * 0xC2B2AE3D27D4EB4Fu);
+  return 2 * static_cast<size_t>((h ^ (h >> 29)) >> (64 - kMemoBits));
+}
+
 // Keys are found by the hash of their length and bytes in a table of
 // 2^bits slots (open addressing; a slot of length 0 is free).
 size_t slot_of(uint64_t bytes, uint32_t len, uint32_t bits) {
@@ -162,6 +182,8 @@ struct Index {
   std::vector<KeySeen> seen;
   // Per block of a line: the keys last found there.
   std::vector<Block> blocks;
+  // The keys of recent words of blocks, by their hash.
+  std::vector<BlockMemo> memo;
   uint32_t lines = 0;  // lines annotated with this index
   // Entries found by one comparison of the text at a position.
   std::vector<PositionGroup> position_groups;
@@ -475,6 +497,9 @@ void build_index(const Entries& f) {
   }
   x.seen.assign(x.key_slots.size(), KeySeen{0, 0});
   x.blocks.assign(distinct.empty() ? 0 : kKeptWords, Block{});
+  // The memo names slots in 16 bits.
+  x.memo.assign(distinct.empty() || x.key_slots.size() >= kNoMemo ? 0 : size_t{2} << kMemoBits,
+                BlockMemo{{0, 0}, {}, kNoMemo});
   x.key_count = distinct.size();
   x.range_index.build(x.ranges);
 }
@@ -590,15 +615,32 @@ bool mark_blocks(Index& x, const unsigned char* s, size_t len) {
       for (uint32_t k = 0; k < block.count; ++k) key_found(x, block.slots[k], true);
       continue;
     }
+    const uint64_t low = words[b], high = words[b + 1];
     block.known = true;
-    block.words[0] = words[b];
-    block.words[1] = words[b + 1];
+    block.words[0] = low;
+    block.words[1] = high;
+    BlockMemo* const set = x.memo.empty() ? nullptr : &x.memo[memo_set(low, high)];
+    if (set != nullptr) {
+      const BlockMemo* memo = nullptr;
+      if (set[0].words[0] == low && set[0].words[1] == high && set[0].count != kNoMemo) {
+        memo = &set[0];
+      } else if (set[1].words[0] == low && set[1].words[1] == high && set[1].count != kNoMemo) {
+        memo = &set[1];
+      }
+      if (memo != nullptr) {
+        block.count = memo->count;
+        for (uint32_t k = 0; k < memo->count; ++k) {
+          block.slots[k] = memo->slots[k];
+          key_found(x, memo->slots[k], true);
+        }
+        continue;
+      }
+    }
     block.count = 0;
     const size_t from = b * kMaxKey;
     if (from + kMaxKey < len) {
       // Each position has a byte after it: the pairs (s[p] in the low
       // byte, as the heads are indexed) come from the two words.
-      const uint64_t low = words[b], high = words[b + 1];
 #pragma GCC unroll 8
       for (unsigned o = 0; o < kMaxKey; ++o) {
         const uint32_t pair = o + 1 < kMaxKey ? static_cast<uint32_t>(low >> (8 * o)) & 0xFFFFu
@@ -606,13 +648,23 @@ bool mark_blocks(Index& x, const unsigned char* s, size_t len) {
         const uint32_t lengths = heads[pair];
         if (lengths != 0) keys_at(x, o == 0 ? low : low >> (8 * o) | high << (64 - 8 * o), true, lengths, &block);
       }
-      continue;
+    } else {
+      for (size_t p = from; p + 1 < len; ++p) {
+        uint16_t pair;
+        memcpy(&pair, s + p, 2);
+        const uint32_t lengths = heads[pair];
+        if (lengths != 0) keys_at(x, bytes_at(s, p, len), true, lengths, &block);
+      }
     }
-    for (size_t p = from; p + 1 < len; ++p) {
-      uint16_t pair;
-      memcpy(&pair, s + p, 2);
-      const uint32_t lengths = heads[pair];
-      if (lengths != 0) keys_at(x, bytes_at(s, p, len), true, lengths, &block);
+    // Past the line's end the words hold zeros, which no key does: the keys
+    // found depend on the words alone, at the end of the line as elsewhere.
+    if (set != nullptr && block.count <= kMemoSlots) {
+      set[1] = set[0];
+      BlockMemo& memo = set[0];
+      memo.words[0] = low;
+      memo.words[1] = high;
+      memo.count = static_cast<uint16_t>(block.count);
+      for (uint32_t k = 0; k < block.count; ++k) memo.slots[k] = static_cast<uint16_t>(block.slots[k]);
     }
   }
   return true;

@@ -240,3 +240,5 @@ bool file_watch_changed() {
 }
 
 bool file_watch_active() { return active; }
+
+bool file_watch_quiet() { return active && reported == 0; }

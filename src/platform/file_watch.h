@@ -31,3 +31,7 @@ bool file_watch_changed();
 
 // Whether a watch is in place.
 bool file_watch_active();
+
+// Whether a watch is in place and nothing was reported since
+// file_watch_changed() last looked: it would answer false.
+bool file_watch_quiet();

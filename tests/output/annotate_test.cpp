@@ -380,5 +380,44 @@ TEST_F(Annotate, DaysOfARunAnswerAsTestingEveryEntry) {
   EXPECT_EQ(indexed[1], "  Sat Jan  1  0:00:00 JST 2000new-yearfirst-saturdayshour");
 }
 
+// Days of twelve years, one after the other on one parse: the words of a
+// block come back after a month, a year or years, among others that come
+// once only (a count), more than the index keeps. A block of
+// many keys, and a file that changes under the same lines, must answer as
+// the walk does too.
+TEST_F(Annotate, BlocksSeenAgainAnswerAsTestingEveryEntry) {
+  const char* const weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::vector<std::string> lines;
+  int weekday = 6;  // 2000 Jan 1 was a Saturday
+  for (int year = 2000; year < 2012; ++year) {
+    for (int m = 0; m < 12; ++m) {
+      const int length = m == 1 ? (year % 4 == 0 ? 29 : 28) : (m == 3 || m == 5 || m == 8 || m == 10) ? 30 : 31;
+      for (int d = 1; d <= length; ++d, weekday = (weekday + 1) % 7) {
+        char text[96];
+        snprintf(text, sizeof text, "^  %s %s %2d  %d JST %d", weekdays[weekday], months[m], d,
+                 static_cast<int>(lines.size()) * 7919 % 100003, year);
+        lines.push_back(text);
+        if (d == 13) lines.push_back("^ abcdefghijklmnop");  // blocks of many keys
+      }
+    }
+  }
+  std::string many;
+  for (char c = 'a'; c < 'p'; ++c) many += std::string("=*") + c + static_cast<char>(c + 1) + "*:" + c + "\n";
+  const std::string files[] = {
+      "$\n=*Jan  1*:new-year\n=*Sat Jan*&=*2000*:saturdays\n=*Feb*&~*Sun*&~*Sat*:workday\n=*Mar 3*:three\n"
+      "=*n 12*:twelve\n=*JST 2001*:one\n=*24515*:count\n" + many,
+      "$\n=*Jan  2*:two\n=*Sun*:sunday\n=*ep 1*:september\n=*cd*:cd\n=*0 JST*:zero\n=*Thu Dec 31*:eve\n"};
+  for (const std::string& text : files) {
+    file(text);
+    std::vector<std::string> indexed;
+    for (size_t k = 0; k < lines.size(); ++k) indexed.push_back(run(lines[k], k2000Jan1 + static_cast<DayNumber>(k)));
+    use_annotation_index(false);
+    for (size_t k = 0; k < lines.size(); ++k)
+      EXPECT_EQ(indexed[k], run(lines[k], k2000Jan1 + static_cast<DayNumber>(k))) << lines[k];
+    use_annotation_index(true);
+  }
+}
+
 }  // namespace
 }  // namespace output_test
