@@ -47,7 +47,7 @@ constexpr size_t kMaxKey = 8;
 // showed of their keys.
 struct KeyUse {
   uint32_t entry;
-  bool alone;  // the key is the entry's only condition, whole: found at a character start, the entry holds
+  bool whole;  // the pattern is the key between stars: the entry is found only where it begins a character
 };
 // The keys of the index are distinct; each lists the entries it finds.
 struct Key {
@@ -78,6 +78,24 @@ struct Check {
     kBelow,     // the line's text at a position is below a text of up to 8 bytes
     kNotBelow,  // it is not
   } how;
+};
+
+// How an entry found by the index is tested: not at all (its one
+// condition is a whole pattern, decided when its key was found at a
+// character start), by stamps only (every other condition is a whole
+// pattern too, decided by where its key was seen), or condition by
+// condition. Whether a key may begin inside its note, and whether one may
+// begin before it and reach into it.
+struct EntryTest {
+  uint32_t first;  // kStamps: its first StampCheck
+  uint16_t count;  // kStamps: how many
+  enum How : uint8_t { kHolds, kStamps, kEach } how;
+  uint8_t note_keys : 1;
+  uint8_t reached : 1;  // some key holds a byte followed by the note's first
+};
+struct StampCheck {
+  uint32_t slot;
+  uint32_t starts;  // 1: the key must be seen at a character start; 0: must not
 };
 
 // The keys that begin in a block of kMaxKey positions of a line of single
@@ -170,10 +188,12 @@ struct Index {
   std::vector<uint8_t> short_text;
   // Per condition: how the entries found test it.
   std::vector<Check> checks;
-  // Per entry: found by the index, it holds (its one condition has a whole
-  // key); a key may begin inside its note.
-  std::vector<uint8_t> holds_when_found;
-  std::vector<uint8_t> note_keys;
+  // Per entry: how it is tested once found.
+  std::vector<EntryTest> entry_tests;
+  // Per entry whose conditions are all decided by where keys were seen:
+  // the slots of those keys, each with whether it must begin a character
+  // (the pattern must match) or must not.
+  std::vector<StampCheck> stamp_checks;
   // The pairs of bytes that follow each other inside a key (bit a | b << 8
   // for a then b): a key that begins before a note and reaches into it
   // holds the line's last byte before the note followed by the note's first.
@@ -288,8 +308,8 @@ void build_index(const Entries& f) {
     const Condition& c = f.conditions[k];
     x.short_text[k] = (c.op == Op::kTextBefore || c.op == Op::kTextFrom) && c.text_len <= 8;
   }
-  x.holds_when_found.assign(n, 0);
-  x.note_keys.assign(n, 0);
+  x.entry_tests.assign(n, EntryTest{0, 0, EntryTest::kEach, 0, 0});
+  x.stamp_checks.clear();
   x.words = (n + 63) / 64;
   x.always.assign(x.words, 0);
   x.always_count = 0;
@@ -303,7 +323,7 @@ void build_index(const Entries& f) {
     uint32_t entry;
     uint32_t condition;  // in f.conditions
     bool match;          // the pattern must match
-    bool alone;          // whole, and the entry's only condition
+    bool whole;          // the key between stars
   };
   // Per entry: whether a pattern that must match has a key.
   std::vector<uint8_t> keyed(n, 0);
@@ -334,8 +354,7 @@ void build_index(const Entries& f) {
         if (!pattern_key(f.text(c.text), key, whole)) continue;
         // A pattern that must not match only gains from a key that decides it.
         if (c.op == Op::kNoMatch && !whole) continue;
-        const bool alone = whole && c.op == Op::kMatch && e.count == 1;
-        keys.push_back({key, i, e.first + k, c.op == Op::kMatch, alone});
+        keys.push_back({key, i, e.first + k, c.op == Op::kMatch, whole});
         x.by_key[e.first + k] = whole;
         if (c.op == Op::kMatch) keyed[i] = 1;
       }
@@ -364,7 +383,6 @@ void build_index(const Entries& f) {
         test.range.last = std::min(test.range.last, head - 1);
       }
     }
-    x.holds_when_found[i] = !ranged && keys.size() == first_key + 1 && keys.back().alone;
     if (ranged) {
       // Found by its days; its patterns are then tested in full.
       for (size_t k = first_key; k < keys.size(); ++k) x.by_key[keys[k].condition] = 0;
@@ -425,7 +443,7 @@ void build_index(const Entries& f) {
   // match that the fewest such patterns share, the first of them in the
   // entry on a tie.
   std::vector<uint32_t> finder(n, kNoKey), finder_condition(n, 0);
-  std::vector<uint8_t> finder_alone(n, 0);
+  std::vector<uint8_t> finder_whole(n, 0);
   for (size_t k = 0; k < keys.size(); ++k) {
     const Found& use = keys[k];
     if (!use.match) continue;
@@ -434,7 +452,7 @@ void build_index(const Entries& f) {
         (matches[key_index[k]] == matches[was] && use.condition < finder_condition[use.entry])) {
       finder[use.entry] = key_index[k];
       finder_condition[use.entry] = use.condition;
-      finder_alone[use.entry] = use.alone;
+      finder_whole[use.entry] = use.whole;
     }
   }
   // The entries each key finds, in entry order.
@@ -451,7 +469,7 @@ void build_index(const Entries& f) {
     std::vector<uint32_t> next(distinct.size());
     for (size_t d = 0; d < distinct.size(); ++d) next[d] = distinct[d].first_use;
     for (uint32_t i = 0; i < n; ++i) {
-      if (finder[i] != kNoKey) x.key_uses[next[finder[i]]++] = KeyUse{i, finder_alone[i] != 0};
+      if (finder[i] != kNoKey) x.key_uses[next[finder[i]]++] = KeyUse{i, finder_whole[i] != 0};
     }
   }
   x.heads.assign(65536, 0);
@@ -460,11 +478,20 @@ void build_index(const Entries& f) {
     x.heads[k.bytes & 0xFFFFu] |= static_cast<uint8_t>(1u << (k.len - 2));
     for (uint32_t j = 1; j < k.len; ++j) set_bit(x.inner_pairs, static_cast<uint32_t>(k.bytes >> (8 * (j - 1)) & 0xFFFFu));
   }
+  // The bytes that a key holds after its first: a key that begins before
+  // a note and reaches into it holds the note's first byte so.
+  std::vector<uint8_t> after_first(256, 0);
+  for (const Key& k : distinct) {
+    for (uint32_t j = 1; j < k.len; ++j) after_first[k.bytes >> (8 * j) & 0xFFu] = 1;
+  }
   for (uint32_t i = 0; i < n; ++i) {
     const Entry& e = f.entries[i];
     const unsigned char* note = reinterpret_cast<const unsigned char*>(f.text(e.note));
-    for (uint32_t p = 0; p + 1 < e.note_len && x.note_keys[i] == 0; ++p)
-      x.note_keys[i] = x.heads[note[p] | static_cast<size_t>(note[p + 1]) << 8] != 0;
+    bool keys_in_note = false;
+    for (uint32_t p = 0; p + 1 < e.note_len && !keys_in_note; ++p)
+      keys_in_note = x.heads[note[p] | static_cast<size_t>(note[p + 1]) << 8] != 0;
+    x.entry_tests[i].note_keys = keys_in_note;
+    x.entry_tests[i].reached = e.note_len > 0 && after_first[note[0]] != 0;
   }
   x.slot_bits = 4;
   // A quarter full at most: a key is mostly found at its first slot.
@@ -495,6 +522,28 @@ void build_index(const Entries& f) {
       check.mask = c.text_len == 0 ? 0 : ~uint64_t{0} << (8 * (8 - c.text_len));
     }
   }
+  // An entry found through a whole pattern was found where its key begins
+  // a character: that condition holds, and need not be tested again.
+  for (uint32_t i = 0; i < n; ++i) {
+    if (finder[i] == kNoKey) continue;
+    const Entry& e = f.entries[i];
+    const uint32_t first = static_cast<uint32_t>(x.stamp_checks.size());
+    bool stamps = true;
+    for (uint32_t c = e.first; c < e.first + e.count && stamps; ++c) {
+      if (finder_whole[i] != 0 && c == finder_condition[i]) continue;
+      const Check& check = x.checks[c];
+      stamps = check.how == Check::kStart || check.how == Check::kNotStart;
+      if (stamps) x.stamp_checks.push_back({check.slot, check.how == Check::kStart ? 1u : 0u});
+    }
+    EntryTest& t = x.entry_tests[i];
+    if (!stamps || x.stamp_checks.size() - first > 0xFFFF) {
+      x.stamp_checks.resize(first);
+      continue;
+    }
+    t.first = first;
+    t.count = static_cast<uint16_t>(x.stamp_checks.size() - first);
+    t.how = t.count == 0 ? EntryTest::kHolds : EntryTest::kStamps;
+  }
   x.seen.assign(x.key_slots.size(), KeySeen{0, 0});
   x.blocks.assign(distinct.empty() ? 0 : kKeptWords, Block{});
   // The memo names slots in 16 bits.
@@ -515,7 +564,7 @@ inline void key_found(Index& x, size_t slot, bool at_start) {
   if (key.uses == 0) return;
   const KeyUse* const uses = x.key_uses.data();
   for (uint32_t u = key.first_use, end = key.first_use + key.uses; u < end; ++u) {
-    if (at_start || !uses[u].alone) mark(x, uses[u].entry);
+    if (at_start || !uses[u].whole) mark(x, uses[u].entry);
   }
 }
 
@@ -832,8 +881,12 @@ bool apply_indexed(const Entries& f, char* line, size_t& len, size_t cap) {
   if (!x.spilled) sort_listed(x, 0);
   for (size_t i = next(0); i < n; i = next(i + 1)) {
     const Entry& e = f.entries[i];
+    const EntryTest& t = x.entry_tests[i];
     bool ok = true;
-    if (x.holds_when_found[i] == 0) {
+    if (t.how == EntryTest::kStamps) {
+      for (const StampCheck* c = x.stamp_checks.data() + t.first, *end = c + t.count; c < end && ok; ++c)
+        ok = (x.seen[c->slot].at_start == x.lines) == (c->starts != 0);
+    } else if (t.how == EntryTest::kEach) {
       for (uint32_t c = e.first, end = e.first + e.count; c < end && ok; ++c) ok = condition_holds(f, x, c, line, len);
     }
     if (!ok) continue;
@@ -850,13 +903,13 @@ bool apply_indexed(const Entries& f, char* line, size_t& len, size_t cap) {
     // it if any can begin there (what of the note fits holds no other first
     // two bytes than the whole note).
     const unsigned char* u = reinterpret_cast<const unsigned char*>(line);
-    const bool reaches = before > 0 && len > before &&
+    const bool reaches = t.reached && before > 0 && len > before &&
                          (x.inner_pairs[(u[before - 1] | size_t{u[before]} << 8) / 64] >>
                               ((u[before - 1] | size_t{u[before]} << 8) % 64) &
                           1) != 0;
-    if (x.note_keys[i] != 0 || reaches) {
+    if (t.note_keys || reaches) {
       const size_t scan_from = before >= kMaxKey - 1 ? before - (kMaxKey - 1) : 0;
-      mark_keys(x, line, x.note_keys[i] != 0 ? len : std::min(before + 1, len), len, scan_from, before, walked);
+      mark_keys(x, line, t.note_keys ? len : std::min(before + 1, len), len, scan_from, before, walked);
     }
     // Entries the note found join the list in order.
     if (!x.spilled && x.listed_count != listed) sort_listed(x, at);

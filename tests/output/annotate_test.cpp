@@ -238,6 +238,21 @@ TEST_F(Annotate, KeysFoundInANoteOpenLaterEntries) {
   use_annotation_index(true);
 }
 
+// Entries of whole patterns only: each is found where its key begins a
+// character, and the others are decided by where theirs were seen. A key
+// inside a double-byte character (the A of ア is its second byte) is no
+// match, for the pattern the entry is found by and for the others.
+TEST_F(Annotate, WholePatternsCountAtCharacterStarts) {
+  file("$\n=*Sat*&=*AB*:1\n=*Sat*&~*AB*:2\n=*AB*&=*Sat*:3\n=*AB*&~*Sat*:4\n=*Sat*&~*Sun*&=*B*:5\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {"^ Sat アB", " Sat アB25"}, {"^ Sat AB", " Sat AB135"}, {"^ アB", " アB"}, {"^ AB", " AB4"}, {"^ Sun Sat B", " Sun Sat B2"}};
+  for (const bool indexed : {true, false}) {
+    use_annotation_index(indexed);
+    for (const auto& [line, want] : cases) EXPECT_EQ(run(line), want) << line << (indexed ? " indexed" : " walked");
+  }
+  use_annotation_index(true);
+}
+
 TEST_F(Annotate, WhileListing) {
   // The pipeline passes marked lines unchanged while the era list prints.
   file("$\n=*:note\n");
