@@ -128,9 +128,13 @@ struct BlockMemo {
 constexpr uint16_t kNoMemo = 0xFFFF;
 constexpr uint32_t kMemoSlots = 7;
 constexpr uint32_t kMemoBits = 12;  // sets of two: 8192 memos, 256 KB
+// A set in one cache line: a look at the memo reads one line.
+struct alignas(64) MemoSet {
+  BlockMemo way[2];
+};
 size_t memo_set(uint64_t low, uint64_t high) {
   const uint64_t h = (low * 0x9E3779B97F4A7C15u) ^ (high * 0xC2B2AE3D27D4EB4Fu);
-  return 2 * static_cast<size_t>((h ^ (h >> 29)) >> (64 - kMemoBits));
+  return static_cast<size_t>((h ^ (h >> 29)) >> (64 - kMemoBits));
 }
 
 // Keys are found by the hash of their length and bytes in a table of
@@ -203,7 +207,7 @@ struct Index {
   // Per block of a line: the keys last found there.
   std::vector<Block> blocks;
   // The keys of recent words of blocks, by their hash.
-  std::vector<BlockMemo> memo;
+  std::vector<MemoSet> memo;
   uint32_t lines = 0;  // lines annotated with this index
   // Entries found by one comparison of the text at a position.
   std::vector<PositionGroup> position_groups;
@@ -547,8 +551,8 @@ void build_index(const Entries& f) {
   x.seen.assign(x.key_slots.size(), KeySeen{0, 0});
   x.blocks.assign(distinct.empty() ? 0 : kKeptWords, Block{});
   // The memo names slots in 16 bits.
-  x.memo.assign(distinct.empty() || x.key_slots.size() >= kNoMemo ? 0 : size_t{2} << kMemoBits,
-                BlockMemo{{0, 0}, {}, kNoMemo});
+  const BlockMemo none{{0, 0}, {}, kNoMemo};
+  x.memo.assign(distinct.empty() || x.key_slots.size() >= kNoMemo ? 0 : size_t{1} << kMemoBits, MemoSet{{none, none}});
   x.key_count = distinct.size();
   x.range_index.build(x.ranges);
 }
@@ -668,7 +672,7 @@ bool mark_blocks(Index& x, const unsigned char* s, size_t len) {
     block.known = true;
     block.words[0] = low;
     block.words[1] = high;
-    BlockMemo* const set = x.memo.empty() ? nullptr : &x.memo[memo_set(low, high)];
+    BlockMemo* const set = x.memo.empty() ? nullptr : x.memo[memo_set(low, high)].way;
     if (set != nullptr) {
       const BlockMemo* memo = nullptr;
       if (set[0].words[0] == low && set[0].words[1] == high && set[0].count != kNoMemo) {
