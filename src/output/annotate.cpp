@@ -324,9 +324,6 @@ bool apply_entries(Parsed& f, char* line, size_t& len, size_t cap) {
 // need not pay.
 constexpr uint32_t kLooksBeforeWatch = 32;
 
-// Brings the parsed entries up to date with the file; false when there is
-// no file to read. While the file is watched, nothing reported means the
-// file is as it was last looked at; otherwise one stat tells.
 // Whether the entries were read with the settings of now.
 bool read_as_now(const Parsed& f) {
   return f.generation == resource_generation && f.yv == settings.yv && f.lv == settings.lv && f.dv == settings.dv &&
@@ -340,6 +337,9 @@ inline bool still_current(const Parsed& f) {
   return f.valid && f.looked && file_watch_quiet() && read_as_now(f);
 }
 
+// Brings the parsed entries up to date with the file; false when there is
+// no file to read. While the file is watched, nothing reported means the
+// file is as it was last looked at; otherwise one stat tells.
 bool refresh(Parsed& f) {
   const bool same_settings = read_as_now(f);
   bool reread = false;

@@ -91,7 +91,7 @@ struct EntryTest {
   uint16_t count;  // kStamps: how many
   enum How : uint8_t { kHolds, kStamps, kEach } how;
   uint8_t note_keys : 1;
-  uint8_t reached : 1;  // some key holds a byte followed by the note's first
+  uint8_t reached : 1;  // the note's first byte is one that some key holds after its first
 };
 struct StampCheck {
   uint32_t slot;
@@ -527,7 +527,9 @@ void build_index(const Entries& f) {
     }
   }
   // An entry found through a whole pattern was found where its key begins
-  // a character: that condition holds, and need not be tested again.
+  // a character: that condition holds, and need not be tested again. When
+  // every other condition is a whole pattern as well, the stamps of their
+  // keys decide the entry.
   for (uint32_t i = 0; i < n; ++i) {
     if (finder[i] == kNoKey) continue;
     const Entry& e = f.entries[i];
