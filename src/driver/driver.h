@@ -29,7 +29,8 @@ void prepare_arguments(int count, char** words);
 
 // Layout letters.
 // What a layout letter rendered: whether it was a letter at all, and the
-// repeat step its column offers (solar, Unix-style and era columns).
+// repeat step its column offers (solar, Unix-style, era, 旧暦 and almanac
+// columns).
 struct Rendered {
   bool letter = false;
   std::optional<int32_t> step;
@@ -37,6 +38,10 @@ struct Rendered {
 };
 Rendered render_letter(const char* position, DayNumber day, RepeatStep step);
 int in_range(DayNumber day, int letter, int32_t lower, int32_t upper);
+// Whether a column of a day's text (header, layout, footer) moves the page
+// key on the day, read as the walk reads the text. A day without one is
+// paged by its Gregorian date.
+bool text_moves_page(const char* text, DayNumber day);
 
 // Hands the lower layers what they call back into: the command words of
 // resource and comment files go to apply_word, era listings and co-program

@@ -2,7 +2,11 @@
 // day, switches an output mode, or does nothing. Upper case shows a column
 // on every day; lower case only within the calendar's or count's range.
 
+#include <cstring>
+
 #include "calendar/calendar.h"
+#include "lunisolar/computed.h"
+#include "lunisolar/lunisolar.h"
 #include "driver/driver.h"
 #include "input/input.h"
 #include "output/output.h"
@@ -16,18 +20,58 @@ int in_range(DayNumber day, int letter, int32_t lower, int32_t upper) {
 
 namespace {
 
-std::optional<int32_t> solar_letter(int letter, DayNumber day, RepeatStep step) {
+// Whether the solar column of the letter (F to J) is shown on the day.
+bool solar_shown(int letter, DayNumber day) {
   const int upper = ascii_upper(letter);
-  const int index = upper - 'F';
-  const bool upper_case = letter == upper;
-  if ((upper_case && settings.calendars[index].valid_from() != kPlusInf) ||
-      valid_on(settings.calendars[index], day)) {
-    return solar_column(index, day, column_modes.per_line, step);
+  const SolarCalendar& rec = settings.calendars[upper - 'F'];
+  return (letter == upper && rec.valid_from() != kPlusInf) || valid_on(rec, day);
+}
+
+std::optional<int32_t> solar_letter(int letter, DayNumber day, RepeatStep step) {
+  if (!solar_shown(letter, day)) return std::nullopt;
+  return solar_column(ascii_upper(letter) - 'F', day, column_modes.per_line, step);
+}
+
+// Whether the column of a letter shows a date that moves the page key on
+// the day. The era columns are taken to from the first day of the year
+// table on, within their range.
+bool letter_moves_page(int letter, DayNumber day) {
+  switch (ascii_upper(letter)) {
+    case 'F': case 'G': case 'H': case 'I': case 'J': return solar_shown(letter, day);
+    case 'N': case 'W':
+      return in_range(day, letter, settings.wv, settings.Wv) != 0 && lunisolar_dates(day, era_tables[0]);
+    case 'K': return in_range(day, letter, settings.kv, settings.Kv) != 0 && computed_lunisolar_covers(day);
+    case 'S': case 'U': case 'Y': return true;
+    default: return false;
   }
-  return std::nullopt;
 }
 
 }  // namespace
+
+bool text_moves_page(const char* text, DayNumber day) {
+  // As the walk reads the text: column tracking is on at the start of a
+  // day and switched by '!' and '?'.
+  bool tracking = true;
+  for (const char* p = text; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == 0x1B) {
+      do {
+        ++p;
+      } while (*p && !is_letter(static_cast<unsigned char>(*p)));
+      if (*p == '\0') return false;
+    } else if (c == '!' || c == '?') {
+      tracking = !tracking;
+    } else if (c == '+') {
+      p = strchr(p, '.');
+      if (p == nullptr) return false;
+    } else if (c == '\\') {
+      if (*++p == '\0') return false;
+    } else if (tracking && letter_moves_page(c, day)) {
+      return true;
+    }
+  }
+  return false;
+}
 
 Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
   rendered_day = day;
@@ -62,12 +106,19 @@ Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
       if (in_range(day, letter, settings.wv, settings.Wv)) r.step = era_column(letter, day, step);
       break;
     case 'K':
-      if (in_range(day, letter, settings.kv, settings.Kv)) kyureki_column(day);
+      if (in_range(day, letter, settings.kv, settings.Kv)) r.step = kyureki_column(day, step);
       break;
     case 'R': difference_column(day); break;
     case 'U': r.step = unix_column(day, step); break;
-    case 'S': solar_terms_column(letter, day); break;
-    case 'Y': holiday_column(letter, day); break;
+    // The page key moves before the column's line is printed.
+    case 'S':
+      r.step = gregorian_column_step(day, step);
+      solar_terms_column(letter, day);
+      break;
+    case 'Y':
+      r.step = gregorian_column_step(day, step);
+      holiday_column(letter, day);
+      break;
     case 'A': case 'C': case 'E': case 'L': case 'O': case 'P': case 'Q':
     case 'T': case 'V': case 'X': case 'Z':
       break;

@@ -256,7 +256,7 @@ int run_program(int argc, char** raw_argv) {
   for (int32_t i = 0; i < repeat_state.limit; ++i) {
     step_days = 30;
     column_modes.tracking = 1;
-    page_day_begins();
+    const bool page_moved_yesterday = page_day_begins();
     DayNumber day = base_day;
     if (repeat_state.unit == 'D') {
       const int32_t product = cal::mul(i, repeat_state.count);
@@ -289,6 +289,12 @@ int run_program(int argc, char** raw_argv) {
       if (with_header) append_text(day_line, sizeof day_line, settings.header);
       append_text(day_line, sizeof day_line, layout);
       if (with_footer) append_text(day_line, sizeof day_line, settings.footer);
+      // A page limit that no column of the day serves is counted by the
+      // Gregorian calendar; so is the day after one on which no column
+      // moved the page after all (an era column that names nothing).
+      if (paging.unit != 0 && ((i > 0 && !page_moved_yesterday) || !text_moves_page(day_line, day))) {
+        page_by_gregorian(day);
+      }
       walk(day_line, day);
     }
     if (year_form && repeat_state.unit == 'Y') {
@@ -296,12 +302,15 @@ int run_program(int argc, char** raw_argv) {
       // years, not by the days a column reports.
       base_day = cal::add(base_day, low16(repeat_state.count));
     } else if (repeat_state.unit == 'P') {
-      // No resolve has found a period: the repeat shows the same day.
+      // No resolve has found a period: the repeat shows the same day, which
+      // never reaches a page limit: the day is shown once.
+      if (paging.unit != 0) break;
     } else if (year_form && repeat_state.unit != 'D') {
       form_offset = cal::add(form_offset, step_days);
     } else if (repeat_state.unit != 'D') {
       base_day = cal::add(base_day, step_days);
     }
+    page_day_ends();
     key_waiting();
   }
   if (output_pending()) outc('\n');

@@ -315,6 +315,92 @@ DayNumber kyureki_to_day(int32_t year, int16_t month, int16_t day) {
   return computed_lunisolar_to_day(year, month, day);
 }
 
+namespace {
+
+bool same_month(const LunisolarDate& a, const LunisolarDate& b) { return a.year == b.year && a.month == b.month; }
+
+// The last day of the month that holds day (whose date is date): the month
+// may go on past a change of source (the table and the computation), so
+// the next stretch is looked at while it holds the same month.
+bool month_last_day(DayNumber day, const LunisolarDate& date, DayNumber& last) {
+  LunisolarDate d = date;
+  DayNumber limit = 0;
+  if (!kyureki_date_of(day, d, limit)) return false;
+  for (int seams = 0; seams < 2; ++seams) {
+    LunisolarDate next;
+    DayNumber next_limit = 0;
+    if (!kyureki_date_of(limit, next, next_limit) || !same_month(next, date)) break;
+    limit = next_limit;
+  }
+  last = limit - 1;
+  return true;
+}
+
+// A day of the month count months from the one that holds day (date),
+// counting a leap month as a month: into to (a day of that month) and
+// its date.
+bool month_away(DayNumber day, const LunisolarDate& date, int32_t count, DayNumber& to, LunisolarDate& to_date) {
+  to = day;
+  to_date = date;
+  while (count != 0) {
+    const LunisolarDate from = to_date;
+    // Over a change of source a month may come in two stretches; a step
+    // goes on until the month differs.
+    for (int seams = 0; seams < 3 && same_month(to_date, from); ++seams) {
+      DayNumber limit = 0;
+      LunisolarDate here;
+      if (!kyureki_date_of(to, here, limit)) return false;
+      to = count > 0 ? limit : to - here.mday;
+      if (!kyureki_date_of(to, to_date, limit)) return false;
+    }
+    if (same_month(to_date, from)) return false;
+    count += count > 0 ? -1 : 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool kyureki_step(DayNumber day, const LunisolarDate& date, RepeatStep step, int32_t& days) {
+  if (step.unit != 'M' && step.unit != 'Y') return false;
+  const int16_t count = static_cast<int16_t>(static_cast<uint32_t>(step.count) & 0xFFFF);
+  if (count == 0) {
+    days = 30;  // as the solar columns step a count of no years or months
+    return true;
+  }
+  DayNumber target = kNone;
+  if (step.unit == 'Y') {
+    // The same month of the year count years on; a leap month that year
+    // lacks is its regular month. A day past the month's end is its last.
+    const int64_t y = int64_t{date.year} + count;
+    if (y < kFirstYear || y >= kEndYear) return false;
+    const int32_t year = static_cast<int32_t>(y);
+    int16_t month = date.month;
+    if (month < 0) {
+      int leap = 0;
+      if (year >= lunisolar_first_year && year < lunisolar_end_year) {
+        leap = lunisolar_table[year - lunisolar_first_year].leap_month();
+      } else {
+        DayNumber new_year = 0;
+        if (!computed_lunisolar_year(year, new_year, leap)) return false;
+      }
+      if (leap != -month) month = static_cast<int16_t>(-month);
+    }
+    target = kyureki_to_day(year, month, date.mday);
+    if (target == kNone) return false;
+  } else {
+    DayNumber to = 0;
+    LunisolarDate to_date;
+    if (!month_away(day, date, count, to, to_date)) return false;
+    DayNumber last = 0;
+    if (!month_last_day(to, to_date, last)) return false;
+    target = to - to_date.mday + date.mday;
+    if (target > last) target = last;
+  }
+  days = target - day;
+  return true;
+}
+
 int rokuyo_index(int16_t month, int16_t mday) {
   const int m = month < 0 ? -month : month;
   const int r = (m + mday) % 6;

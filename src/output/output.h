@@ -126,9 +126,11 @@ int32_t era_lines_days_after(int letter, DayNumber day, RepeatStep step, const E
 // The month pattern of the lunisolar year the last era or lunisolar column
 // converted (nothing before one has).
 void daisho_line();
-// The 旧暦 column (K): the lunisolar date and its 六曜.
-void kyureki_column(DayNumber day);
 struct LunisolarDate;
+// The 旧暦 column (K): the lunisolar date and its 六曜. It moves the page
+// key by the 旧暦 year and month and returns the days to the same 旧暦
+// date one step on for repeats by months and years.
+std::optional<int32_t> kyureki_column(DayNumber day, RepeatStep step);
 struct AlmanacYear;
 // The texts of the 旧暦 line of a date besides its year and day: the month
 // symbol, the month name (empty unless the lunisolar flags ask for it) and
@@ -165,13 +167,38 @@ struct PagingState {
   int16_t current_month = 0;
   int32_t last_key = kNone;     // the page of the previous line (kNone: none yet)
   bool key_once_a_day = false;  // set by page_day_begins
+  // What the key lies in: the year of a month page, the year and month of
+  // a day page (0 for year pages). A month of one year is not the same
+  // page as that month of another, so a year repeat pages by months too.
+  int64_t context = 0;
+  int64_t last_context = 0;  // of the previous line
 };
 extern PagingState paging;
 void page_check(const char* line);
 // Moves the paging key to a date a column shows, while column_modes.tracking is
 // on; after page_day_begins only the first such column of the day does.
 void track_page(int32_t year, int16_t month, int16_t day_value);
-void page_day_begins();
+// The same for the page key alone, for the columns whose months the month
+// form does not follow (the 旧暦 and almanac columns).
+void track_page_key(int32_t year, int16_t month, int16_t day_value);
+// The columns of the almanac (S, s, Y, y) have no months of their own:
+// the page key follows the Gregorian date of the day, and so does a repeat
+// by months or years, whose step (the days to the same Gregorian date one
+// step on) is returned for steps of years and months. Nothing is worked
+// out when neither is asked for.
+std::optional<int32_t> gregorian_column_step(DayNumber day, RepeatStep step);
+// Before each day of the loop; whether a column moved the page key on the
+// day before.
+bool page_day_begins();
+// Sets the page key to the Gregorian date of the day, for a day whose text
+// has no column that moves it: a page limit is then counted in Gregorian
+// years, months or days. A column that moves the key on the day still
+// does.
+void page_by_gregorian(DayNumber day);
+// After each day of the loop: pages that no line comes to count too, so
+// that a page limit ends a run whose days print nothing; a day that ends
+// past the limit ends the run, as the first line after it would.
+void page_day_ends();
 int16_t wait_key();
 
 // The listing and co-program lines of era dates, for era_reporting.

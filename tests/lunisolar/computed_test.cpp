@@ -176,22 +176,22 @@ using KyurekiColumn = OutputTest;
 // changed format and the compact form.
 TEST_F(KyurekiColumn, NamesAndFormatsComeFromTheSettings) {
   for (auto& name : settings.wam) cut_at_comma(name);
-  kyureki_column(gregorian_day(2026, 2, 17));
+  kyureki_column(gregorian_day(2026, 2, 17), {'D', 1});
   EXPECT_EQ(capture_.take_utf8(), "旧暦              2026   1  1  睦月      先勝\n");
   store_slot(settings.rokuyo[2], kNameSlot, sj("せんしょう").c_str());
   store_slot(settings.kname, kNameSlot, sj("旧").c_str());
   store_slot(settings.kfmt[0], kFormatSlot, "%s|%ld|%s|%d|%s|%s\n");
-  kyureki_column(gregorian_day(2026, 2, 17));
+  kyureki_column(gregorian_day(2026, 2, 17), {'D', 1});
   EXPECT_EQ(capture_.take_utf8(), "旧|2026|  1|1|睦月      |せんしょう\n");
   column_modes.per_line = 0;
-  kyureki_column(gregorian_day(2025, 7, 25));
+  kyureki_column(gregorian_day(2025, 7, 25), {'D', 1});
   outc('\n');
   EXPECT_EQ(capture_.take_utf8(), " K   2025  -6  1 閏水無月  赤口\n");
   // Without the month-name flag the name field is empty.
   settings.lunisolar_flags = 0;
   column_modes.per_line = 1;
   store_slot(settings.kfmt[0], kFormatSlot, "%-16s%6ld %3.3s%3d  %s%s\n");
-  kyureki_column(gregorian_day(2025, 7, 25));
+  kyureki_column(gregorian_day(2025, 7, 25), {'D', 1});
   EXPECT_EQ(capture_.take_utf8(), "旧                2025  -6  1  赤口\n");
 }
 
