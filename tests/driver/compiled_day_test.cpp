@@ -167,6 +167,19 @@ const Case kCases[] = {
     {"2000 1 1 *(60(M)) /g", false},      // paging
     {"2000 1 1 *(500) /g Sun/", false},   // a per-day condition
     {"2000 1 1 *(500) /g next", false},
+    // Repeats by 旧暦 months and years, by the almanac columns' Gregorian
+    // ones, and pages that the 旧暦, the almanac or no column serve: the
+    // walk prints them, and the compiled day hands them back to it.
+    {"2025 6 1 *M(40) /dK", false},
+    {"2026 1 1 *2M(40) /gKk", false},
+    {"2026 1 1 *-1Y(40) /K", false},
+    {"1872 11 1 *M(30) /dK", false},
+    {"2026 1 31 *M(40) /gS", false},
+    {"2024 2 29 *Y(20) /dYy", false},
+    {"2025 7 1 *(3M) /K", false},
+    {"2026 1 1 *(2M) /dS", false},
+    {"2000 1 1 *(2M) /d", false},
+    {"2000 1 1 *Y(3M) /g", false},
 };
 
 class CompiledDay : public ::testing::TestWithParam<const char*> {};
