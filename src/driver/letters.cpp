@@ -112,11 +112,11 @@ Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
     case 'U': r.step = unix_column(day, step); break;
     // The page key moves before the column's line is printed.
     case 'S':
-      r.step = gregorian_column_step(day, step);
+      if (gregorian_column_steps(step)) r.step = gregorian_column_step(day, step);
       solar_terms_column(letter, day);
       break;
     case 'Y':
-      r.step = gregorian_column_step(day, step);
+      if (gregorian_column_steps(step)) r.step = gregorian_column_step(day, step);
       holiday_column(letter, day);
       break;
     case 'A': case 'C': case 'E': case 'L': case 'O': case 'P': case 'Q':

@@ -39,7 +39,7 @@ void kyureki_texts(const LunisolarDate& date, KyurekiTexts& out) {
 std::optional<int32_t> kyureki_column(DayNumber day, RepeatStep step) {
   LunisolarDate date;
   if (!kyureki_date(day, date)) return std::nullopt;
-  track_page_key(date.year, date.month, static_cast<int16_t>(date.mday * 256));
+  if (paging.unit != 0) track_page_key(date.year, date.month, static_cast<int16_t>(date.mday * 256));
   KyurekiTexts t;
   kyureki_texts(date, t);
   if (column_modes.per_line) {
@@ -48,6 +48,6 @@ std::optional<int32_t> kyureki_column(DayNumber day, RepeatStep step) {
     outf(settings.kfmt[kKyurekiShort], " K ", date.year, t.symbol, date.mday, t.name, t.rokuyo);
   }
   int32_t days = 0;
-  if (!kyureki_step(day, date, step, days)) return std::nullopt;
+  if (step.unit == 'D' || !kyureki_step(day, date, step, days)) return std::nullopt;
   return days;
 }

@@ -187,6 +187,11 @@ void track_page_key(int32_t year, int16_t month, int16_t day_value);
 // step on) is returned for steps of years and months. Nothing is worked
 // out when neither is asked for.
 std::optional<int32_t> gregorian_column_step(DayNumber day, RepeatStep step);
+// Whether gregorian_column_step has anything to do: a repeat by months or
+// years, or pages. A day loop of neither calls nothing.
+inline bool gregorian_column_steps(RepeatStep step) {
+  return step.unit == 'M' || step.unit == 'Y' || paging.unit != 0;
+}
 // Before each day of the loop; whether a column moved the page key on the
 // day before.
 bool page_day_begins();

@@ -61,7 +61,7 @@ void track_page(int32_t year, int16_t month, int16_t day_value) {
 
 std::optional<int32_t> gregorian_column_step(DayNumber day, RepeatStep step) {
   const bool by_date = step.unit == 'M' || step.unit == 'Y';
-  if (!by_date && (paging.unit == 0 || !column_modes.tracking)) return std::nullopt;
+  if (!by_date && !column_modes.tracking) return std::nullopt;
   const SolarDate date = gregorian_date(day);
   track_page_key(date.year, date.month, static_cast<int16_t>(date.mday * 256));
   if (!by_date) return std::nullopt;
