@@ -256,7 +256,8 @@ int run_program(int argc, char** raw_argv) {
   for (int32_t i = 0; i < repeat_state.limit; ++i) {
     step_days = 30;
     column_modes.tracking = 1;
-    const bool page_moved_yesterday = page_day_begins();
+    // Without pages the page key is never read: nothing to keep.
+    const bool page_moved_yesterday = paging.unit == 0 || page_day_begins();
     DayNumber day = base_day;
     if (repeat_state.unit == 'D') {
       const int32_t product = cal::mul(i, repeat_state.count);
@@ -310,7 +311,7 @@ int run_program(int argc, char** raw_argv) {
     } else if (repeat_state.unit != 'D') {
       base_day = cal::add(base_day, step_days);
     }
-    page_day_ends();
+    if (paging.unit != 0) page_day_ends();
     key_waiting();
   }
   if (output_pending()) outc('\n');

@@ -192,15 +192,15 @@ std::optional<int32_t> gregorian_column_step(DayNumber day, RepeatStep step);
 inline bool gregorian_column_steps(RepeatStep step) {
   return step.unit == 'M' || step.unit == 'Y' || paging.unit != 0;
 }
-// Before each day of the loop; whether a column moved the page key on the
-// day before.
+// Before each day of a paged loop; whether a column moved the page key on
+// the day before.
 bool page_day_begins();
 // Sets the page key to the Gregorian date of the day, for a day whose text
 // has no column that moves it: a page limit is then counted in Gregorian
 // years, months or days. A column that moves the key on the day still
 // does.
 void page_by_gregorian(DayNumber day);
-// After each day of the loop: pages that no line comes to count too, so
+// After each day of a paged loop: pages that no line comes to count too, so
 // that a page limit ends a run whose days print nothing; a day that ends
 // past the limit ends the run, as the first line after it would.
 void page_day_ends();

@@ -130,7 +130,7 @@ void page_check(const char* line) {
 
 void page_day_ends() {
   // A line left open is checked when it is complete.
-  if (paging.unit == 0 || on_last_page() || output_pending()) return;
+  if (on_last_page() || output_pending()) return;
   // The day ends on a page that no line has begun. A page before it that
   // no line came to has gone by: it counts, without a heading.
   if (open_page.open && (open_page.key != paging.last_key || open_page.context != paging.last_context) &&
