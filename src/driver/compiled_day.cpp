@@ -2,7 +2,8 @@
 //
 // A day's text is compiled into items: frame lines (a character repeated,
 // as '=' and '-' lines), solar calendar columns (F to J), era columns (W,
-// N), the day-number column (D) and letters left to render_letter. Frame
+// N), the day-number column (D), the 旧暦, solar-term and 暦注 columns (K,
+// S, C; compiled_almanac.cpp) and letters left to render_letter. Frame
 // lines are kept as bytes already converted for the output. A compiled
 // column's line is kept split at its number fields (the year and the day
 // of the month of a date line, the day number; compiled_line.h), the solar
