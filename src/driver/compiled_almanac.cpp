@@ -115,8 +115,8 @@ namespace {
 // The slot of a key, or nullptr when the probes meet none free.
 RekichuItem::Kept* rekichu_slot(RekichuItem& r, uint32_t key) {
   constexpr size_t kProbes = 16;
-  size_t i = (key * 2654435761u) >> 22;
-  static_assert(RekichuItem::kSlots == size_t{1} << 10);
+  size_t i = (key * 2654435761u) >> 21;
+  static_assert(RekichuItem::kSlots == size_t{1} << 11);
   for (size_t n = 0; n < kProbes; ++n, i = (i + 1) % RekichuItem::kSlots) {
     RekichuItem::Kept& e = r.kept[i];
     if (e.key == key) return &e;

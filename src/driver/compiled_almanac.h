@@ -43,7 +43,9 @@ struct TermsItem {
 // 選日 alone, so each line met is kept converted, found by those two.
 struct RekichuItem {
   int letter;
-  static constexpr size_t kSlots = 1024;  // a power of two
+  // A power of two, well above the about 850 lines of the years -999 to
+  // 2999; a line that finds no slot is printed by the general path.
+  static constexpr size_t kSlots = 2048;
   static constexpr size_t kPool = 64 * 1024;
   struct Kept {
     uint32_t key;    // 0: empty, else the 直 and the 選日 + 1
