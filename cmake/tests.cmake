@@ -59,6 +59,13 @@ if(ZARNLT_TESTS)
            ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/doc/zarnlt.1)
   add_test(NAME diagnostics_notice_change COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/diagnostics_test.sh
            --self-check ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/doc/zarnlt.1)
+  # The computed 旧暦 and the solar terms of 1873 to 2100 against PyEphem
+  # (Debian python3-ephem, which the test command installs), and the
+  # computed months against their digest in data/.
+  add_test(NAME kyureki_reference COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/sky/kyureki_reference.py
+           $<TARGET_FILE:zarnlt> ${CMAKE_CURRENT_SOURCE_DIR}/data/kyureki-digest.tsv
+           ${CMAKE_CURRENT_SOURCE_DIR}/doc/zarnlt.1)
+  set_tests_properties(kyureki_reference PROPERTIES SKIP_RETURN_CODE 77)
   # cmake --install into a fresh prefix gives a working program and the page.
   add_test(NAME install COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/install_test.sh ${CMAKE_CURRENT_BINARY_DIR})
 endif()

@@ -58,6 +58,7 @@ constexpr Common kCommon[] = {
     {"Rv", "The frame period, in days, of a one-column layout."},
     {"pv", "Which day that meets the conditions is wanted: 1 the first."},
     {"ov", "The origin of the congruences a/m."},
+    {"cv", "The readings of the 暦注 (layout letter C): 0 the built-in ones (see ALMANAC NOTES)."},
 };
 
 // Shift-JIS to UTF-8; a byte that does not convert is shown as \xHH.

@@ -4,7 +4,8 @@
 # each fuzz target a short run.
 #
 # It first checks what it needs (Debian or Ubuntu package names): cmake,
-# make, g++, clang and its fuzzer runtime, GoogleTest, mandoc and groff.
+# make, g++, clang and its fuzzer runtime, GoogleTest, mandoc and groff,
+# and PyEphem for the system's Python.
 # What is missing is installed with apt-get when that can be done (as root,
 # or through sudo without a password); otherwise one line names every
 # missing package and the script ends with status 2 before building
@@ -34,6 +35,9 @@ missing_packages() {
   else
     need+=(clang libclang-rt-dev)
   fi
+  # The reference tests run the system's Python with PyEphem (a Python of
+  # another installation earlier on the PATH does not see Debian's modules).
+  /usr/bin/python3 -c 'import ephem' >/dev/null 2>&1 || need+=(python3-ephem)
   command -v mandoc >/dev/null || need+=(mandoc)
   command -v groff >/dev/null || need+=(groff-base)
   echo "${need[*]}"

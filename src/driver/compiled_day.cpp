@@ -2,7 +2,8 @@
 //
 // A day's text is compiled into items: frame lines (a character repeated,
 // as '=' and '-' lines), solar calendar columns (F to J), era columns (W,
-// N), the day-number column (D) and letters left to render_letter. Frame
+// N), the day-number column (D), the 旧暦, solar-term and 暦注 columns (K,
+// S, C; compiled_almanac.cpp) and letters left to render_letter. Frame
 // lines are kept as bytes already converted for the output. A compiled
 // column's line is kept split at its number fields (the year and the day
 // of the month of a date line, the day number; compiled_line.h), the solar
@@ -59,7 +60,7 @@ struct DayNumberItem {
   DayAfter after[kDayCycle];
 };
 
-enum class Op : uint8_t { kFrame, kSolar, kDayNumber, kEra, kLetter, kKyureki, kTerms };
+enum class Op : uint8_t { kFrame, kSolar, kDayNumber, kEra, kLetter, kKyureki, kTerms, kRekichu };
 struct Item {
   Op op;
   char c;         // kFrame: the character and its count
@@ -92,6 +93,8 @@ struct Program {
   KyurekiItem kyureki;
   bool terms_used;
   TermsItem terms;
+  bool rekichu_used;
+  RekichuItem rekichu;
 };
 
 // The four texts a day can have: with or without the header and footer.
@@ -159,6 +162,10 @@ bool add_letter(Program& p, const char* at) {
     p.terms_used = true;
     start_terms(p.terms, letter);
     item.op = Op::kTerms;
+  } else if (upper == 'C' && !p.rekichu_used) {
+    p.rekichu_used = true;
+    start_rekichu(p.rekichu, letter);
+    item.op = Op::kRekichu;
   }
   p.items[p.count++] = item;
   return true;
@@ -175,6 +182,7 @@ bool compile(Program& p) {
   p.day_number_used = false;
   p.kyureki_used = false;
   p.terms_used = false;
+  p.rekichu_used = false;
   for (const char* c = p.text; *c;) {
     const char ch = *c;
     if (ch == ':') {
@@ -333,6 +341,9 @@ bool compiled_day(const char* layout, bool with_header, bool with_footer, DayNum
         break;
       case Op::kTerms:
         print_terms(p.terms, p.text + item.at, day, step);
+        break;
+      case Op::kRekichu:
+        print_rekichu(p.rekichu, p.text + item.at, day, step);
         break;
       case Op::kLetter:
         render_letter(p.text + item.at, day, step);

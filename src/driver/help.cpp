@@ -61,6 +61,7 @@ const char kHelp[] =
     "  m    Maya                      w  era name           n  lunisolar date\n"
     "  u    Unix-style stamp          b  day count          r  calendar difference\n"
     "  @    big and small months      k  旧暦 and 六曜      ( )  compact columns\n"
+    "  c C  暦注: 十二直 and 選日 (c: only on days with a 選日)\n"
     "  Other characters are printed, r times in per-line mode: \\c prints c,\n"
     "  : prints =, +WORD. applies WORD, ! switches the step tracking, ? the banner.\n"
     "\n"

@@ -41,7 +41,7 @@ bool letter_moves_page(int letter, DayNumber day) {
     case 'N': case 'W':
       return in_range(day, letter, settings.wv, settings.Wv) != 0 && lunisolar_dates(day, era_tables[0]);
     case 'K': return in_range(day, letter, settings.kv, settings.Kv) != 0 && computed_lunisolar_covers(day);
-    case 'S': case 'U': case 'Y': return true;
+    case 'C': case 'S': case 'U': case 'Y': return true;
     default: return false;
   }
 }
@@ -110,7 +110,9 @@ Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
       break;
     case 'R': difference_column(day); break;
     case 'U': r.step = unix_column(day, step); break;
-    // The page key moves before the column's line is printed.
+    // The almanac columns have no months of their own: they step and page
+    // by the Gregorian calendar. The page key moves before the column's
+    // line is printed.
     case 'S':
       if (gregorian_column_steps(step)) r.step = gregorian_column_step(day, step);
       solar_terms_column(letter, day);
@@ -119,7 +121,11 @@ Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
       if (gregorian_column_steps(step)) r.step = gregorian_column_step(day, step);
       holiday_column(letter, day);
       break;
-    case 'A': case 'C': case 'E': case 'L': case 'O': case 'P': case 'Q':
+    case 'C':
+      if (gregorian_column_steps(step)) r.step = gregorian_column_step(day, step);
+      rekichu_column(letter, day);
+      break;
+    case 'A': case 'E': case 'L': case 'O': case 'P': case 'Q':
     case 'T': case 'V': case 'X': case 'Z':
       break;
     default: return r;

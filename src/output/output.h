@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "calendar/calendar.h"
+#include "calendar/rekichu.h"
 #include "input/input.h"
 #include "output/print_line.h"
 #include "text/format.h"
@@ -153,6 +154,19 @@ const AlmanacYear* almanac_year_of(DayNumber day);
 // The name of entry e of a year's sun term days (entry 0: the 冬至 of the
 // year before).
 const char* solar_term_name(int e);
+
+// The 暦注 column (C: every day, c: on days with a 選日).
+struct RekichuOfDay {
+  int choku;          // the 十二直, 0 = 建
+  uint32_t senjitsu;  // bit k: 選日 k (rekichu::Senjitsu)
+};
+// The 暦注 of a day; false outside the almanac's years.
+bool rekichu_of(DayNumber day, RekichuOfDay& out);
+// The day's text: its 直 and then its 選日, by the names of the settings
+// choku and senjitsu, separated by blanks.
+constexpr size_t kRekichuText = kNameSlot * (1 + rekichu::kSenjitsuCount) + 1;
+void rekichu_text(const RekichuOfDay& r, char* out, size_t cap);
+void rekichu_column(int letter, DayNumber day);
 
 // Day-count and difference columns.
 void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day);

@@ -110,6 +110,12 @@ struct SettingsBlock {
   FormatSlot sfmt[7];  // column S: term of the day, term in force, title alone (long, then compact); seasonal day
   FormatSlot yfmt[4];  // column Y: holiday and working day, long and compact
   NameSlot syuku[32];  // holiday names, slots as data/holidays.tsv numbers them
+  // The 暦注 column C: the 十二直, the 選日, the formats (long, compact) and
+  // the readings (variable c, bits of rekichu::Reading).
+  NameSlot choku[12];
+  NameSlot senjitsu[14];
+  FormatSlot rekifmt[2];
+  int32_t cv;
 };
 
 #pragma pack(pop)
@@ -165,6 +171,7 @@ enum SolarTermFormat {  // sfmt: three long, then the same three compact
   kTermOfTheDay = 0, kTermInForce = 1, kTermTitle = 2, kTermsCompact = 3, kSeasonalDay = 6,
 };
 enum HolidayFormat { kHolidayLong = 0, kHolidayShort = 1, kWorkingDayLong = 2, kWorkingDayShort = 3 };  // yfmt
+enum RekichuFormat { kRekichuLong = 0, kRekichuShort = 1 };  // rekifmt
 
 extern SettingsBlock settings;
 // Names of the day-count cycle divisions: zero-filled, outside the block.

@@ -160,6 +160,11 @@ constinit SettingsBlock settings = {
     {
 #include "settings/holiday_names.inc"
     },  // syuku: from data/holidays.tsv
+    {"建", "除", "満", "平", "定", "執", "破", "危", "成", "納", "開", "閉"},  // choku
+    {"一粒万倍日", "天赦日", "不成就日", "三隣亡", "八専", "八専間日", "十方暮", "天一天上", "大明日", "母倉日",
+     "寅の日", "巳の日", "己巳の日", "甲子の日"},  // senjitsu
+    {"暦注          %s\n", " C %s"},                                           // rekifmt
+    0,                                                                            // cv: the usual readings
 };
 
 void store_slot(char* slot, size_t size, const char* text) {

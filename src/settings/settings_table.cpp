@@ -161,6 +161,10 @@ const SettingEntry setting_table[kSettingRows + 1] = {
     {"sfmt", kTypeFormat, 7, AT(sfmt)},
     {"yfmt", kTypeFormat, 4, AT(yfmt)},
     {"syuku", kTypeName, kHolidayNames, AT(syuku)},
+    {"choku", kTypeName, 12, AT(choku)},
+    {"senjitsu", kTypeName, 14, AT(senjitsu)},
+    {"rekifmt", kTypeFormat, 2, AT(rekifmt)},
+    {"cv", kTypeInt32, 1, AT(cv)},
     {"", kTypeInt32, 1, nullptr},
 };
 

@@ -147,6 +147,18 @@ const Case kCases[] = {
     {"2000 1 1 *3(3000) /KS", true},
     {"2000 1 1 *-1(3000) /KSk", true},
     {"2030 1 1 *(2000) /=K-S_Y", true},
+    // The 暦注 column: every day and only the days with a 選日, the ends of
+    // the almanac years (nothing printed beyond them, one message), the
+    // readings, steps, backwards, and between frame lines.
+    {"1873 1 1 *(82000) /C", true},
+    {"1990 1 1 *(5000) /c", true},
+    {"-1001 6 1 *(2000) /Cc", true},
+    {"2998 6 1 *(2000) /gCc", true},
+    {"1860 1 1 *(8000) /Cg c=15", true},
+    {"2000 1 1 *(3000) /(Cc)", false},  // compact columns: the walk
+    {"2000 1 1 *3(3000) /KCS", true},
+    {"2000 1 1 *-1(3000) /cC", true},
+    {"2030 1 1 *(2000) /=C-K_c", true},
     {"2000 1 1 *(1000) /=g-i_j~f", true},
     {"2000 1 1 *(1000) /=g-i_j~f?", false},  // the banner: the walk
     {"2000 1 1 *(1000) /=5g-0i:3j=12", true},
@@ -176,6 +188,7 @@ const Case kCases[] = {
     {"1872 11 1 *M(30) /dK", false},
     {"2026 1 31 *M(40) /gS", false},
     {"2024 2 29 *Y(20) /dYy", false},
+    {"2026 1 31 *M(40) /dCc", false},
     {"2025 7 1 *(3M) /K", false},
     {"2026 1 1 *(2M) /dS", false},
     {"2000 1 1 *(2M) /d", false},
