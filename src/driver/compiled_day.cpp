@@ -32,8 +32,6 @@ namespace {
 
 using namespace compiled;
 
-// One day's text: a header, the whole layout and a footer.
-constexpr size_t kDayText = 16 + 78 + 16 + 1;
 
 // The day-number column: the fixed text before the day number, and the
 // text after it for each day of the 420-day cycle, made when first needed.

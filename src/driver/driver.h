@@ -7,6 +7,12 @@
 #include "calendar/calendar.h"
 #include "settings/settings.h"
 
+// One day's text: the header, the whole layout and the footer, as the
+// settings hold them, and the closing NUL.
+constexpr size_t kDayText = (sizeof(SettingsBlock::header) - 1) + (sizeof(SettingsBlock::layout) - 1) +
+                            (sizeof(SettingsBlock::footer) - 1) + 1;
+static_assert(kDayText == 16 + 78 + 16 + 1);
+
 extern char program_name[kNameSlot];
 
 // Applies one command word (also the command words of resource and comment

@@ -27,8 +27,6 @@ const char kNoPeriod[] =
     "レイアウト中に'.'がありません\n";
 const char kMissing[] = "指定が不足です: %s\n";
 
-// One day's text: a header, the whole layout and a footer.
-constexpr size_t kDayLine = 16 + 78 + 16 + 1;
 
 void set_program_name(const char* arg0) {
   char base[kNameSlot];
@@ -252,7 +250,7 @@ int run_program(int argc, char** raw_argv) {
   // The B form's base is a year number: repeats by months and by the units
   // A, B and C step the date made from it, by the days the columns report.
   int32_t form_offset = 0;
-  char day_line[kDayLine];
+  char day_line[kDayText];
   for (int32_t i = 0; i < repeat_state.limit; ++i) {
     step_days = 30;
     column_modes.tracking = 1;
