@@ -110,6 +110,7 @@ struct SettingsBlock {
   FormatSlot sfmt[7];  // column S: term of the day, term in force, title alone (long, then compact); seasonal day
   FormatSlot yfmt[4];  // column Y: holiday and working day, long and compact
   NameSlot syuku[32];  // holiday names, slots as data/holidays.tsv numbers them
+  FormatSlot yrest[2];  // column Y: a Saturday or Sunday that is no holiday, long and compact
 };
 
 #pragma pack(pop)
@@ -165,6 +166,7 @@ enum SolarTermFormat {  // sfmt: three long, then the same three compact
   kTermOfTheDay = 0, kTermInForce = 1, kTermTitle = 2, kTermsCompact = 3, kSeasonalDay = 6,
 };
 enum HolidayFormat { kHolidayLong = 0, kHolidayShort = 1, kWorkingDayLong = 2, kWorkingDayShort = 3 };  // yfmt
+enum RestDayFormat { kRestDayLong = 0, kRestDayShort = 1 };  // yrest
 
 extern SettingsBlock settings;
 // Names of the day-count cycle divisions: zero-filled, outside the block.

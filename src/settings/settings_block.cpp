@@ -156,10 +156,11 @@ constinit SettingsBlock settings = {
      "土用の丑の日", "二百十日", "二百二十日"},  // zatsu
     {"二十四節気    %s %02d:%02d", "二十四節気    %s %d日目", "二十四節気   ", " S %s %02d:%02d",
      " S %s %d日目", " S", " %s"},  // sfmt
-    {"祝日・休日    %s\n", " Y %s", "", ""},                              // yfmt
+    {"祝日・休日    %s\n", " Y %s", "祝日・休日    平日\n", " Y 平日"},  // yfmt
     {
 #include "settings/holiday_names.inc"
     },  // syuku: from data/holidays.tsv
+    {"祝日・休日    休日\n", " Y 休日"},  // yrest
 };
 
 void store_slot(char* slot, size_t size, const char* text) {
