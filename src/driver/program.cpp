@@ -305,5 +305,6 @@ int run_program(int argc, char** raw_argv) {
     key_waiting();
   }
   if (output_pending()) outc('\n');
+  month_form_end();
   return 0;
 }

@@ -24,6 +24,9 @@ struct LineFilter {
 extern LineFilter line_filter;
 
 bool output_pending();
+// Ends the last row of a month grid with its line feed, once the run has
+// drawn its last cell (nothing when no row is open).
+void month_form_end();
 // The prefix holds this program's own name at byte at (the word ~!): such a
 // command runs this same program by its own path.
 void note_self_command(size_t at, const char* name);

@@ -51,6 +51,7 @@ void run_line(size_t prefix_len, size_t command_len) {
 
 void finish_line() {
   if (pending_len > 0) outc('\n');
+  month_form_end();
 }
 
 // One call's formatted text; the program's formats give far less.
