@@ -42,7 +42,7 @@ Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
       break;
     case '[': column_modes.title_columns = 0; break;
     case ']': column_modes.title_columns = 1; break;
-    case '@': daisho_line(); break;
+    case '@': daisho_line(day); break;
     case 'B':
       if (in_range(day, letter, settings.bv, settings.Bv)) day_count_text(nullptr, 0, settings.bv, day);
       break;

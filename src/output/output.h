@@ -126,9 +126,10 @@ void era_lines(int letter, DayNumber day, RepeatStep step, EraLines& out);
 // day: the same lunisolar month, the same name in every list, and no
 // annotation that moves by the day. lines are era_lines' lines for day.
 int32_t era_lines_days_after(int letter, DayNumber day, RepeatStep step, const EraLines& lines);
-// The month pattern of the lunisolar year the last era or lunisolar column
-// converted (nothing before one has).
-void daisho_line();
+// The month pattern of the 旧暦 year that holds the day (that of the K
+// column: the year table's up to its end, the computed year before and
+// after it); nothing for a day without a 旧暦.
+void daisho_line(DayNumber day);
 // The 旧暦 column (K): the lunisolar date and its 六曜.
 void kyureki_column(DayNumber day);
 struct LunisolarDate;

@@ -92,17 +92,21 @@ TEST_F(EraColumns, MisokaShowsTheLastDayAsDayZero) {
   EXPECT_EQ(text_of([] { era_column('w', 2404832, kDays); }), "日本暦日      明治   5   1  0  睦月      \n");
 }
 
+// @ shows the 旧暦 year that holds the day, whether or not another column
+// converted it: the year table's record up to 1872, the computed year's
+// after it (2000: 354 days from 5 February, no leap month; 2001: 閏4).
 TEST_F(EraColumns, DaishoLine) {
-  EXPECT_EQ(text_of([] { daisho_line(); }), "");  // nothing converted yet
-  era_column('w', gregorian(1872, 6, 1), kDays);
-  capture_.take();
-  EXPECT_EQ(text_of([] { daisho_line(); }), "大小暦 100111001010110110100000 355\n");
+  EXPECT_EQ(text_of([] { daisho_line(gregorian(1872, 6, 1)); }), "大小暦 100111001010110110100000 355\n");
   column_modes.per_line = 0;
-  EXPECT_EQ(text_of([] { daisho_line(); }), " @ 100111001010110110100000 355\n<open>");
+  EXPECT_EQ(text_of([] { daisho_line(gregorian(1872, 6, 1)); }), " @ 100111001010110110100000 355\n<open>");
   column_modes.per_line = 1;
-  era_column('w', gregorian(2000, 6, 1), kDays);
-  capture_.take();
-  EXPECT_EQ(text_of([] { daisho_line(); }), "大小暦 000001001010110101010000 366\n");
+  // The table's last month runs to 1873-01-28; the computed 1873 follows.
+  EXPECT_EQ(text_of([] { daisho_line(gregorian(1873, 1, 28)); }), "大小暦 100111001010110110100000 355\n");
+  EXPECT_EQ(text_of([] { daisho_line(gregorian(1873, 1, 29)); }), "大小暦 011100111011010101000110 384\n");
+  EXPECT_EQ(text_of([] { daisho_line(gregorian(2000, 6, 1)); }), "大小暦 100011000110100100110000 354\n");
+  EXPECT_EQ(text_of([] { daisho_line(gregorian(2000, 2, 4)); }), text_of([] { daisho_line(gregorian(1999, 6, 1)); }));
+  EXPECT_EQ(text_of([] { daisho_line(gregorian(2001, 6, 1)); }), "大小暦 010111101010100101110100 384\n");
+  EXPECT_EQ(text_of([] { daisho_line(gregorian(9000, 1, 1)); }), "");  // no 旧暦 that far
 }
 
 }  // namespace
