@@ -32,8 +32,9 @@ if(ZARNLT_TESTS)
   # The holiday rule generator refuses rows that do not read cleanly.
   add_test(NAME holiday_rules COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/holiday_rules_test.sh
            $<TARGET_FILE:gen_holiday_rules> ${CMAKE_CURRENT_SOURCE_DIR}/data/holidays.tsv)
-  # The zone of the u column: TZ as written, unset the system's own.
-  add_test(NAME cli_local_zone COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/local_zone.sh $<TARGET_FILE:zarnlt>)
+  # The usage summary names what a new user looks for; the zone of the u
+  # column is TZ as written, unset the system's own.
+  add_test(NAME cli_help_output COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/help_output.sh $<TARGET_FILE:zarnlt>)
   # Edits to the comment file in the middle of a run.
   add_test(NAME cli_comment_edits COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/comment_edits.sh $<TARGET_FILE:zarnlt>)
   # The test command's check of its prerequisites, on machines faked by PATH.

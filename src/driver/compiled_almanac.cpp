@@ -22,6 +22,7 @@ bool send_line(Line& l, const SplitLine& split, const int64_t* values) {
   }
   out_write_encoded(l.bytes, l.len);
   ++compiled_lines_printed;
+  column_line_printed = true;
   return true;
 }
 

@@ -2,8 +2,12 @@
 // day, switches an output mode, or does nothing. Upper case shows a column
 // on every day; lower case only within the calendar's or count's range.
 
+#include <cstring>
+
+#include "calendar/almanac.h"
 #include "calendar/calendar.h"
 #include "driver/driver.h"
+#include "platform/fatal.h"
 #include "input/input.h"
 #include "output/output.h"
 #include "text/sjis.h"
@@ -15,6 +19,17 @@ int in_range(DayNumber day, int letter, int32_t lower, int32_t upper) {
 }
 
 namespace {
+
+// The letters that show no column: the dispatch accepts them and they print
+// nothing on any day. C (暦注), E (the Sun) and L (the Moon) are reserved
+// for columns: accepted as well, and no mistake in a layout.
+constexpr char kNoColumnLetters[] = "AOPQTVXZ";
+constexpr char kReservedColumnLetters[] = "CEL";
+bool reserved_letter(int upper) {
+  return strchr(kNoColumnLetters, upper) != nullptr || strchr(kReservedColumnLetters, upper) != nullptr;
+}
+
+const char kNothingPrinted[] = "どの欄も何も表示しませんでした (%s)\n";
 
 std::optional<int32_t> solar_letter(int letter, DayNumber day, RepeatStep step) {
   const int upper = ascii_upper(letter);
@@ -68,11 +83,144 @@ Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
     case 'U': r.step = unix_column(day, step); break;
     case 'S': solar_terms_column(letter, day); break;
     case 'Y': holiday_column(letter, day); break;
-    case 'A': case 'C': case 'E': case 'L': case 'O': case 'P': case 'Q':
-    case 'T': case 'V': case 'X': case 'Z':
+    default:
+      // The other letters are accepted and print nothing.
+      if (!is_letter(static_cast<unsigned char>(upper)) || !reserved_letter(upper)) return r;
       break;
-    default: return r;
   }
   r.letter = true;
   return r;
+}
+
+bool layout_letter_is_column(int byte) {
+  if (!is_letter(byte)) return false;
+  return strchr(kNoColumnLetters, ascii_upper(byte)) == nullptr;
+}
+
+namespace {
+
+// A day as the manual writes dates: Gregorian from its first day, Julian
+// before it; "-" for no day.
+void append_day(char* out, size_t cap, DayNumber day) {
+  if (day == kNone || day == kPlusInf) return append_text(out, cap, "-");
+  const SolarCalendar& rec = settings.calendars[day >= calendar_at(kCalG).valid_from() ? kCalG : kCalJ];
+  const SolarDate date = day_to_solar(day, rec, kNoHour);
+  char text[40];
+  format_text(text, sizeof text, "%ld-%02d-%02d", date.year, date.month, date.mday);
+  append_text(out, cap, text);
+}
+
+void append_range(char* out, size_t cap, DayNumber from, DayNumber to) {
+  append_day(out, cap, from);
+  append_text(out, cap, " から");
+  if (to == kPlusInf) return;
+  append_text(out, cap, " ");
+  append_day(out, cap, to);
+  append_text(out, cap, " まで");
+}
+
+// The first day of the lunisolar table, the first the era columns name.
+DayNumber era_first_day() { return gregorian_day(593, 2, 9); }
+
+// When a letter's column prints a line, for the note of a run that printed
+// none: the days of its range, or what it waits for.
+void letter_range(char* out, size_t cap, int letter) {
+  const int upper = ascii_upper(letter);
+  const bool upper_case = letter == upper;
+  switch (upper) {
+    case 'B':
+      if (settings.bv == kPlusInf) return append_text(out, cap, "変数 b が未設定");
+      if (upper_case) return append_text(out, cap, "毎日");
+      return append_range(out, cap, settings.bv, settings.Bv);
+    case 'F': case 'G': case 'H': case 'I': case 'J': {
+      const SolarCalendar& rec = settings.calendars[upper - 'F'];
+      if (rec.valid_from() == kPlusInf) return append_text(out, cap, "使わない暦");
+      if (upper_case) return append_text(out, cap, "毎日");
+      return append_range(out, cap, rec.valid_from(), rec.valid_to());
+    }
+    case 'M':
+      if (upper_case) return append_text(out, cap, "毎日");
+      return append_range(out, cap, settings.mepoch[kMayaFirstDay], settings.mepoch[kMayaLastDay]);
+    case 'N': case 'W': {
+      const DayNumber first = settings.wv == kNone || settings.wv < era_first_day() ? era_first_day() : settings.wv;
+      return append_range(out, cap, first, upper_case ? kPlusInf : settings.Wv);
+    }
+    case 'K':
+      if (upper_case) return append_range(out, cap, gregorian_day(-4000, 1, 1), gregorian_day(7999, 12, 31));
+      return append_range(out, cap, settings.kv, settings.Kv);
+    case 'S': case 'Y':
+      if (!upper_case) append_text(out, cap, upper == 'S' ? "節気・雑節の日 " : "祝日 ");
+      return append_range(out, cap, gregorian_day(upper == 'Y' && !upper_case ? 1948 : kAlmanacFirstYear,
+                                                  upper == 'Y' && !upper_case ? 7 : 1,
+                                                  upper == 'Y' && !upper_case ? 20 : 1),
+                          gregorian_day(kAlmanacLastYear, 12, 31));
+    case 'D': case 'R': case 'U':
+      return append_text(out, cap, "毎日");
+    default:
+      break;
+  }
+}
+
+// The letter and, when it is known, its range.
+void append_letter_range(char* out, size_t cap, int letter) {
+  const char name[] = {static_cast<char>(letter), '\0'};
+  append_text(out, cap, name);
+  char range[160] = "";
+  letter_range(range, sizeof range, letter);
+  if (range[0] == '\0') return;
+  append_text(out, cap, " ");
+  append_text(out, cap, range);
+}
+
+}  // namespace
+
+const char* layout_letter_check(const char* layout) {
+  for (const char* p = layout; *p != '\0'; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == 0x1B) {
+      // An escape sequence runs to its letter.
+      while (p[1] != '\0' && !is_letter(static_cast<unsigned char>(p[1]))) ++p;
+      if (p[1] == '\0') return nullptr;
+      ++p;
+    } else if (c == '+') {
+      const char* period = strchr(p, '.');
+      if (period == nullptr) return nullptr;
+      p = period;
+    } else if (c == '\\') {
+      if (p[1] == '\0') return nullptr;
+      ++p;
+    } else if (is_sjis_lead(c) && p[1] != '\0') {
+      ++p;  // a double-byte character is printed, whatever its second byte
+    } else if (is_letter(c) && !layout_letter_is_column(c)) {
+      return p;
+    }
+  }
+  return nullptr;
+}
+
+void note_nothing_printed(const char* layout) {
+  char ranges[400] = "";
+  bool any = false;
+  for (const char* p = layout; *p != '\0'; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == 0x1B) {
+      while (p[1] != '\0' && !is_letter(static_cast<unsigned char>(p[1]))) ++p;
+      if (p[1] == '\0') break;
+      ++p;
+    } else if (c == '+') {
+      const char* period = strchr(p, '.');
+      if (period == nullptr) break;
+      p = period;
+    } else if (c == '\\') {
+      if (p[1] == '\0') break;
+      ++p;
+    } else if (is_sjis_lead(c) && p[1] != '\0') {
+      ++p;
+    } else if (layout_letter_is_column(c)) {
+      if (any) append_text(ranges, sizeof ranges, ", ");
+      append_letter_range(ranges, sizeof ranges, c);
+      any = true;
+    }
+  }
+  if (any) warn(kNothingPrinted, ranges);
 }

@@ -26,6 +26,7 @@ namespace {
 const char kNoPeriod[] =
     "レイアウト中に'.'がありません\n";
 const char kMissing[] = "指定が不足です: %s\n";
+const char kNoColumn[] = "レイアウトの %s は欄ではありません: %s\n";
 
 // One day's text: a header, the whole layout and a footer.
 constexpr size_t kDayLine = 16 + 78 + 16 + 1;
@@ -193,9 +194,9 @@ DayNumber resolve(DayNumber day) {
 }  // namespace
 
 void connect_layers() {
-  comment_word_applier = apply_word;
+  comment_word_applier = apply_file_word;
   era_reporting = era_output;
-  resource_command_word = apply_word;
+  resource_command_word = apply_file_word;
 }
 
 int run_program(int argc, char** raw_argv) {
@@ -241,6 +242,14 @@ int run_program(int argc, char** raw_argv) {
   char layout[kTextSlot];
   memcpy(layout, settings.layout, sizeof layout);
   layout[kTextSlot - 1] = '\0';
+  // A letter without a column is a mistake: of the command line an error,
+  // of a file (a resource file, the program file) a message.
+  if (const char* bad = layout_letter_check(layout)) {
+    const char letter[] = {*bad, '\0'};
+    if (strcmp(layout, command_line_layout) == 0) fatal(kNoColumn, letter, layout);
+    warn(kNoColumn, letter, layout);
+  }
+  column_line_printed = false;
 
   // Without per-day words, a repeat by days changes nothing but the day:
   // the day's text may then be printed by its compiled form.
@@ -306,5 +315,6 @@ int run_program(int argc, char** raw_argv) {
   }
   if (output_pending()) outc('\n');
   month_form_end();
+  if (!column_line_printed && repeat_state.limit > 0) note_nothing_printed(layout);
   return 0;
 }

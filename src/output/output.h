@@ -24,6 +24,9 @@ struct LineFilter {
 extern LineFilter line_filter;
 
 bool output_pending();
+// Set by every column line printed (all go through outf, or the compiled
+// day's own lines), not by frame lines: the day loop reads it at its end.
+extern bool column_line_printed;
 // Ends the last row of a month grid with its line feed, once the run has
 // drawn its last cell (nothing when no row is open).
 void month_form_end();

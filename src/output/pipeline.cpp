@@ -12,6 +12,7 @@
 
 LineFilter line_filter;
 int16_t list_mode = 0;
+bool column_line_printed = false;
 
 namespace {
 
@@ -195,6 +196,7 @@ void add_text(const char* p, const char* end) {
 }  // namespace
 
 void outf_args(const char* format, const FmtArg* args, size_t count) {
+  column_line_printed = true;
   // Usually the text fits behind the pending line: it is formatted there
   // directly, which is what copying it in would give.
   if (!pending_cut) {
