@@ -119,7 +119,8 @@ void append_range(char* out, size_t cap, DayNumber from, DayNumber to) {
   append_text(out, cap, " まで");
 }
 
-// The first day of the lunisolar table, the first the era columns name.
+// The first day of the lunisolar table, the first the era columns name
+// (593-02-07 of the Julian calendar).
 DayNumber era_first_day() { return gregorian_day(593, 2, 9); }
 
 // When a letter's column prints a line, for the note of a run that printed

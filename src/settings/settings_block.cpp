@@ -145,7 +145,7 @@ constinit SettingsBlock settings = {
     262153,     // DCv: bytes 9, 0, 4, 0
     1798,       // dRv: 0x00000706
     319492864,  // DRv: 0x130B1300
-    1937689,    // kv: 593-02-09, the first new year of the table
+    1937689,    // kv: 593-02-07 (Julian), the first new year of the table
     2488434,    // Kv: 2100-12-31
     "旧暦",
     {"大安", "赤口", "先勝", "友引", "先負", "仏滅"},
