@@ -175,26 +175,37 @@ void append_letter_range(char* out, size_t cap, int letter) {
 
 }  // namespace
 
-const char* layout_letter_check(const char* layout) {
-  for (const char* p = layout; *p != '\0'; ++p) {
+namespace {
+
+// The next ASCII letter of a layout text that the walk reads as a letter,
+// from p on, or nullptr at the end: escape sequences (up to the letter
+// that ends them), +WORD. directives, the byte after a backslash and
+// double-byte characters hold none.
+const char* next_walked_letter(const char* p) {
+  for (; *p != '\0'; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
     if (c == 0x1B) {
-      // An escape sequence runs to its letter.
       while (p[1] != '\0' && !is_letter(static_cast<unsigned char>(p[1]))) ++p;
       if (p[1] == '\0') return nullptr;
       ++p;
     } else if (c == '+') {
-      const char* period = strchr(p, '.');
-      if (period == nullptr) return nullptr;
-      p = period;
-    } else if (c == '\\') {
+      p = strchr(p, '.');
+      if (p == nullptr) return nullptr;
+    } else if (c == '\\' || (is_sjis_lead(c) && p[1] != '\0')) {
       if (p[1] == '\0') return nullptr;
       ++p;
-    } else if (is_sjis_lead(c) && p[1] != '\0') {
-      ++p;  // a double-byte character is printed, whatever its second byte
-    } else if (is_letter(c) && !layout_letter_is_column(c)) {
+    } else if (is_letter(c)) {
       return p;
     }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const char* layout_letter_check(const char* layout) {
+  for (const char* p = next_walked_letter(layout); p != nullptr; p = next_walked_letter(p + 1)) {
+    if (!layout_letter_is_column(static_cast<unsigned char>(*p))) return p;
   }
   return nullptr;
 }
@@ -202,26 +213,11 @@ const char* layout_letter_check(const char* layout) {
 void note_nothing_printed(const char* layout) {
   char ranges[400] = "";
   bool any = false;
-  for (const char* p = layout; *p != '\0'; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c == 0x1B) {
-      while (p[1] != '\0' && !is_letter(static_cast<unsigned char>(p[1]))) ++p;
-      if (p[1] == '\0') break;
-      ++p;
-    } else if (c == '+') {
-      const char* period = strchr(p, '.');
-      if (period == nullptr) break;
-      p = period;
-    } else if (c == '\\') {
-      if (p[1] == '\0') break;
-      ++p;
-    } else if (is_sjis_lead(c) && p[1] != '\0') {
-      ++p;
-    } else if (layout_letter_is_column(c)) {
-      if (any) append_text(ranges, sizeof ranges, ", ");
-      append_letter_range(ranges, sizeof ranges, c);
-      any = true;
-    }
+  for (const char* p = next_walked_letter(layout); p != nullptr; p = next_walked_letter(p + 1)) {
+    if (!layout_letter_is_column(static_cast<unsigned char>(*p))) continue;
+    if (any) append_text(ranges, sizeof ranges, ", ");
+    append_letter_range(ranges, sizeof ranges, static_cast<unsigned char>(*p));
+    any = true;
   }
   if (any) warn(kNothingPrinted, ranges);
 }
