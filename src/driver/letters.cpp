@@ -143,8 +143,10 @@ void letter_range(char* out, size_t cap, int letter) {
       if (upper_case) return append_text(out, cap, "毎日");
       return append_range(out, cap, settings.mepoch[kMayaFirstDay], settings.mepoch[kMayaLastDay]);
     case 'N': case 'W': {
-      const DayNumber first = settings.wv == kNone || settings.wv < era_first_day() ? era_first_day() : settings.wv;
-      return append_range(out, cap, first, upper_case ? kPlusInf : settings.Wv);
+      // Copies: the settings block is packed.
+      const DayNumber wv = settings.wv, last = settings.Wv;
+      const DayNumber first = wv == kNone || wv < era_first_day() ? era_first_day() : wv;
+      return append_range(out, cap, first, upper_case ? kPlusInf : last);
     }
     case 'K':
       if (upper_case) return append_range(out, cap, gregorian_day(-4000, 1, 1), gregorian_day(7999, 12, 31));
