@@ -75,7 +75,7 @@ const char kHelp[] =
     "\n"
     "Examples:\n"
     "  zarnlt '/(gy)' 2026 '*(365)' '==* Y *'    the holidays (祝日) of 2026\n"
-    "  zarnlt '/(gs)' 2026 '*(365)' '==* S *'    its solar terms (二十四節気) and 雑節\n"
+    "  zarnlt '/(gs)' 2026 '*(365)' '==* S *'    its solar terms: 二十四節気, 雑節\n"
     "  zarnlt /gK 2026 '*(7)'                    a week with its 旧暦 and 六曜\n"
     "\n"
     "Files:\n"

@@ -7,9 +7,9 @@
 #include "calendar/almanac.h"
 #include "calendar/calendar.h"
 #include "driver/driver.h"
-#include "platform/fatal.h"
 #include "input/input.h"
 #include "output/output.h"
+#include "platform/fatal.h"
 #include "text/sjis.h"
 
 int in_range(DayNumber day, int letter, int32_t lower, int32_t upper) {
@@ -151,12 +151,14 @@ void letter_range(char* out, size_t cap, int letter) {
     case 'K':
       if (upper_case) return append_range(out, cap, gregorian_day(-4000, 1, 1), gregorian_day(7999, 12, 31));
       return append_range(out, cap, settings.kv, settings.Kv);
-    case 'S': case 'Y':
+    case 'S': case 'Y': {
+      // The almanac's years; y prints on holidays, which the law has from
+      // 1948-07-20 on, s on the days of terms and seasonal days.
+      DayNumber first = gregorian_day(kAlmanacFirstYear, 1, 1);
+      if (!upper_case && upper == 'Y') first = gregorian_day(1948, 7, 20);
       if (!upper_case) append_text(out, cap, upper == 'S' ? "節気・雑節の日 " : "祝日 ");
-      return append_range(out, cap, gregorian_day(upper == 'Y' && !upper_case ? 1948 : kAlmanacFirstYear,
-                                                  upper == 'Y' && !upper_case ? 7 : 1,
-                                                  upper == 'Y' && !upper_case ? 20 : 1),
-                          gregorian_day(kAlmanacLastYear, 12, 31));
+      return append_range(out, cap, first, gregorian_day(kAlmanacLastYear, 12, 31));
+    }
     case 'D': case 'R': case 'U':
       return append_text(out, cap, "毎日");
     default:
