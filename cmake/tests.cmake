@@ -32,6 +32,9 @@ if(ZARNLT_TESTS)
   # The holiday rule generator refuses rows that do not read cleanly.
   add_test(NAME holiday_rules COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/holiday_rules_test.sh
            $<TARGET_FILE:gen_holiday_rules> ${CMAKE_CURRENT_SOURCE_DIR}/data/holidays.tsv)
+  # The usage summary names what a new user looks for; the zone of the u
+  # column is TZ as written, unset the system's own.
+  add_test(NAME cli_help_output COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/help_output.sh $<TARGET_FILE:zarnlt>)
   # Edits to the comment file in the middle of a run.
   add_test(NAME cli_comment_edits COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/comment_edits.sh $<TARGET_FILE:zarnlt>)
   # Page limits and repeats that must end by themselves within a second.

@@ -22,6 +22,7 @@ bool send_line(Line& l, const SplitLine& split, const int64_t* values) {
   }
   out_write_encoded(l.bytes, l.len);
   ++compiled_lines_printed;
+  column_line_printed = true;
   return true;
 }
 
@@ -162,6 +163,7 @@ void print_rekichu(RekichuItem& r, const char* at, DayNumber day, RepeatStep ste
         if (e->state == 1) {
           out_write_encoded(r.pool + e->at, e->len);
           ++compiled_lines_printed;
+          column_line_printed = true;
           return;
         }
       }

@@ -275,6 +275,7 @@ void print_day_number(DayNumberItem& d, const char* at, DayNumber day, RepeatSte
         o += a.len;
         out_write_encoded(line, static_cast<size_t>(o - line));
         ++compiled_lines_printed;
+        column_line_printed = true;
         return;
       }
     }

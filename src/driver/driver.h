@@ -19,6 +19,12 @@ extern char program_name[kNameSlot];
 // files): 1 when the word was an option, setting, filter, repeat, resource
 // or condition word and has been applied; 0 for a date word.
 int16_t apply_word(const char* word);
+// The same for a command word of a resource or comment file: what such a
+// word does to the layout is not the command line's.
+int16_t apply_file_word(const char* word);
+// The layout as the last layout word of the command line left it (empty
+// when none was given).
+extern char command_line_layout[kTextSlot];
 
 // The repeat, set by the repeat word and read by the day loop.
 struct RepeatState {
@@ -48,6 +54,16 @@ int in_range(DayNumber day, int letter, int32_t lower, int32_t upper);
 // key on the day, read as the walk reads the text. A day without one is
 // paged by its Gregorian date.
 bool text_moves_page(const char* text, DayNumber day);
+// Whether a byte of a layout is a letter with a column, as render_letter
+// dispatches it: the letters that print nothing on every day are none.
+bool layout_letter_is_column(int byte);
+// The first letter of a layout text that has no column (skipping what the
+// walk does not take as letters: escape sequences, +WORD. directives, the
+// byte after a backslash, double-byte characters), or nullptr.
+const char* layout_letter_check(const char* layout);
+// The note of a run in which no column printed a line: the column letters
+// of the layout with the days they print on, on standard error.
+void note_nothing_printed(const char* layout);
 
 // Hands the lower layers what they call back into: the command words of
 // resource and comment files go to apply_word, era listings and co-program

@@ -16,13 +16,15 @@ namespace {
 // character set); the platform layer writes it in the terminal's encoding.
 const char kHelp[] =
     "Usage: zarnlt [option words] [date expression] [per-day words]\n"
-    "       zarnlt --help | --version\n"
+    "       zarnlt --help | --version      (also -h; -v, -V)\n"
     "\n"
     "Shows a day, or a repeat of days, in every calendar of the layout.\n"
     "Without a date expression it shows today.\n"
     "\n"
     "Date expressions:\n"
     "  2000 1 1             year month day: Gregorian from 1582-10-15, Julian before\n"
+    "  2000-01-01           the same as an ISO date\n"
+    // Merge: the slashed date (2000/1/1) and 2000年1月1日 of the date words go here.
     "  2000, 2000 3         1 January, 1 March of the year\n"
     "  2000 1 1 18:00       with a time of day\n"
     "  G 2000 1 1           in one calendar: F French Republican, G Gregorian,\n"
@@ -31,10 +33,13 @@ const char kHelp[] =
     "  2000 1 1 7           season-and-week calendar: year, season, week, weekday\n"
     "  D 2451545            a Julian day number\n"
     "  K 2026 8 15          a 旧暦 date (閏8 or -8: the leap month)\n"
+    // Merge: the calendar word 旧暦 (旧暦 2026 8 15) of the date words goes here.
     "  9 12 11 5 18, M 13   a Maya long count\n"
     "  R 2000, r 2000       Gregorian or Julian Easter Sunday of the year\n"
     "  甲子/ B 2000 1 1     the first 甲子 year from 2000 (2044), month, day\n"
     "  平成 12 1 1          an era name with year, month and day\n"
+    "  令和8年12月20日      an era date in one word, also 令和8年12月, 平成元年\n"
+    "  R8.12.20 H31/4/30    the same with the initial of 明治 大正 昭和 平成 令和\n"
     "  寛永 甲子            an era's sexagenary year\n"
     "  2000 Ja 1            a month name, also abbreviated: 2000 皐月 1, 2000 閏5 1\n"
     "\n"
@@ -56,14 +61,23 @@ const char kHelp[] =
     "  next last next+3     the next or last day that meets the conditions\n"
     "\n"
     "Layout letters (lower case: only within the calendar's range; upper: always):\n"
-    "  d D  day number (D with time)  g  Gregorian          j  Julian\n"
-    "  f    French Republican         h  season-and-week    i  Islamic\n"
-    "  m    Maya                      w  era name           n  lunisolar date\n"
-    "  u    Unix-style stamp          b  day count          r  calendar difference\n"
-    "  @    big and small months      k  旧暦 and 六曜      ( )  compact columns\n"
-    "  c C  暦注: 十二直 and 選日 (c: only on days with a 選日)\n"
+    "  d D  day number (D with time)  g G  Gregorian          j J  Julian\n"
+    "  f F  French Republican         h H  season-and-week    i I  Islamic\n"
+    "  m M  Maya                      w W  era name           n N  lunisolar date\n"
+    "  k K  旧暦 and 六曜             u U  Unix-style stamp   b B  day count\n"
+    "  s S  solar terms and 雑節 (s on their days, S every day with the term)\n"
+    "  y Y  national holidays, 祝日 (y on holidays, Y every day: 平日, 休日)\n"
+    "  c C  暦注: 十二直 and 選日 (c on days with a 選日, C every day)\n"
+    // Merge: the Moon letter L and the Sun letter E go here, one line each.
+    "  r R  calendar difference       @    big and small months of the 旧暦 year\n"
+    "  ( )  compact columns on a line [ ]  titles off, on\n"
     "  Other characters are printed, r times in per-line mode: \\c prints c,\n"
     "  : prints =, +WORD. applies WORD, ! switches the step tracking, ? the banner.\n"
+    "\n"
+    "Examples:\n"
+    "  zarnlt '/(gy)' 2026 '*(365)' '==* Y *'    the holidays (祝日) of 2026\n"
+    "  zarnlt '/(gs)' 2026 '*(365)' '==* S *'    its solar terms: 二十四節気, 雑節\n"
+    "  zarnlt /gK 2026 '*(7)'                    a week with its 旧暦 and 六曜\n"
     "\n"
     "Files:\n"
     "  NAME.rsc             resource files: settings by name, command words\n"
@@ -75,7 +89,7 @@ const char kHelp[] =
     "  ZARNPATH             directories searched after the current one (: between)\n"
     "  COMSPEC              the shell for lines run as commands (/bin/sh when unset)\n"
     "  ZARNLT_DEPTH         set for the commands the program runs (at most 2 deep)\n"
-    "  TZ                   zone shown by the Unix-style column (JST when unset)\n"
+    "  TZ                   zone shown by the Unix-style column (unset: the system's)\n"
     "  LC_ALL, LC_CTYPE, LANG   the terminal's encoding: UTF-8 or Shift-JIS\n"
     "\n"
     "Exit status: 0 at the end, 1 after an error, 2 after an interrupt.\n"
@@ -86,11 +100,15 @@ const char kVersion[] = "zarnlt " ZARNLT_VERSION "\n";
 
 }  // namespace
 
+const char* help_text() { return kHelp; }
+
 bool print_information(int argc, char** argv) {
   if (argc < 2 || argv[1] == nullptr) return false;
   const char* text = nullptr;
   if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) text = kHelp;
-  if (strcmp(argv[1], "--version") == 0) text = kVersion;
+  // -v and -V are no layout: neither letter is a column.
+  if (strcmp(argv[1], "--version") == 0 || strcmp(argv[1], "-v") == 0 || strcmp(argv[1], "-V") == 0)
+    text = kVersion;
   if (text == nullptr && strncmp(argv[1], "--", 2) == 0) {
     // Any other long option is a mistake, not a layout word.
     platform_init();

@@ -26,6 +26,7 @@ namespace {
 const char kNoPeriod[] =
     "レイアウト中に'.'がありません\n";
 const char kMissing[] = "指定が不足です: %s\n";
+const char kNoColumn[] = "レイアウトの %s は欄ではありません: %s\n";
 
 
 void set_program_name(const char* arg0) {
@@ -191,9 +192,9 @@ DayNumber resolve(DayNumber day) {
 }  // namespace
 
 void connect_layers() {
-  comment_word_applier = apply_word;
+  comment_word_applier = apply_file_word;
   era_reporting = era_output;
-  resource_command_word = apply_word;
+  resource_command_word = apply_file_word;
 }
 
 int run_program(int argc, char** raw_argv) {
@@ -239,6 +240,14 @@ int run_program(int argc, char** raw_argv) {
   char layout[kTextSlot];
   memcpy(layout, settings.layout, sizeof layout);
   layout[kTextSlot - 1] = '\0';
+  // A letter without a column is a mistake: of the command line an error,
+  // of a file (a resource file, the program file) a message.
+  if (const char* bad = layout_letter_check(layout)) {
+    const char letter[] = {*bad, '\0'};
+    if (strcmp(layout, command_line_layout) == 0) fatal(kNoColumn, letter, layout);
+    warn(kNoColumn, letter, layout);
+  }
+  column_line_printed = false;
 
   // Without per-day words, a repeat by days changes nothing but the day:
   // the day's text may then be printed by its compiled form.
@@ -313,5 +322,7 @@ int run_program(int argc, char** raw_argv) {
     key_waiting();
   }
   if (output_pending()) outc('\n');
+  month_form_end();
+  if (!column_line_printed && repeat_state.limit > 0) note_nothing_printed(layout);
   return 0;
 }

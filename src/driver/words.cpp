@@ -253,6 +253,15 @@ void next_or_last(const char* word) {
   }
 }
 
+// How deep the words being applied lie in resource and comment files.
+int16_t file_word_depth = 0;
+
+// A layout word of the command line (or of the environment variable named
+// after the program): the layout it leaves is the command line's.
+void note_layout_word() {
+  if (file_word_depth == 0) memcpy(command_line_layout, settings.layout, sizeof command_line_layout);
+}
+
 // The word forms from the resource word on; word is a writable copy.
 int16_t apply_form(char* word) {
   const unsigned char c1 = static_cast<unsigned char>(word[0]);
@@ -264,14 +273,17 @@ int16_t apply_form(char* word) {
   }
   if (c1 == '/' || (c1 == '-' && !is_decimal(c2))) {
     store_slot(settings.layout, kTextSlot, word + 1);
+    note_layout_word();
     return 1;
   }
   if (c1 == '\\' || (!is_sjis_lead(c1) && c2 == '\\')) {
     edit_layout(word);
+    note_layout_word();
     return 1;
   }
   if (c1 == '!' && c2 != '\0') {
     mark_layout(word + 1);
+    note_layout_word();
     return 1;
   }
   if (c1 == '=' || c1 == ':') {
@@ -303,6 +315,15 @@ int16_t apply_form(char* word) {
 }
 
 }  // namespace
+
+char command_line_layout[kTextSlot] = "";
+
+int16_t apply_file_word(const char* word) {
+  ++file_word_depth;
+  const int16_t applied = apply_word(word);
+  --file_word_depth;
+  return applied;
+}
 
 int16_t apply_word(const char* word) {
   char copy[kWordBuffer];

@@ -401,6 +401,45 @@ bool kyureki_step(DayNumber day, const LunisolarDate& date, RepeatStep step, int
   return true;
 }
 
+bool kyureki_year_record(int32_t year, LunisolarYear& out, DayNumber& new_year, DayNumber& end) {
+  if (year >= lunisolar_first_year && year < lunisolar_end_year) {
+    out = lunisolar_table[year - lunisolar_first_year];
+    new_year = table_new_year(year);
+    end = new_year + lunisolar_year_length(out);
+    return true;
+  }
+  if (year < kFirstYear || year >= kEndYear - 1) return false;
+  // The year's months: from its month 1 to the end of its span, then those
+  // of the next span before that span's month 1 (months 11 and 12, and a
+  // leap month among them).
+  const Span& a = span_for(year);
+  if (!a.valid) return false;
+  const Span a_copy = a;  // the next look-up may reuse the cache slot
+  const Span& b = span_for(year + 1);
+  if (!b.valid) return false;
+  uint32_t word = 0;
+  uint32_t extra = 0;
+  const auto take = [&](const Span& s, int i) {
+    const int32_t length = s.start[i + 1] - s.start[i];
+    const int number = s.number[i];
+    if (number < 0) {
+      word |= static_cast<uint32_t>(-number);
+      extra |= 2u | (length == 30 ? 1u : 0u);
+    } else if (length == 30) {
+      word |= 1u << (3 + number);
+    }
+  };
+  for (int i = a_copy.first_month1; i < a_copy.count; ++i) take(a_copy, i);
+  for (int i = 0; i < b.first_month1; ++i) take(b, i);
+  new_year = a_copy.start[a_copy.first_month1];
+  end = b.start[b.first_month1];
+  const int32_t offset = new_year - gregorian_day(year, 1, 1);
+  if (offset < 2 || offset > 63) return false;
+  extra |= static_cast<uint32_t>(offset) << 2;
+  out = {{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(extra)}};
+  return true;
+}
+
 int rokuyo_index(int16_t month, int16_t mday) {
   const int m = month < 0 ? -month : month;
   const int r = (m + mday) % 6;

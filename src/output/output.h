@@ -25,6 +25,12 @@ struct LineFilter {
 extern LineFilter line_filter;
 
 bool output_pending();
+// Set by every column line printed (all go through outf, or the compiled
+// day's own lines), not by frame lines: the day loop reads it at its end.
+extern bool column_line_printed;
+// Ends the last row of a month grid with its line feed, once the run has
+// drawn its last cell (nothing when no row is open).
+void month_form_end();
 // The prefix holds this program's own name at byte at (the word ~!): such a
 // command runs this same program by its own path.
 void note_self_command(size_t at, const char* name);
@@ -124,9 +130,10 @@ void era_lines(int letter, DayNumber day, RepeatStep step, EraLines& out);
 // day: the same lunisolar month, the same name in every list, and no
 // annotation that moves by the day. lines are era_lines' lines for day.
 int32_t era_lines_days_after(int letter, DayNumber day, RepeatStep step, const EraLines& lines);
-// The month pattern of the lunisolar year the last era or lunisolar column
-// converted (nothing before one has).
-void daisho_line();
+// The month pattern of the 旧暦 year that holds the day (that of the K
+// column: the year table's up to its end, the computed year before and
+// after it); nothing for a day without a 旧暦.
+void daisho_line(DayNumber day);
 struct LunisolarDate;
 // The 旧暦 column (K): the lunisolar date and its 六曜. It moves the page
 // key by the 旧暦 year and month and returns the days to the same 旧暦

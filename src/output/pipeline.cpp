@@ -12,6 +12,7 @@
 
 LineFilter line_filter;
 int16_t list_mode = 0;
+bool column_line_printed = false;
 
 namespace {
 
@@ -51,6 +52,7 @@ void run_line(size_t prefix_len, size_t command_len) {
 
 void finish_line() {
   if (pending_len > 0) outc('\n');
+  month_form_end();
 }
 
 // One call's formatted text; the program's formats give far less.
@@ -194,6 +196,7 @@ void add_text(const char* p, const char* end) {
 }  // namespace
 
 void outf_args(const char* format, const FmtArg* args, size_t count) {
+  column_line_printed = true;
   // Usually the text fits behind the pending line: it is formatted there
   // directly, which is what copying it in would give.
   if (!pending_cut) {

@@ -116,6 +116,7 @@ struct SettingsBlock {
   NameSlot senjitsu[14];
   FormatSlot rekifmt[2];
   int32_t cv;
+  FormatSlot yrest[2];  // column Y: a Saturday or Sunday that is no holiday, long and compact
 };
 
 #pragma pack(pop)
@@ -172,6 +173,7 @@ enum SolarTermFormat {  // sfmt: three long, then the same three compact
 };
 enum HolidayFormat { kHolidayLong = 0, kHolidayShort = 1, kWorkingDayLong = 2, kWorkingDayShort = 3 };  // yfmt
 enum RekichuFormat { kRekichuLong = 0, kRekichuShort = 1 };  // rekifmt
+enum RestDayFormat { kRestDayLong = 0, kRestDayShort = 1 };  // yrest
 
 extern SettingsBlock settings;
 // Names of the day-count cycle divisions: zero-filled, outside the block.

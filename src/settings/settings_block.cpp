@@ -145,7 +145,7 @@ constinit SettingsBlock settings = {
     262153,     // DCv: bytes 9, 0, 4, 0
     1798,       // dRv: 0x00000706
     319492864,  // DRv: 0x130B1300
-    1937689,    // kv: 593-02-09, the first new year of the table
+    1937689,    // kv: 593-02-07 (Julian), the first new year of the table
     2488434,    // Kv: 2100-12-31
     "旧暦",
     {"大安", "赤口", "先勝", "友引", "先負", "仏滅"},
@@ -156,7 +156,7 @@ constinit SettingsBlock settings = {
      "土用の丑の日", "二百十日", "二百二十日"},  // zatsu
     {"二十四節気    %s %02d:%02d", "二十四節気    %s %d日目", "二十四節気   ", " S %s %02d:%02d",
      " S %s %d日目", " S", " %s"},  // sfmt
-    {"祝日・休日    %s\n", " Y %s", "", ""},                              // yfmt
+    {"祝日・休日    %s\n", " Y %s", "祝日・休日    平日\n", " Y 平日"},  // yfmt
     {
 #include "settings/holiday_names.inc"
     },  // syuku: from data/holidays.tsv
@@ -165,6 +165,7 @@ constinit SettingsBlock settings = {
      "寅の日", "巳の日", "己巳の日", "甲子の日"},  // senjitsu
     {"暦注          %s\n", " C %s"},                                           // rekifmt
     0,                                                                            // cv: the usual readings
+    {"祝日・休日    休日\n", " Y 休日"},  // yrest
 };
 
 void store_slot(char* slot, size_t size, const char* text) {

@@ -165,6 +165,7 @@ const SettingEntry setting_table[kSettingRows + 1] = {
     {"senjitsu", kTypeName, 14, AT(senjitsu)},
     {"rekifmt", kTypeFormat, 2, AT(rekifmt)},
     {"cv", kTypeInt32, 1, AT(cv)},
+    {"yrest", kTypeFormat, 2, AT(yrest)},
     {"", kTypeInt32, 1, nullptr},
 };
 

@@ -36,11 +36,11 @@ while IFS='|' read -r words lines end; do
 done <<'ROWS'
 /K 2026 1 1 *(2M)|48|limit
 /S 2026 1 1 *(1M)|32|limit
-/Y 2026 1 1 *(1M)|3|limit
+/Y 2026 1 1 *(1M)|32|limit
 /d 2000 1 1 *(1M)|32|limit
 /m 2000 1 1 *(1Y)|367|limit
 /b 2000 1 1 *(1M)|1|limit
-/@ 2000 1 1 *(1D)|1|limit
+/@ 2000 1 1 *(1D)|2|limit
 /j 2000 1 1 *(1M)|1|limit
 /w 2100 1 1 *(1M)|1|limit
 /g 2000 1 1 *Y(2M)|3|limit

@@ -126,7 +126,10 @@ const Case kCases[] = {
     {"1330 1 31 /wn *M(400)", false},            // by months: the walk
     {"1330 2 28 /wn *Y(300)", false},            // by years
     {"2000 1 1 *(2000) /MmUuBbR", true},
-    {"2000 1 1 *(2000) /AaCcEeKkLlOoPpQqSsTtVvXxYyZz", true},
+    // The letters without a column are an error on the command line; from a
+    // resource file (written by the test) they are taken with a message.
+    {"2000 1 1 *(2000) +compiled_day_letters", true},
+    {"2000 1 1 *(2000) /CcEeKkLlSsYy", true},
     // The 旧暦 and almanac columns: year ends and leap months (2033 has the
     // 閏11 of the 冬至 reading), the end of the year table in 1873, its
     // start in 593, the ends of the computed and of the almanac years, and
@@ -199,6 +202,10 @@ class CompiledDay : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CompiledDay, PrintsWhatTheWalkPrints) {
   const char* codeset = GetParam();
+  FILE* rsc = fopen("compiled_day_letters.rsc", "w");
+  ASSERT_NE(rsc, nullptr);
+  fputs("layout: \"AaCcEeKkLlOoPpQqSsTtVvXxYyZz\"\n", rsc);
+  fclose(rsc);
   for (const Case& c : kCases) {
     const Result walk = run(c.words, false, codeset);
     const Result fast = run(c.words, true, codeset);
@@ -215,6 +222,7 @@ TEST_P(CompiledDay, PrintsWhatTheWalkPrints) {
     const bool stateful = std::string(codeset) == "ISO-2022-JP";
     EXPECT_EQ(fast.compiled > 0, c.compiled && !stateful) << c.words << " " << codeset;
   }
+  remove("compiled_day_letters.rsc");
 }
 
 INSTANTIATE_TEST_SUITE_P(Codesets, CompiledDay, ::testing::Values("UTF-8", "CP932", "ISO-2022-JP"));
