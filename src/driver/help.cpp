@@ -64,6 +64,14 @@ const char kHelp[] =
     "  Other characters are printed, r times in per-line mode: \\c prints c,\n"
     "  : prints =, +WORD. applies WORD, ! switches the step tracking, ? the banner.\n"
     "\n"
+    "Output formats (--format=NAME, anywhere on the command line; UTF-8 always):\n"
+    "  text                 the columns' lines (the default)\n"
+    "  ics                  an iCalendar feed: one all-day event per record\n"
+    "  csv                  a header and one row per day and record (xbom=1: a BOM)\n"
+    "  json, jsonl          one array of objects; one object a line\n"
+    "  Records come from the columns K k S s Y y and the comment file's notes;\n"
+    "  d g j i f h add fields to the record's date. No frames, pages or prefixes.\n"
+    "\n"
     "Files:\n"
     "  NAME.rsc             resource files: settings by name, command words\n"
     "  the comment file     named by the setting comment: notes for lines holding ^\n"
@@ -90,7 +98,8 @@ bool print_information(int argc, char** argv) {
   const char* text = nullptr;
   if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) text = kHelp;
   if (strcmp(argv[1], "--version") == 0) text = kVersion;
-  if (text == nullptr && strncmp(argv[1], "--", 2) == 0) {
+  // --format=NAME is an option of the run (program.cpp).
+  if (text == nullptr && strncmp(argv[1], "--", 2) == 0 && strncmp(argv[1], "--format=", 9) != 0) {
     // Any other long option is a mistake, not a layout word.
     platform_init();
     fatal("%s は不明なオプションです (zarnlt --help を参照)\n", platform_word(argv[1], strlen(argv[1])));

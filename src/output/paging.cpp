@@ -3,6 +3,7 @@
 
 #include "output/output.h"
 #include "output/output_stages.h"
+#include "output/records.h"
 #include "text/format.h"
 #include "platform/platform.h"
 
@@ -59,11 +60,12 @@ void page_check(const char* line) {
   if (paging.key == paging.last_key) return;
   form_month = kNoFormMonth;
   if (paging.pages_left <= 0) {
-    out_write("\n", 1);
+    // Records have no page breaks: the run just ends.
+    if (!record_run) out_write("\n", 1);
     program_exit(0);
   }
   --paging.pages_left;
-  if (settings.formf[kFormPageHeading][0] != '\0') {
+  if (settings.formf[kFormPageHeading][0] != '\0' && !record_run) {
     print_direct(settings.forms[kFormPageName]);
     if (paging.last_key != kNone) wait_key();
     print_direct(settings.formf[kFormPageHeading], line_from(line, form_param(7)));

@@ -110,6 +110,16 @@ struct SettingsBlock {
   FormatSlot sfmt[7];  // column S: term of the day, term in force, title alone (long, then compact); seasonal day
   FormatSlot yfmt[4];  // column Y: holiday and working day, long and compact
   NameSlot syuku[32];  // holiday names, slots as data/holidays.tsv numbers them
+  // The record formats (--format=ics, csv, json): the titles of the kinds of
+  // records (iCalendar categories and the calendar's name), the calendar's
+  // name ("": the titles of the kinds it holds), a fixed DTSTAMP
+  // (YYYYMMDDTHHMMSSZ; "": the clock), the byte-order mark of CSV, and the
+  // summaries of the records as a calendar shows them.
+  NameSlot xkind[12];
+  TextSlot xcal;
+  NameSlot xstamp;
+  int8_t xbom;
+  FormatSlot xfmt[3];
 };
 
 #pragma pack(pop)
@@ -163,6 +173,15 @@ enum DayCorrection { kCorrectionBefore = 0, kCorrectionFrom = 1 };  // ten
 enum KyurekiFormat { kKyurekiLong = 0, kKyurekiShort = 1 };  // kfmt
 enum SolarTermFormat {  // sfmt: three long, then the same three compact
   kTermOfTheDay = 0, kTermInForce = 1, kTermTitle = 2, kTermsCompact = 3, kSeasonalDay = 6,
+};
+enum RecordKindTitle {  // xkind
+  kKindTitleKyureki = 0, kKindTitleSolarTerm = 1, kKindTitleSeasonalDay = 2, kKindTitleHoliday = 3,
+  kKindTitleWorkingDay = 4, kKindTitleNote = 5,
+};
+enum RecordSummary {  // xfmt
+  kSummaryKyureki = 0,     // 六曜, title, leap prefix, month, day
+  kSummaryTermOfTheDay = 1, // term, hour, minute
+  kSummaryTermInForce = 2,  // term, its day
 };
 enum HolidayFormat { kHolidayLong = 0, kHolidayShort = 1, kWorkingDayLong = 2, kWorkingDayShort = 3 };  // yfmt
 

@@ -160,6 +160,11 @@ constinit SettingsBlock settings = {
     {
 #include "settings/holiday_names.inc"
     },  // syuku: from data/holidays.tsv
+    {"旧暦", "二十四節気", "雑節", "祝日", "平日", "注記"},  // xkind
+    "",  // xcal: the titles of the kinds
+    "",  // xstamp: the clock
+    0,   // xbom
+    {"%s (%s%s%d月%d日)", "%s %02d:%02d", "%s %d日目"},  // xfmt
 };
 
 void store_slot(char* slot, size_t size, const char* text) {

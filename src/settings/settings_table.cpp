@@ -161,6 +161,11 @@ const SettingEntry setting_table[kSettingRows + 1] = {
     {"sfmt", kTypeFormat, 7, AT(sfmt)},
     {"yfmt", kTypeFormat, 4, AT(yfmt)},
     {"syuku", kTypeName, kHolidayNames, AT(syuku)},
+    {"xkind", kTypeName, 12, AT(xkind)},
+    {"xcal", kTypeText, 1, AT(xcal)},
+    {"xstamp", kTypeName, 1, AT(xstamp)},
+    {"xbom", kTypeByte, 1, AT(xbom)},
+    {"xfmt", kTypeFormat, 3, AT(xfmt)},
     {"", kTypeInt32, 1, nullptr},
 };
 
