@@ -189,7 +189,7 @@ void ics_day(const DayRecords& day) {
   if (!ics_date(start, sizeof start, day.day) || !ics_date(end, sizeof end, day.day + 1)) {
     if (day.count > 0 && !told_years) {
       told_years = true;
-      warn("iCalendar の年は1から9999までです\n");
+      warn("iCalendarの年は1から9999までです\n");
     }
     return;
   }
@@ -371,7 +371,7 @@ namespace {
 void tell_full() {
   if (told_full) return;
   told_full = true;
-  warn("1日の記録は %d 件までです\n", kDayRecords);
+  warn("1日の記録は%d件までです\n", kDayRecords);
 }
 }  // namespace
 
