@@ -134,9 +134,9 @@ void ics_escape(char* out, size_t cap, const char* utf8) {
 }
 
 void ics_property(const char* name, const char* sjis_text) {
-  char utf8[3 * 2 * kTextSlot + 1];
+  char utf8[3 * kRecordNameSize + 1];
   utf8_of(sjis_text, utf8, sizeof utf8);
-  char line[8 * kRecordText + 128];
+  char line[6 * kRecordNameSize + 64];
   const size_t n = strlen(name);
   memcpy(line, name, n);
   line[n] = ':';
@@ -151,7 +151,7 @@ void ics_begin() {
   ics_line("CALSCALE:GREGORIAN");
   ics_line("METHOD:PUBLISH");
   // The calendar's name: the setting, or the titles of the kinds.
-  char name[kTextSlot * 2] = {};
+  char name[kRecordNameSize] = {};
   if (settings.xcal[0] != '\0') {
     copy_text(name, sizeof name, settings.xcal);
   } else {
@@ -266,7 +266,7 @@ void csv_begin() {
 }
 
 void csv_row(const DayRecords& day, const Record* r) {
-  char text[4 * kRecordText + 8];
+  char text[3 * kRecordNameSize + 8];
   iso_date(text, sizeof text, day.day);
   csv_cell(text, true);
   csv_cell(r != nullptr ? r->kind->id : "date", false);
@@ -328,7 +328,7 @@ void json_fields(const RecordField* fields, int count) {
 }
 
 void json_object(const DayRecords& day, const Record* r) {
-  char text[4 * kRecordText + 8];
+  char text[3 * kRecordNameSize + 8];
   iso_date(text, sizeof text, day.day);
   put("{");
   json_string("date");
@@ -564,7 +564,7 @@ bool record_day_end() {
 }
 
 void record_note(const char* note, size_t len) {
-  char text[kRecordText];
+  char text[kRecordNameSize];
   // The note without the blanks around it; a note of blanks says nothing.
   while (len > 0 && *note == ' ') {
     ++note;

@@ -48,10 +48,11 @@ struct RecordField {
 
 constexpr int kRecordFields = 8;
 constexpr int16_t kNoTime = -1;
+constexpr size_t kRecordNameSize = 300;  // a note: the whole line of the comment file
 struct Record {
   const RecordKind* kind;
-  char name[kRecordText];     // what it is: 大安, 立春, 元日, the note's text
-  char summary[kRecordText];  // the name as the text column prints it (with the time of a term)
+  char name[kRecordNameSize];     // what it is: 大安, 立春, 元日, the note's text
+  char summary[kRecordNameSize];  // the name as the text column prints it (with the time of a term)
   char item[24];              // ASCII, tells the records of one kind on a day apart (for the UID)
   int16_t minute;             // an instant of the day, minutes after JST midnight; kNoTime for none
   int field_count;
