@@ -27,6 +27,7 @@ const RecordKind kKindWorkingDay = {"working_day", kKindTitleWorkingDay};
 const RecordKind kKindNote = {"note", kKindTitleNote};
 
 void (*note_listener)(const char* note, size_t len) = nullptr;
+void (*record_output)(const char* bytes, size_t len) = out_write_encoded;
 bool record_run = false;
 
 namespace {
@@ -54,10 +55,10 @@ bool today_selected = false;
 
 char out_bytes[8192];
 size_t out_len = 0;
-void spill_out(ByteSink& sink) { out_write_encoded(sink.buf, *sink.len); }
+void spill_out(ByteSink& sink) { record_output(sink.buf, *sink.len); }
 ByteSink out_sink() { return ByteSink{out_bytes, sizeof out_bytes, &out_len, spill_out, -1}; }
 void flush_out() {
-  if (out_len > 0) out_write_encoded(out_bytes, out_len);
+  if (out_len > 0) record_output(out_bytes, out_len);
   out_len = 0;
 }
 void put(const char* text, size_t n) {
@@ -481,6 +482,18 @@ void record_format_begin(RecordFormat f, const char* const* keys) {
 }
 
 RecordFormat record_format() { return format; }
+
+void record_format_reset() {
+  format = RecordFormat::kText;
+  record_run = false;
+  csv_key_count = 0;
+  started = ended = any_written = told_full = told_years = false;
+  kind_count = 0;
+  out_len = 0;
+  note_listener = nullptr;
+  records_clear(today, 0);
+  today_selected = false;
+}
 
 void record_note_kind(const RecordKind& kind) {
   for (int k = 0; k < kind_count; ++k)

@@ -108,6 +108,11 @@ void record_write_day(const DayRecords& day);
 // normal end of the program.
 void record_format_end();
 
+// Where the writers' bytes go: standard output (tests and fuzz targets
+// catch them), and the writer's state put back as before any run (tests).
+extern void (*record_output)(const char* bytes, size_t len);
+void record_format_reset();
+
 // The kinds the layout can give, for the calendar's name when xcal is
 // empty; given before the first day.
 void record_note_kind(const RecordKind& kind);
