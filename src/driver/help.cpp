@@ -70,7 +70,7 @@ const char kHelp[] =
     "  csv                  a header and one row per day and record (xbom=1: a BOM)\n"
     "  json, jsonl          one array of objects; one object a line\n"
     "  Records come from the columns K k S s Y y and the comment file's notes;\n"
-    "  d g j i f h add fields to the record's date. No frames, pages or prefixes.\n"
+    "  d g j i f h w n add fields to the record's date. No frames, pages, prefixes.\n"
     "\n"
     "Files:\n"
     "  NAME.rsc             resource files: settings by name, command words\n"

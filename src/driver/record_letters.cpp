@@ -14,6 +14,7 @@
 namespace {
 
 bool kyureki_in_range(int letter, DayNumber day) { return in_range(day, letter, settings.kv, settings.Kv) != 0; }
+bool era_in_range(int letter, DayNumber day) { return in_range(day, letter, settings.wv, settings.Wv) != 0; }
 
 const char* const kKyurekiKeys[] = {"lunar_year", "lunar_month", "leap", "lunar_day", "rokuyo", nullptr};
 const char* const kTermKeys[] = {"longitude", "term_day", nullptr};
@@ -24,6 +25,7 @@ const char* const kGregorianKeys[] = {"gregorian", nullptr};
 const char* const kSeasonWeekKeys[] = {"season_week", nullptr};
 const char* const kIslamicKeys[] = {"islamic", nullptr};
 const char* const kJulianKeys[] = {"julian", nullptr};
+const char* const kEraKeys[] = {"era", "era_year", "era_month", "era_leap", "era_day", nullptr};
 
 const RecordKind* const kKyurekiKinds[] = {&kKindKyureki, nullptr};
 const RecordKind* const kTermKinds[] = {&kKindSolarTerm, &kKindSeasonalDay, nullptr};
@@ -41,6 +43,8 @@ const RecordLetter kRecordLetters[] = {
     {'H', kSeasonWeekKeys, kNoKinds, nullptr, solar_date_fields},
     {'I', kIslamicKeys, kNoKinds, nullptr, solar_date_fields},
     {'J', kJulianKeys, kNoKinds, nullptr, solar_date_fields},
+    {'N', kEraKeys, kNoKinds, era_in_range, era_fields},
+    {'W', kEraKeys, kNoKinds, era_in_range, era_fields},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "output/output.h"
 #include "output/records.h"
 #include "text/format.h"
+#include "text/sjis.h"
 
 namespace {
 
@@ -130,4 +131,22 @@ void solar_date_fields(int letter, DayNumber day, DayRecords& out) {
     snprintf(text, sizeof text, "%ld-%02d-%02d", static_cast<long>(year), date.month, date.mday);
   }
   add_date_text(out, kKeys[index], text);
+}
+
+void era_fields(int letter, DayNumber day, DayRecords& out) {
+  EraLines lines;
+  era_lines(letter, day, RepeatStep{'D', 1}, lines);
+  if (lines.count == 0) return;
+  // The first era list that names the day; its title is "group.name,comment".
+  const char* title = lines.line[0].title;
+  const char* dot = sjis_strchr(title, '.');
+  const char* name = dot != nullptr ? dot + 1 : title;
+  char era[kRecordText];
+  copy_text(era, sizeof era, name);
+  if (char* comma = sjis_strchr(era, ',')) *comma = '\0';
+  add_date_text(out, "era", era);
+  add_date_number(out, "era_year", lines.line[0].year);
+  add_date_number(out, "era_month", lines.date_month < 0 ? -lines.date_month : lines.date_month);
+  add_date_bool(out, "era_leap", lines.date_month < 0);
+  add_date_number(out, "era_day", lines.date_mday);
 }

@@ -433,6 +433,11 @@ void add_date_number(DayRecords& day, const char* key, int32_t value) {
     f->number = value;
 }
 
+void add_date_bool(DayRecords& day, const char* key, bool value) {
+  if (RecordField* f = next_field(day.date_fields, day.date_field_count, kDateFields, key, FieldType::kBool))
+    f->number = value ? 1 : 0;
+}
+
 bool valid_stamp(const char* s) {
   if (strlen(s) != 16 || s[8] != 'T' || s[15] != 'Z') return false;
   int v[6] = {};

@@ -81,6 +81,7 @@ void add_number_field(Record* r, const char* key, int32_t value);
 void add_bool_field(Record* r, const char* key, bool value);
 void add_date_text(DayRecords& day, const char* key, const char* text);
 void add_date_number(DayRecords& day, const char* key, int32_t value);
+void add_date_bool(DayRecords& day, const char* key, bool value);
 
 // The fill functions of the columns (record_columns.cpp): each fills the
 // records (or date fields) its column has for the day. letter is the
@@ -91,6 +92,7 @@ void solar_terms_records(int letter, DayNumber day, DayRecords& out);
 void holiday_records(int letter, DayNumber day, DayRecords& out);
 void day_number_fields(int letter, DayNumber day, DayRecords& out);
 void solar_date_fields(int letter, DayNumber day, DayRecords& out);  // F to J
+void era_fields(int letter, DayNumber day, DayRecords& out);         // N, W
 
 // The writer. record_format_begin is told the run's format and the keys of
 // the fields the layout's columns can give (CSV takes them as its header,

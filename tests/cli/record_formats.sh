@@ -193,6 +193,13 @@ if run dates csv 1582 10 3 '*(3)' /dgj; then
 1582-10-15 date 2299161 1582-10-15 "
 fi
 
+# The era of a day, at the change of era, beside the 旧暦.
+if run eras csv 2019 4 30 '*(2)' '/(wK)'; then
+  expect eras 'r["date"] + " " + r["era"] + r["era_year"] + " " + r["era_month"] + "/" + r["era_day"] + " " + r["lunar_month"] + "/" + r["lunar_day"]' \
+    "2019-04-30 平成31 4/30 3/26
+2019-05-01 令和1 5/1 3/27"
+fi
+
 # Quoting: a note with a comma, a quote and a line break; the byte-order
 # mark on request.
 printf '$\n:say "a, b"\\and c\n' >quote.txt
