@@ -130,22 +130,17 @@ bool process_line() {
 
   // '^' may be the trail byte of a double-byte character: a byte search
   // only rules the marker out quickly.
-  const int mark = record_run ? record_line_begin() : 0;
+  // The notes a line gets count for a record run only if it passes.
+  record_line_notes = 0;
   if (!list_mode && find_byte(output_line, len, '^') != nullptr &&
       sjis_strchr(output_line, '^') != nullptr) {
-    if (!annotate_line(output_line, kLineBuffer)) {
-      if (record_run) record_line_dropped(mark);
-      return false;
-    }
+    if (!annotate_line(output_line, kLineBuffer)) return false;
     len = strlen(output_line);
   }
   if (paging.unit != 0) page_check(output_line);
   // The empty pattern matches every line.
   const int matched = line_filter.pattern[0] == '\0' ? 1 : match_pattern(output_line, line_filter.pattern);
-  if (matched != line_filter.sense) {
-    if (record_run) record_line_dropped(mark);
-    return true;
-  }
+  if (matched != line_filter.sense) return true;
   if (record_run) {
     // The line selects its day; the driver writes the day's records at its
     // end (and ends a run that stops after the first match there).

@@ -28,6 +28,7 @@ const RecordKind kKindNote = {"note", kKindTitleNote};
 
 void (*note_listener)(const char* note, size_t len) = nullptr;
 void (*record_output)(const char* bytes, size_t len) = out_write_encoded;
+int record_line_notes = 0;
 bool record_run = false;
 
 namespace {
@@ -50,6 +51,9 @@ int kind_count = 0;
 
 DayRecords today;
 bool today_selected = false;
+// The notes of the line being processed, until it passes.
+constexpr int kLineNotes = 8;
+Record line_notes[kLineNotes];
 
 // -- Bytes out ---------------------------------------------------------------
 
@@ -498,6 +502,7 @@ void record_format_reset() {
   note_listener = nullptr;
   records_clear(today, 0);
   today_selected = false;
+  record_line_notes = 0;
 }
 
 void record_note_kind(const RecordKind& kind) {
@@ -553,13 +558,22 @@ void record_day_begin(DayNumber day) {
   today_selected = false;
 }
 
-int record_line_begin() { return today.count; }
+namespace {
+bool has_note(const Record* records, int count, const char* item) {
+  for (int i = 0; i < count; ++i)
+    if (records[i].kind == &kKindNote && strcmp(records[i].item, item) == 0) return true;
+  return false;
+}
+}  // namespace
 
-void record_line_passed() { today_selected = true; }
-
-void record_line_dropped(int mark) {
-  // The notes a line brought go with it.
-  if (mark >= 0 && mark <= today.count) today.count = mark;
+void record_line_passed() {
+  today_selected = true;
+  // The same note on another line of the day is the same record.
+  for (int i = 0; i < record_line_notes; ++i) {
+    if (has_note(today.records, today.count, line_notes[i].item)) continue;
+    if (Record* r = add_record(today, kKindNote, line_notes[i].name)) copy_text(r->item, sizeof r->item, line_notes[i].item);
+  }
+  record_line_notes = 0;
 }
 
 bool record_day_end() {
@@ -592,11 +606,15 @@ void record_note(const char* note, size_t len) {
   size_t n = strlen(text);
   while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\n')) text[--n] = '\0';
   if (text[0] == '\0') return;
-  // The same note on another line of the day is the same record.
-  const uint64_t h = fnv(text);
   char item[24];
-  snprintf(item, sizeof item, "note-%016llx", static_cast<unsigned long long>(h));
-  for (int i = 0; i < today.count; ++i)
-    if (today.records[i].kind == &kKindNote && strcmp(today.records[i].item, item) == 0) return;
-  if (Record* r = add_record(today, kKindNote, text)) copy_text(r->item, sizeof r->item, item);
+  snprintf(item, sizeof item, "note-%016llx", static_cast<unsigned long long>(fnv(text)));
+  if (has_note(line_notes, record_line_notes, item)) return;
+  if (record_line_notes >= kLineNotes) {
+    tell_full();
+    return;
+  }
+  Record& r = line_notes[record_line_notes++];
+  r.kind = &kKindNote;
+  copy_text(r.name, sizeof r.name, text);
+  copy_text(r.item, sizeof r.item, item);
 }

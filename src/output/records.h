@@ -131,14 +131,14 @@ extern bool record_run;
 
 // The day being shown: the driver clears it and has the columns fill it
 // before the day's lines are made; a line that passes the filter selects
-// the day, a line that does not takes its notes away again (mark: the
-// records before the line, from record_line_begin); at the end of the day
-// a selected day is written. record_day_end says whether it was selected.
+// the day and brings its notes to it (record_line_notes counts the notes
+// of the line being processed: the pipeline sets it to 0 when a line
+// begins, so that a line that does not pass drops them); at the end of the
+// day a selected day is written. record_day_end says whether it was.
 DayRecords& day_records();
 void record_day_begin(DayNumber day);
-int record_line_begin();
+extern int record_line_notes;
 void record_line_passed();
-void record_line_dropped(int mark);
 bool record_day_end();
 
 // The text of a DTSTAMP from xstamp, checked: false when it is not of the

@@ -146,6 +146,16 @@ fi
 if grep -aq 'SUMMARY:a\\, b\\; c\\nd' notes.out; then ok; else bad "notes: the escaped note" "$(grep -a SUMMARY notes.out)"; fi
 if [ "$(grep -ac '^ ' notes.out)" -ge 1 ]; then ok; else bad "notes: the long note is not folded" "$(cat notes.out)"; fi
 
+# A note counts only on a line that passes the filter, as in text: the note
+# of the Gregorian line goes with it, the holiday line's note stays.
+printf '$\n=*January*:on g\n=*元日*:on y\n' >lines.txt
+printf 'comment: "lines.txt"\n' >lines.rsc
+if run lines ics +lines '~^' 2026 1 1 '*(2)' /gy '==*元日*'; then
+  expect lines 'r.get("calendar") or (r["date"] + " " + r["name"])' "祝日・注記
+2026-01-01 元日
+2026-01-01 on y"
+fi
+
 # Nothing to say: a valid calendar without events.
 if run empty ics 2027 1 2 /y; then expect empty 'r.get("calendar", "event")' "祝日"; fi
 
