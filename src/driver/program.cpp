@@ -180,7 +180,7 @@ void walk(const char* text, DayNumber day) {
 
 // The words --format=NAME of the command line, taken out of it: the last
 // one decides. Any other word is left where it is.
-RecordFormat take_format_words(int& argc, char** argv) {
+[[gnu::cold]] RecordFormat take_format_words(int& argc, char** argv) {
   static const struct {
     const char* name;
     RecordFormat format;
@@ -220,6 +220,18 @@ void page_by_gregorian_date(DayNumber day) {
     case 'D': paging.key = mday; break;
     default: break;
   }
+}
+
+// A day of a record run: its records, then the walk of its text, whose
+// lines select it; a selected day is written. Kept out of the day loop,
+// which the text path runs.
+[[gnu::noinline, gnu::cold]] void record_walk(const char* day_line, DayNumber day) {
+  records_fill_day(day_line, day);
+  page_by_gregorian_date(day);
+  walk(day_line, day);
+  // The day's lines are complete before its records are written.
+  if (output_pending()) outc('\n');
+  if (record_day_end() && line_filter.stop_after_match) program_exit(0);
 }
 
 // Resolves the pending conditions; a repeat by periods then steps from one
@@ -295,7 +307,7 @@ int run_program(int argc, char** raw_argv) {
   for (const char* w : per_day) plain_days = plain_days && w[0] == '\0';
   // A record run walks every day: its lines go nowhere but the filter.
   compiled_days_begin(plain_days && format == RecordFormat::kText);
-  if (format != RecordFormat::kText) {
+  if (format != RecordFormat::kText) [[unlikely]] {
     char text[kDayLine] = {};
     append_text(text, sizeof text, settings.header);
     append_text(text, sizeof text, layout);
@@ -345,14 +357,9 @@ int run_program(int argc, char** raw_argv) {
       append_text(day_line, sizeof day_line, layout);
       if (with_footer) append_text(day_line, sizeof day_line, settings.footer);
       if (record_run) {
-        records_fill_day(day_line, day);
-        page_by_gregorian_date(day);
-      }
-      walk(day_line, day);
-      if (record_run) {
-        // The day's lines are complete before its records are written.
-        if (output_pending()) outc('\n');
-        if (record_day_end() && line_filter.stop_after_match) program_exit(0);
+        record_walk(day_line, day);
+      } else {
+        walk(day_line, day);
       }
     }
     if (year_form && repeat_state.unit == 'Y') {

@@ -37,7 +37,7 @@ void kyureki_records(int, DayNumber day, DayRecords& out) {
   Record* r = add_record(out, kKindKyureki, rokuyo);
   if (r == nullptr) return;
   const int month = date.month < 0 ? -date.month : date.month;
-  format_text(r->summary, sizeof r->summary, settings.xfmt[kSummaryKyureki], rokuyo, settings.kname,
+  if (record_summaries()) format_text(r->summary, sizeof r->summary, settings.xfmt[kSummaryKyureki], rokuyo, settings.kname,
               date.month < 0 ? settings.dfmt[kLeapMonthPrefix] : settings.dfmt[kMonthPrefix], month, date.mday);
   copy_text(r->item, sizeof r->item, "kyureki");
   add_number_field(r, "lunar_year", date.year);
@@ -60,7 +60,7 @@ void solar_terms_records(int letter, DayNumber day, DayRecords& out) {
     if (r != nullptr) {
       const int minute = a.sun.term_minute[e];
       r->minute = static_cast<int16_t>(minute);
-      format_text(r->summary, sizeof r->summary, settings.xfmt[kSummaryTermOfTheDay], term, minute / 60, minute % 60);
+      if (record_summaries()) format_text(r->summary, sizeof r->summary, settings.xfmt[kSummaryTermOfTheDay], term, minute / 60, minute % 60);
       snprintf(r->item, sizeof r->item, "term%02d", k);
       add_number_field(r, "longitude", static_cast<int32_t>(term_longitude(k)));
       add_number_field(r, "term_day", 1);
@@ -69,7 +69,7 @@ void solar_terms_records(int letter, DayNumber day, DayRecords& out) {
     const int32_t n = day - a.sun.term_day[e] + 1;
     Record* r = add_record(out, kKindSolarTerm, term);
     if (r != nullptr) {
-      format_text(r->summary, sizeof r->summary, settings.xfmt[kSummaryTermInForce], term, n);
+      if (record_summaries()) format_text(r->summary, sizeof r->summary, settings.xfmt[kSummaryTermInForce], term, n);
       snprintf(r->item, sizeof r->item, "term%02d-in-force", k);
       add_number_field(r, "longitude", static_cast<int32_t>(term_longitude(k)));
       add_number_field(r, "term_day", n);

@@ -93,6 +93,26 @@ size_t utf8_of(const char* sjis, char* out, size_t cap) {
   return len;
 }
 
+// The decimal digits of v at o, at least width of them (zeros before);
+// returns the end, NUL-terminated. Dates and numbers are written by the
+// row: this is cheaper than the library's formatting.
+char* decimal(char* o, int64_t v, int width) {
+  if (v < 0) {
+    *o++ = '-';
+    v = -v;
+  }
+  char digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  while (n < width) digits[n++] = '0';
+  while (n > 0) *o++ = digits[--n];
+  *o = '\0';
+  return o;
+}
+
 // -- iCalendar ----------------------------------------------------------------
 
 // A content line, folded: no line longer than 75 octets, a fold never
@@ -185,7 +205,8 @@ bool ics_date(char* out, size_t cap, DayNumber day) {
   int m, d;
   gregorian_date(day, y, m, d);
   if (y < 1 || y > 9999) return false;
-  snprintf(out, cap, "%04d%02d%02d", static_cast<int>(y), m, d);
+  if (cap < 9) return false;
+  decimal(decimal(decimal(out, y, 4), m, 2), d, 2);
   return true;
 }
 
@@ -230,8 +251,10 @@ void iso_time(char* out, size_t cap, DayNumber day, int minute) {
 void field_value(const RecordField& f, char* out, size_t cap) {
   switch (f.type) {
     case FieldType::kText: utf8_of(f.text, out, cap); break;
-    case FieldType::kNumber: snprintf(out, cap, "%ld", static_cast<long>(f.number)); break;
-    case FieldType::kBool: snprintf(out, cap, "%s", f.number != 0 ? "true" : "false"); break;
+    case FieldType::kNumber:
+      if (cap >= 12) decimal(out, f.number, 1);
+      break;
+    case FieldType::kBool: copy_text(out, cap, f.number != 0 ? "true" : "false"); break;
   }
 }
 
@@ -463,12 +486,18 @@ void iso_date(char* out, size_t cap, DayNumber day) {
   int32_t y;
   int m, d;
   gregorian_date(day, y, m, d);
-  if (y >= 0 && y <= 9999) {
-    snprintf(out, cap, "%04d-%02d-%02d", static_cast<int>(y), m, d);
-  } else {
-    snprintf(out, cap, "%c%04ld-%02d-%02d", y < 0 ? '-' : '+', y < 0 ? -static_cast<long>(y) : static_cast<long>(y), m,
-             d);
+  // "+10000-01-01" and "-0001-12-31": the sign and at least four digits.
+  if (cap < 20) {
+    if (cap > 0) out[0] = '\0';
+    return;
   }
+  char* o = out;
+  if (y > 9999) *o++ = '+';
+  o = decimal(o, y, 4);
+  *o++ = '-';
+  o = decimal(o, m, 2);
+  *o++ = '-';
+  decimal(o, d, 2);
 }
 
 void record_format_begin(RecordFormat f, const char* const* keys) {

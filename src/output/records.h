@@ -103,6 +103,9 @@ constexpr int kRecordKeys = 48;
 void record_format_begin(RecordFormat format, const char* const* keys);
 RecordFormat record_format();
 inline bool record_mode() { return record_format() != RecordFormat::kText; }
+// Whether the format shows a record's summary (iCalendar): the columns
+// format it only then.
+inline bool record_summaries() { return record_format() == RecordFormat::kIcs; }
 // Writes the records of a day (the kinds of the run are noted for the
 // iCalendar's name).
 void record_write_day(const DayRecords& day);
