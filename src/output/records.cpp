@@ -376,21 +376,58 @@ void json_object(const DayRecords& day, const Record* r) {
   put("}");
 }
 
+void csv_day(const DayRecords& day) {
+  if (day.count == 0 && day.date_field_count > 0) csv_row(day, nullptr);
+  for (int i = 0; i < day.count; ++i) csv_row(day, &day.records[i]);
+}
+
+void json_one(const DayRecords& day, const Record* r, bool lines) {
+  if (!lines) put(any_written ? ",\n" : "\n");
+  json_object(day, r);
+  if (lines) put("\n");
+  any_written = true;
+}
+void json_days(const DayRecords& day, bool lines) {
+  if (day.count == 0 && day.date_field_count > 0) json_one(day, nullptr, lines);
+  for (int i = 0; i < day.count; ++i) json_one(day, &day.records[i], lines);
+}
+void json_day(const DayRecords& day) { json_days(day, false); }
+void json_lines_day(const DayRecords& day) { json_days(day, true); }
+void json_begin() { put("["); }
+void json_end() { put(any_written ? "\n]\n" : "]\n"); }
+void ics_end() { ics_line("END:VCALENDAR"); }
+
+// The writers, one row a format: what starts the document, what writes a
+// day, what ends it, and whether it takes every day of the run or only the
+// selected ones. A month page that shows the whole grid and marks the days
+// the filter selects is one more row that takes every day (DayRecords::
+// selected tells them apart).
+struct Writer {
+  RecordFormat format;
+  void (*begin)();
+  void (*day)(const DayRecords& day);
+  void (*end)();
+  bool every_day;
+};
+const Writer kWriters[] = {
+    {RecordFormat::kIcs, ics_begin, ics_day, ics_end, false},
+    {RecordFormat::kCsv, csv_begin, csv_day, nullptr, false},
+    {RecordFormat::kJson, json_begin, json_day, json_end, false},
+    {RecordFormat::kJsonLines, nullptr, json_lines_day, nullptr, false},
+};
+const Writer* writer = nullptr;
+
 void begin_document() {
   if (started) return;
   started = true;
-  switch (format) {
-    case RecordFormat::kIcs: ics_begin(); break;
-    case RecordFormat::kCsv: csv_begin(); break;
-    case RecordFormat::kJson: put("["); break;
-    default: break;
-  }
+  if (writer != nullptr && writer->begin != nullptr) writer->begin();
 }
 
 }  // namespace
 
 void records_clear(DayRecords& day, DayNumber d) {
   day.day = d;
+  day.selected = true;
   day.count = 0;
   day.date_field_count = 0;
 }
@@ -503,6 +540,9 @@ void iso_date(char* out, size_t cap, DayNumber day) {
 void record_format_begin(RecordFormat f, const char* const* keys) {
   format = f;
   record_run = f != RecordFormat::kText;
+  writer = nullptr;
+  for (const Writer& w : kWriters)
+    if (w.format == f) writer = &w;
   csv_key_count = 0;
   for (const char* const* k = keys; k != nullptr && *k != nullptr && csv_key_count < kRecordKeys; ++k) {
     bool seen = false;
@@ -523,6 +563,7 @@ RecordFormat record_format() { return format; }
 
 void record_format_reset() {
   format = RecordFormat::kText;
+  writer = nullptr;
   record_run = false;
   csv_key_count = 0;
   started = ended = any_written = told_full = told_years = false;
@@ -542,39 +583,15 @@ void record_note_kind(const RecordKind& kind) {
 
 void record_write_day(const DayRecords& day) {
   begin_document();
-  switch (format) {
-    case RecordFormat::kIcs: ics_day(day); break;
-    case RecordFormat::kCsv:
-      if (day.count == 0 && day.date_field_count > 0) csv_row(day, nullptr);
-      for (int i = 0; i < day.count; ++i) csv_row(day, &day.records[i]);
-      break;
-    case RecordFormat::kJson:
-    case RecordFormat::kJsonLines: {
-      const bool lines = format == RecordFormat::kJsonLines;
-      auto one = [&](const Record* r) {
-        if (!lines) put(any_written ? ",\n" : "\n");
-        json_object(day, r);
-        if (lines) put("\n");
-        any_written = true;
-      };
-      if (day.count == 0 && day.date_field_count > 0) one(nullptr);
-      for (int i = 0; i < day.count; ++i) one(&day.records[i]);
-      break;
-    }
-    default: break;
-  }
+  if (writer != nullptr) writer->day(day);
   flush_out();
 }
 
 void record_format_end() {
-  if (format == RecordFormat::kText || ended) return;
+  if (writer == nullptr || ended) return;
   ended = true;
   begin_document();
-  switch (format) {
-    case RecordFormat::kIcs: ics_line("END:VCALENDAR"); break;
-    case RecordFormat::kJson: put(any_written ? "\n]\n" : "]\n"); break;
-    default: break;
-  }
+  if (writer->end != nullptr) writer->end();
   flush_out();
 }
 
@@ -619,7 +636,9 @@ bool record_day_end() {
     }
   }
   today.count = kept;
-  if (selected && (today.count > 0 || today.date_field_count > 0)) record_write_day(today);
+  today.selected = selected;
+  const bool says_something = today.count > 0 || today.date_field_count > 0;
+  if (writer != nullptr && (writer->every_day || (selected && says_something))) record_write_day(today);
   today_selected = false;
   return selected;
 }

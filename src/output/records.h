@@ -65,6 +65,7 @@ constexpr int kDayRecords = 32;
 constexpr int kDateFields = 16;
 struct DayRecords {
   DayNumber day;
+  bool selected;  // a line of the day passed the filter (a writer that takes every day shows it)
   int count;
   Record records[kDayRecords];
   int date_field_count;
