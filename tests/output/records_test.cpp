@@ -155,6 +155,17 @@ TEST_F(Records, DocumentsAreWholeAlsoWithoutRecords) {
   EXPECT_EQ(written.substr(written.size() - 15), "END:VCALENDAR\r\n");
 }
 
+TEST_F(Records, OutputIsUtf8WhateverTheLocale) {
+  // A Shift-JIS terminal gets the text in Shift-JIS, the records in UTF-8.
+  Capture capture;
+  record_output = out_write_encoded;
+  one_day(RecordFormat::kJsonLines, sj("元日"));
+  EXPECT_EQ(capture.take(), "{\"date\":\"2027-01-01\",\"kind\":\"note\",\"name\":\"元日\"}\n");
+  record_format_reset();
+  outf("%s\n", sj("元日").c_str());
+  EXPECT_EQ(capture.take(), sj("元日") + "\n");
+}
+
 TEST_F(Records, TheFixedStampIsAUtcDateTime) {
   const struct {
     const char* stamp;
