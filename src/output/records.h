@@ -148,6 +148,13 @@ bool record_day_end();
 // The text of a DTSTAMP from xstamp, checked: false when it is not of the
 // form YYYYMMDDTHHMMSSZ with a valid date and time (the caller says so).
 bool valid_stamp(const char* stamp);
+// The decimal digits of v at o, at least width of them (zeros before, a
+// '-' for a negative v); returns the end, NUL-terminated.
+char* record_decimal(char* o, int64_t v, int width);
+// Whether the run's writer takes every day, selected or not.
+bool record_writer_takes_every_day();
+// The day being shown back to nothing (record_format_reset).
+void record_day_reset();
 // The ISO 8601 date of a day (proleptic Gregorian), "2027-03-22"; years
 // outside 0 to 9999 with a sign and at least four digits.
 void iso_date(char* out, size_t cap, DayNumber day);
