@@ -56,7 +56,7 @@ char* record_decimal(char* o, int64_t v, int width) {
     digits[n++] = static_cast<char>('0' + v % 10);
     v /= 10;
   } while (v != 0);
-  while (n < width) digits[n++] = '0';
+  while (n < width && n < static_cast<int>(sizeof digits)) digits[n++] = '0';
   while (n > 0) *o++ = digits[--n];
   *o = '\0';
   return o;
@@ -179,6 +179,7 @@ void iso_date(char* out, size_t cap, DayNumber day) {
 DayRecords& day_records() { return today; }
 
 void record_day_reset() {
+  told_full = false;
   records_clear(today, 0);
   today_selected = false;
   record_line_notes = 0;
