@@ -260,6 +260,18 @@ if run nothing json 2027 1 2 /y; then
   if [ "$(cat nothing.out)" = "[]" ]; then ok; else bad "nothing: $(cat nothing.out)"; fi
 fi
 
+# No pauses: the text waits up to two seconds before each day's frame.
+start=$(date +%s)
+if run pauses csv 2026 1 1 '*(3))2' /gK; then expect pauses 'r["date"]' "2026-01-01
+2026-01-02
+2026-01-03"; fi
+if [ $(($(date +%s) - start)) -le 2 ]; then ok; else bad "pauses: the record run paused"; fi
+# Lines run as commands and month-grid lines are neither run nor drawn.
+if run commands jsonl 2026 1 1 '*(2)' '~!echo RAN' /K; then
+  if grep -q RAN commands.out; then bad "commands: a line ran"; else expect commands 'r["date"]' "2026-01-01
+2026-01-02"; fi
+fi
+
 # --- Errors ---------------------------------------------------------------------
 
 # Known before the first record: status 1, a message, nothing on standard
