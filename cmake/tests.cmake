@@ -39,6 +39,8 @@ if(ZARNLT_TESTS)
   add_test(NAME cli_comment_edits COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/comment_edits.sh $<TARGET_FILE:zarnlt>)
   # Page limits and repeats that must end by themselves within a second.
   add_test(NAME cli_page_limits COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/page_limits.sh $<TARGET_FILE:zarnlt>)
+  # The record formats read back by real readers, with their byte rules.
+  add_test(NAME cli_record_formats COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/record_formats.sh $<TARGET_FILE:zarnlt>)
   # The test command's check of its prerequisites, on machines faked by PATH.
   add_test(NAME prerequisites COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/prerequisites.sh)
 endif()

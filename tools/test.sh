@@ -5,7 +5,8 @@
 #
 # It first checks what it needs (Debian or Ubuntu package names): cmake,
 # make, g++, clang and its fuzzer runtime, GoogleTest, mandoc and groff,
-# and PyEphem for the system's Python.
+# PyEphem for the system's Python, and python3-icalendar (the reader the
+# record formats are tested with).
 # What is missing is installed with apt-get when that can be done (as root,
 # or through sudo without a password); otherwise one line names every
 # missing package and the script ends with status 2 before building
@@ -40,6 +41,8 @@ missing_packages() {
   /usr/bin/python3 -c 'import ephem' >/dev/null 2>&1 || need+=(python3-ephem)
   command -v mandoc >/dev/null || need+=(mandoc)
   command -v groff >/dev/null || need+=(groff-base)
+  # The system's Python, where Debian installs its modules.
+  { [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import icalendar' 2>/dev/null; } || need+=(python3-icalendar)
   echo "${need[*]}"
 }
 

@@ -32,15 +32,23 @@ DayNumber gregorian_day(int32_t year, int month, int mday) {
   return static_cast<DayNumber>(era * 146097 + doe + 1721120);
 }
 
-int32_t gregorian_year(DayNumber day) {
+void gregorian_date(DayNumber day, int32_t& year, int& month, int& mday) {
   const int64_t z = int64_t{day} - 1721120;
   const int64_t era = floor_div(z, 146097);
   const int64_t doe = z - era * 146097;
   const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
   const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
   const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  return static_cast<int32_t>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  mday = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  year = static_cast<int32_t>(yoe + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+int32_t gregorian_year(DayNumber day) {
+  int32_t year;
+  int month, mday;
+  gregorian_date(day, year, month, mday);
+  return year;
 }
 
 void national_holidays(const HolidayRule* rules, int count, int32_t year, DayNumber spring_equinox,

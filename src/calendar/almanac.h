@@ -12,6 +12,7 @@
 // make of the calendar letter G).
 DayNumber gregorian_day(int32_t year, int month, int mday);
 int32_t gregorian_year(DayNumber day);
+void gregorian_date(DayNumber day, int32_t& year, int& month, int& mday);
 
 // ---------------------------------------------------------------------------
 // National holidays. The rules of the law come from data/holidays.tsv,

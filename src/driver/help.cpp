@@ -79,6 +79,14 @@ const char kHelp[] =
     "  zarnlt '/(gs)' 2026 '*(365)' '==* S *'    its solar terms: 二十四節気, 雑節\n"
     "  zarnlt /gK 2026 '*(7)'                    a week with its 旧暦 and 六曜\n"
     "\n"
+    "Output formats (--format=NAME, anywhere on the command line; UTF-8 always):\n"
+    "  text                 the columns' lines (the default)\n"
+    "  ics                  an iCalendar feed: one all-day event per record\n"
+    "  csv                  a header and one row per day and record (xbom=1: a BOM)\n"
+    "  json, jsonl          one array of objects; one object a line\n"
+    "  Records come from the columns K k S s Y y and the comment file's notes;\n"
+    "  d g j i f h w n add fields to the record's date. No frames, pages, prefixes.\n"
+    "\n"
     "Files:\n"
     "  NAME.rsc             resource files: settings by name, command words\n"
     "  the comment file     named by the setting comment: notes for lines holding ^\n"
@@ -109,7 +117,8 @@ bool print_information(int argc, char** argv) {
   // -v and -V are no layout: neither letter is a column.
   if (strcmp(argv[1], "--version") == 0 || strcmp(argv[1], "-v") == 0 || strcmp(argv[1], "-V") == 0)
     text = kVersion;
-  if (text == nullptr && strncmp(argv[1], "--", 2) == 0) {
+  // --format=NAME is an option of the run (program.cpp).
+  if (text == nullptr && strncmp(argv[1], "--", 2) == 0 && strncmp(argv[1], "--format=", 9) != 0) {
     // Any other long option is a mistake, not a layout word.
     platform_init();
     fatal("%s は不明なオプションです (zarnlt --help を参照)\n", platform_word(argv[1], strlen(argv[1])));

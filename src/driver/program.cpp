@@ -2,10 +2,12 @@
 #include <cstring>
 #include <vector>
 
+#include "calendar/almanac.h"
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
 #include "driver/compiled_day.h"
 #include "driver/driver.h"
+#include "driver/record_letters.h"
 #include "input/input.h"
 #include "output/output.h"
 #include "platform/fatal.h"
@@ -175,6 +177,62 @@ void walk(const char* text, DayNumber day) {
   }
 }
 
+// The words --format=NAME of the command line, taken out of it: the last
+// one decides. Any other word is left where it is.
+[[gnu::cold]] RecordFormat take_format_words(int& argc, char** argv) {
+  static const struct {
+    const char* name;
+    RecordFormat format;
+  } kFormats[] = {{"text", RecordFormat::kText}, {"ics", RecordFormat::kIcs}, {"csv", RecordFormat::kCsv},
+                  {"json", RecordFormat::kJson}, {"jsonl", RecordFormat::kJsonLines}};
+  RecordFormat chosen = RecordFormat::kText;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (strncmp(argv[i], "--format=", 9) != 0) {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    const char* name = argv[i] + 9;
+    bool known = false;
+    for (const auto& f : kFormats) {
+      if (strcmp(name, f.name) == 0) {
+        chosen = f.format;
+        known = true;
+      }
+    }
+    if (!known) fatal("出力形式が不明です: %s (text, ics, csv, json, jsonl)\n", argv[i]);
+  }
+  argc = kept;
+  argv[argc] = nullptr;
+  return chosen;
+}
+
+// A record run pages as the text does, and by the Gregorian date of the
+// day when no column of the day moves the page.
+void page_by_gregorian_date(DayNumber day) {
+  int32_t year;
+  int month, mday;
+  gregorian_date(day, year, month, mday);
+  switch (paging.unit) {
+    case 'Y': paging.key = year; break;
+    case 'M': paging.key = month; break;
+    case 'D': paging.key = mday; break;
+    default: break;
+  }
+}
+
+// A day of a record run: its records, then the walk of its text, whose
+// lines select it; a selected day is written. Kept out of the day loop,
+// which the text path runs.
+[[gnu::noinline, gnu::cold]] void record_walk(const char* day_line, DayNumber day) {
+  records_fill_day(day_line, day);
+  page_by_gregorian_date(day);
+  walk(day_line, day);
+  // The day's lines are complete before its records are written.
+  if (output_pending()) outc('\n');
+  if (record_day_end() && line_filter.stop_after_match) program_exit(0);
+}
+
 // Resolves the pending conditions; a repeat by periods then steps from one
 // match to the next, by days. The unit stays P until a resolve finds a
 // period, so that conditions given after the date (resolved on the days)
@@ -210,6 +268,7 @@ int run_program(int argc, char** raw_argv) {
     raw_argv = no_words;
   }
   char** argv = platform_arguments(argc, raw_argv);
+  const RecordFormat format = take_format_words(argc, argv);
   set_program_name(argc > 0 ? argv[0] : "");
   apply_environment();
   prepare_arguments(argc, argv);
@@ -253,7 +312,15 @@ int run_program(int argc, char** raw_argv) {
   // the day's text may then be printed by its compiled form.
   bool plain_days = repeat_state.unit == 'D' && !year_form;
   for (const char* w : per_day) plain_days = plain_days && w[0] == '\0';
-  compiled_days_begin(plain_days);
+  // A record run walks every day: its lines go nowhere but the filter.
+  compiled_days_begin(plain_days && format == RecordFormat::kText);
+  if (format != RecordFormat::kText) [[unlikely]] {
+    char text[kDayText] = {};
+    append_text(text, sizeof text, settings.header);
+    append_text(text, sizeof text, layout);
+    append_text(text, sizeof text, settings.footer);
+    records_begin(format, text);
+  }
 
   bool header_seen = false;
   // The B form's base is a year number: repeats by months and by the units
@@ -287,7 +354,7 @@ int run_program(int argc, char** raw_argv) {
 
     const bool framed_by_period = settings.Rv != kPlusInf;
     const bool with_header = !one_column || (framed_by_period && floor_divmod(i, settings.Rv).rem == 0);
-    if (with_header && settings.formf[kFormPageHeading][0] == '\0' && header_seen) wait_key();
+    if (with_header && settings.formf[kFormPageHeading][0] == '\0' && header_seen && !record_run) wait_key();
     header_seen = true;
     const bool with_footer =
         !one_column ||
@@ -303,7 +370,11 @@ int run_program(int argc, char** raw_argv) {
       if (paging.unit != 0 && ((i > 0 && !page_moved_yesterday) || !text_moves_page(day_line, day))) {
         page_by_gregorian(day);
       }
-      walk(day_line, day);
+      if (record_run) {
+        record_walk(day_line, day);
+      } else {
+        walk(day_line, day);
+      }
     }
     if (year_form && repeat_state.unit == 'Y') {
       // The base of the B form is a year number: a year repeat steps it by

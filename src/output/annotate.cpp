@@ -23,6 +23,7 @@
 #include "output/annotate_entries.h"
 #include "output/output.h"
 #include "output/output_stages.h"
+#include "output/records.h"
 #include "platform/fatal.h"
 #include "platform/file_watch.h"
 #include "text/sjis.h"
@@ -277,6 +278,7 @@ bool holds(const Entries& f, const Condition& c, const char* line, size_t len) {
 
 size_t append_note(const Entries& f, const Entry& e, char* line, size_t len, size_t cap) {
   const char* note = f.text(e.note);
+  if (note_listener != nullptr) note_listener(note, e.note_len);
   // A short note, as most are, goes as 16 bytes at once, its NUL among
   // them: the bytes after it in the line are not read.
   if (e.note_len < 16 && len + 16 <= cap && e.note + size_t{16} <= f.pool.size()) {

@@ -3,6 +3,7 @@
 
 #include "output/output.h"
 #include "output/output_stages.h"
+#include "output/records.h"
 #include "text/format.h"
 #include "platform/platform.h"
 
@@ -97,7 +98,8 @@ namespace {
 bool on_last_page() { return paging.key == paging.last_key && paging.context == paging.last_context; }
 
 [[noreturn]] void past_the_page_limit() {
-  out_write("\n", 1);
+  // Records have no page breaks: the run just ends.
+  if (!record_run) out_write("\n", 1);
   program_exit(0);
 }
 
@@ -119,7 +121,7 @@ void page_check(const char* line) {
   form_month = kNoFormMonth;
   if (paging.pages_left <= 0) past_the_page_limit();
   --paging.pages_left;
-  if (settings.formf[kFormPageHeading][0] != '\0') {
+  if (settings.formf[kFormPageHeading][0] != '\0' && !record_run) {
     print_direct(settings.forms[kFormPageName]);
     if (paging.last_key != kNone) wait_key();
     print_direct(settings.formf[kFormPageHeading], line_from(line, form_param(7)));

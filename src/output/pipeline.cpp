@@ -7,6 +7,7 @@
 
 #include "output/output.h"
 #include "output/output_stages.h"
+#include "output/records.h"
 #include "platform/platform.h"
 #include "text/sjis.h"
 
@@ -50,7 +51,13 @@ void run_line(size_t prefix_len, size_t command_len) {
   run_command(command, at, len, output_line + end);
 }
 
-void finish_line() {
+void finish_line(int status) {
+  // A record format prints no lines: its document ends instead, on a
+  // normal end only (a run that failed leaves it unfinished).
+  if (record_run) {
+    if (status == 0) record_format_end();
+    return;
+  }
   if (pending_len > 0) outc('\n');
   month_form_end();
 }
@@ -95,7 +102,7 @@ bool process_line() {
   // annotation and goes to standard output is sent from where it was
   // built, as the copy below would send it.
   if (settings.line[0] == '\0' && paging.unit == 0 && line_filter.pattern[0] == '\0' && line_filter.sense == 1 &&
-      pending_line[0] != '!' && pending_line[0] != '*') {
+      pending_line[0] != '!' && pending_line[0] != '*' && !record_run) {
     const size_t len = pending_len;  // below kLineBuffer: the whole line fits
     pending_line[len] = '\0';
     if (list_mode || find_byte(pending_line, len, '^') == nullptr || sjis_strchr(pending_line, '^') == nullptr) {
@@ -125,6 +132,8 @@ bool process_line() {
 
   // '^' may be the trail byte of a double-byte character: a byte search
   // only rules the marker out quickly.
+  // The notes a line gets count for a record run only if it passes.
+  record_line_notes = 0;
   if (!list_mode && find_byte(output_line, len, '^') != nullptr &&
       sjis_strchr(output_line, '^') != nullptr) {
     if (!annotate_line(output_line, kLineBuffer)) return false;
@@ -134,6 +143,12 @@ bool process_line() {
   // The empty pattern matches every line.
   const int matched = line_filter.pattern[0] == '\0' ? 1 : match_pattern(output_line, line_filter.pattern);
   if (matched != line_filter.sense) return true;
+  if (record_run) {
+    // The line selects its day; the driver writes the day's records at its
+    // end (and ends a run that stops after the first match there).
+    record_line_passed();
+    return true;
+  }
   if (output_line[0] == '!') {
     run_line(n, command_len);
   } else if (output_line[0] == '*') {

@@ -22,6 +22,13 @@ ClockDate clock_date() {
                    static_cast<int16_t>(tm.tm_mday)};
 }
 
+void clock_utc_stamp(char* out, size_t cap) {
+  time_t t = time(nullptr);
+  struct tm tm;
+  if (gmtime_r(&t, &tm) == nullptr) memset(&tm, 0, sizeof tm);
+  if (strftime(out, cap, "%Y%m%dT%H%M%SZ", &tm) == 0 && cap > 0) out[0] = '\0';
+}
+
 ClockTime clock_time() {
   struct tm tm = local_now();
   // A leap second (60) is shown as 59.

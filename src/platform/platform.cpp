@@ -70,7 +70,7 @@ struct termios saved_terminal;
 volatile sig_atomic_t terminal_changed = 0;
 
 
-void (*exit_hook)() = nullptr;
+void (*exit_hook)(int status) = nullptr;
 void (*exit_trap)(int) = nullptr;
 void (*volatile signal_cleanup)() = nullptr;
 
@@ -343,7 +343,7 @@ void platform_set_fds(int out, int err) {
   err_fd = err;
 }
 
-void platform_set_exit_hook(void (*hook)()) { exit_hook = hook; }
+void platform_set_exit_hook(void (*hook)(int status)) { exit_hook = hook; }
 
 void set_signal_cleanup(void (*cleanup)()) {
   install_ending_handlers();
@@ -514,7 +514,7 @@ void program_exit(int status) {
   static bool finishing = false;
   if (exit_hook != nullptr && !finishing && !out_closed && !out_failed) {
     finishing = true;
-    exit_hook();
+    exit_hook(status);
   }
   flush_stdout(Flush::kNotice);
   // Output that could not be written is a failure, whatever the run did.

@@ -76,9 +76,10 @@ void out_write_encoded(const char* bytes, size_t len);
 // Ends the program with the status after flushing standard output (status 1
 // when standard output could not be written). The exit hook runs first.
 [[noreturn]] void program_exit(int status);
-// Called once by program_exit before its final flush: the output pipeline
-// completes a line still being built. Not called after a break.
-void platform_set_exit_hook(void (*hook)());
+// Called once by program_exit before its final flush, with the exit status:
+// the output pipeline completes a line still being built (or a record
+// format ends its document). Not called after a break.
+void platform_set_exit_hook(void (*hook)(int status));
 
 // Runs a command through /bin/sh -c (or the shell named by COMSPEC) and
 // waits for it; output is flushed first so that lines keep their order.
@@ -138,6 +139,9 @@ const char* clock_zone_name();
 // The same name found afresh, into out (cap bytes, at most 15 of them used
 // by a name); a zone without one is shown by its offset, as "+0330".
 void clock_zone_text(char* out, size_t cap);
+// The clock in UTC as an iCalendar date-time, "20270104T213000Z" (out holds
+// at least 17 bytes).
+void clock_utc_stamp(char* out, size_t cap);
 
 
 // Formats onto standard error (used by warnings and fatal).

@@ -117,6 +117,16 @@ struct SettingsBlock {
   FormatSlot rekifmt[2];
   int32_t cv;
   FormatSlot yrest[2];  // column Y: a Saturday or Sunday that is no holiday, long and compact
+  // The record formats (--format=ics, csv, json): the titles of the kinds of
+  // records (iCalendar categories and the calendar's name), the calendar's
+  // name ("": the titles of the kinds it holds), a fixed DTSTAMP
+  // (YYYYMMDDTHHMMSSZ; "": the clock), the byte-order mark of CSV, and the
+  // summaries of the records as a calendar shows them.
+  NameSlot xkind[12];
+  TextSlot xcal;
+  NameSlot xstamp;
+  int8_t xbom;
+  FormatSlot xfmt[3];
 };
 
 #pragma pack(pop)
@@ -170,6 +180,15 @@ enum DayCorrection { kCorrectionBefore = 0, kCorrectionFrom = 1 };  // ten
 enum KyurekiFormat { kKyurekiLong = 0, kKyurekiShort = 1 };  // kfmt
 enum SolarTermFormat {  // sfmt: three long, then the same three compact
   kTermOfTheDay = 0, kTermInForce = 1, kTermTitle = 2, kTermsCompact = 3, kSeasonalDay = 6,
+};
+enum RecordKindTitle {  // xkind
+  kKindTitleKyureki = 0, kKindTitleSolarTerm = 1, kKindTitleSeasonalDay = 2, kKindTitleHoliday = 3,
+  kKindTitleWorkingDay = 4, kKindTitleNote = 5,
+};
+enum RecordSummary {  // xfmt
+  kSummaryKyureki = 0,     // 六曜, title, leap prefix, month, day
+  kSummaryTermOfTheDay = 1, // term, hour, minute
+  kSummaryTermInForce = 2,  // term, its day
 };
 enum HolidayFormat { kHolidayLong = 0, kHolidayShort = 1, kWorkingDayLong = 2, kWorkingDayShort = 3 };  // yfmt
 enum RekichuFormat { kRekichuLong = 0, kRekichuShort = 1 };  // rekifmt

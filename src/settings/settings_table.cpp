@@ -166,6 +166,11 @@ const SettingEntry setting_table[kSettingRows + 1] = {
     {"rekifmt", kTypeFormat, 2, AT(rekifmt)},
     {"cv", kTypeInt32, 1, AT(cv)},
     {"yrest", kTypeFormat, 2, AT(yrest)},
+    {"xkind", kTypeName, 12, AT(xkind)},
+    {"xcal", kTypeText, 1, AT(xcal)},
+    {"xstamp", kTypeName, 1, AT(xstamp)},
+    {"xbom", kTypeByte, 1, AT(xbom)},
+    {"xfmt", kTypeFormat, 3, AT(xfmt)},
     {"", kTypeInt32, 1, nullptr},
 };
 

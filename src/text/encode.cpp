@@ -110,6 +110,10 @@ void emit_direct(ByteSink& sink, const unsigned char* s, size_t len, bool utf8) 
 void set_output_codeset(OutputCodeset codeset) { output = codeset; }
 OutputCodeset output_codeset() { return output; }
 
+void encode_sjis_utf8(ByteSink& sink, const char* sjis, size_t len) {
+  emit_direct(sink, reinterpret_cast<const unsigned char*>(sjis), len, true);
+}
+
 void encode_sjis(ByteSink& sink, const char* sjis, size_t len) {
   const unsigned char* s = reinterpret_cast<const unsigned char*>(sjis);
   iconv_t from_sjis = cp932_to_locale();

@@ -44,3 +44,7 @@ OutputCodeset output_codeset();
 
 // Converts len bytes of Shift-JIS onto sink.
 void encode_sjis(ByteSink& sink, const char* sjis, size_t len);
+// Converts len bytes of Shift-JIS onto sink as UTF-8, whatever the locale
+// (the record formats are UTF-8 always); bytes that are not Shift-JIS
+// become '?', so the result is always valid UTF-8.
+void encode_sjis_utf8(ByteSink& sink, const char* sjis, size_t len);

@@ -33,6 +33,6 @@ TEST(SettingsBlock, BuiltInBytesArePinned) {
     hash ^= static_cast<unsigned char>(file[i]);
     hash *= 1099511628211u;
   }
-  EXPECT_EQ(sizeof(SettingsBlock), 10538u);
-  EXPECT_EQ(hash, 15736193358803015182u);
+  EXPECT_EQ(sizeof(SettingsBlock), 10995u);
+  EXPECT_EQ(hash, 15830325508907503860u);
 }

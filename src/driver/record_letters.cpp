@@ -1,0 +1,128 @@
+// The layout letters of the record formats: for each letter whose column
+// has records, the function that fills them (src/output/record_columns.cpp),
+// the keys of the fields it can give (the CSV header) and the kinds of its
+// records (the iCalendar's name). A letter not in the table gives no
+// records; its column's text still takes part in the filter.
+#include "driver/record_letters.h"
+
+#include <cstring>
+
+#include "driver/driver.h"
+#include "output/output.h"
+#include "text/sjis.h"
+
+namespace {
+
+bool kyureki_in_range(int letter, DayNumber day) { return in_range(day, letter, settings.kv, settings.Kv) != 0; }
+bool era_in_range(int letter, DayNumber day) { return in_range(day, letter, settings.wv, settings.Wv) != 0; }
+
+const char* const kKyurekiKeys[] = {"lunar_year", "lunar_month", "leap", "lunar_day", "rokuyo", nullptr};
+const char* const kTermKeys[] = {"longitude", "term_day", nullptr};
+const char* const kNoKeys[] = {nullptr};
+const char* const kDayNumberKeys[] = {"jdn", "day_stem_branch", nullptr};
+const char* const kFrenchKeys[] = {"french", nullptr};
+const char* const kGregorianKeys[] = {"gregorian", nullptr};
+const char* const kSeasonWeekKeys[] = {"season_week", nullptr};
+const char* const kIslamicKeys[] = {"islamic", nullptr};
+const char* const kJulianKeys[] = {"julian", nullptr};
+const char* const kEraKeys[] = {"era", "era_year", "era_month", "era_leap", "era_day", nullptr};
+
+const RecordKind* const kKyurekiKinds[] = {&kKindKyureki, nullptr};
+const RecordKind* const kTermKinds[] = {&kKindSolarTerm, &kKindSeasonalDay, nullptr};
+const RecordKind* const kHolidayKinds[] = {&kKindHoliday, nullptr};
+const RecordKind* const kNoKinds[] = {nullptr};
+
+// Letters in upper case; the fill function gets the letter as written.
+const RecordLetter kRecordLetters[] = {
+    {'K', kKyurekiKeys, kKyurekiKinds, kyureki_in_range, kyureki_records},
+    {'S', kTermKeys, kTermKinds, nullptr, solar_terms_records},
+    {'Y', kNoKeys, kHolidayKinds, nullptr, holiday_records},
+    {'D', kDayNumberKeys, kNoKinds, nullptr, day_number_fields},
+    {'F', kFrenchKeys, kNoKinds, nullptr, solar_date_fields},
+    {'G', kGregorianKeys, kNoKinds, nullptr, solar_date_fields},
+    {'H', kSeasonWeekKeys, kNoKinds, nullptr, solar_date_fields},
+    {'I', kIslamicKeys, kNoKinds, nullptr, solar_date_fields},
+    {'J', kJulianKeys, kNoKinds, nullptr, solar_date_fields},
+    {'N', kEraKeys, kNoKinds, era_in_range, era_fields},
+    {'W', kEraKeys, kNoKinds, era_in_range, era_fields},
+};
+
+}  // namespace
+
+const RecordLetter* record_letter(int letter) {
+  const int upper = ascii_upper(letter);
+  for (const RecordLetter& r : kRecordLetters)
+    if (r.letter == upper) return &r;
+  return nullptr;
+}
+
+void for_each_layout_letter(const char* text, void (*visit)(int letter, void* data), void* data) {
+  // The same reading of the text as the walk of the day loop: escape
+  // sequences, the marks '!' and '?', applied words "+WORD." and quoted
+  // characters "\c" are no columns; the digits after a character are its
+  // count.
+  const char* p = text;
+  while (*p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == 0x1B) {
+      const char* q = p + 1;
+      while (*q && !is_letter(static_cast<unsigned char>(*q))) ++q;
+      if (*q == '\0') return;
+      p = q + 1;
+      continue;
+    }
+    if (c == '+') {
+      const char* period = strchr(p, '.');
+      if (period == nullptr) return;
+      p = period + 1;
+      continue;
+    }
+    if (c == '\\') {
+      if (p[1] == '\0') return;
+      p += 2;
+    } else {
+      if (is_letter(c)) visit(c, data);
+      ++p;
+    }
+    while (is_digit(static_cast<unsigned char>(*p))) ++p;
+  }
+}
+
+namespace {
+
+struct Collect {
+  const char* keys[kRecordKeys + 1];
+  int count;
+};
+
+void collect(int letter, void* data) {
+  Collect& c = *static_cast<Collect*>(data);
+  const RecordLetter* r = record_letter(letter);
+  if (r == nullptr) return;
+  for (const RecordKind* const* k = r->kinds; *k != nullptr; ++k) record_note_kind(**k);
+  for (const char* const* k = r->keys; *k != nullptr && c.count < kRecordKeys; ++k) c.keys[c.count++] = *k;
+}
+
+void fill(int letter, void* data) {
+  const RecordLetter* r = record_letter(letter);
+  if (r == nullptr) return;
+  const DayNumber day = *static_cast<DayNumber*>(data);
+  if (r->in_range != nullptr && !r->in_range(letter, day)) return;
+  r->fill(letter, day, day_records());
+}
+
+}  // namespace
+
+void records_begin(RecordFormat format, const char* day_text) {
+  Collect c = {};
+  for_each_layout_letter(day_text, collect, &c);
+  if (settings.comment[0] != '\0') record_note_kind(kKindNote);
+  c.keys[c.count] = nullptr;
+  record_format_begin(format, c.keys);
+  note_listener = record_note;
+}
+
+void records_fill_day(const char* day_text, DayNumber day) {
+  record_day_begin(day);
+  for_each_layout_letter(day_text, fill, &day);
+}
