@@ -50,7 +50,7 @@ const char kHelp[] =
     "  *(N) *(NM) *)S       N steps; N month (Y, D) pages; pauses of S seconds\n"
     "  +NAME[+NAME][$K]     load resource files NAME.rsc (+! echoes, ++ writes into\n"
     "                       the program file, +- reads standard input, $K section K)\n"
-    "  NAME=VALUE           set a variable: y=1 year offset, d=3 day offset ...\n"
+    "  NAME=VALUE           set a variable y=1, d=3; leading 0: hex (d=0100 is 256)\n"
     "  Sun/ 日/ 甲子/ 2nd/  cyclic conditions: weekday, stem and branch, lunar\n"
     "  Ahau/4 Pop/3 3/7     mansion, Maya names, n-th occurrence, a congruence\n"
     "  next last next+3     the next or last day that meets the conditions\n"

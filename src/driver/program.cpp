@@ -60,8 +60,13 @@ void apply_environment() {
 // Whether a trailing command-line word is a per-day word; an option word
 // is applied here once and emptied.
 bool is_per_day_word(char* word) {
-  // R8.12.20, S64/1/7 and the like are era dates, not Easter or conditions.
-  if (is_era_initial_date(word)) return false;
+  // R8.12.20, S64/1/7, 2027/2/1 and the like are dates, not Easter or
+  // conditions; so is a calendar letter with digits and '.' or '-' in a
+  // shape of no date (R8.12.20x), which the date parser refuses by name.
+  if (is_era_initial_date(word) || is_slashed_date(word)) return false;
+  if (is_letter(static_cast<unsigned char>(word[0])) && is_digit(static_cast<unsigned char>(word[1])) &&
+      strpbrk(word, ".-") != nullptr && sjis_strchr(word, '/') == nullptr)
+    return false;
   if (word[0] != '/' && sjis_strchr(word, '/') != nullptr) return true;
   static const char* const kPrefixes[] = {"next", "last", "p:", "o:", "d:", "p=", "o=", "d="};
   for (const char* prefix : kPrefixes) {
@@ -176,6 +181,18 @@ void walk(const char* text, DayNumber day) {
   }
 }
 
+// A day of the repeat: one beyond the 32 bits of a day number is refused,
+// never wrapped.
+DayNumber day_in_range(int64_t day) {
+  if (day < INT32_MIN || day > INT32_MAX) fatal("日付が範囲外です\n");
+  return static_cast<DayNumber>(day);
+}
+
+int64_t floor_div64(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 // Resolves the pending conditions; a repeat by periods then steps from one
 // match to the next, by days. The unit stays P until a resolve finds a
 // period, so that conditions given after the date (resolved on the days)
@@ -259,8 +276,11 @@ int run_program(int argc, char** raw_argv) {
     page_day_begins();
     DayNumber day = base_day;
     if (repeat_state.unit == 'D') {
-      const int32_t product = cal::mul(i, repeat_state.count);
-      day = cal::add(day, repeat_state.divisor == 1 ? product : floor_divmod(product, repeat_state.divisor).quot);
+      // The days of the repeat never wrap: a step beyond the day numbers
+      // ends the run with the message.
+      const int64_t product = int64_t{i} * repeat_state.count;
+      const int64_t steps = repeat_state.divisor == 1 ? product : floor_div64(product, repeat_state.divisor);
+      day = day_in_range(int64_t{day} + steps);
     }
     for (char* w : per_day) {
       // A word applied once at start-up is left empty: it applies nothing.
@@ -300,7 +320,7 @@ int run_program(int argc, char** raw_argv) {
     } else if (year_form && repeat_state.unit != 'D') {
       form_offset = cal::add(form_offset, step_days);
     } else if (repeat_state.unit != 'D') {
-      base_day = cal::add(base_day, step_days);
+      base_day = day_in_range(int64_t{base_day} + step_days);
     }
     key_waiting();
   }

@@ -24,13 +24,24 @@ namespace {
 #define GAN "\214\263"              // 元
 #define URU "\211\133"              // 閏
 #define WIDE(d) "\202" d            // full-width digit: 0x82 0x4F + d
+#define SEIREKI "\220\274\227\357"  // 西暦
+#define KYUREKI "\213\214\227\357"  // 旧暦
+#define SHOWA "\217\272\230\141"    // 昭和
+#define K0 "\201\132"                 // 〇
+#define K1 "\210\352"                 // 一
+#define K2 "\223\361"                 // 二
+#define K3 "\216\117"                 // 三
+#define K4 "\216\154"                 // 四
+#define K5 "\214\334"                 // 五
+#define K6 "\230\132"                 // 六
+#define K7 "\216\265"                 // 七
+#define K8 "\224\252"                 // 八
+#define K10 "\217\134"                // 十
 
 std::vector<std::string> split(const std::string& word) {
-  std::string copy = word;
-  char* parts[4];
-  char era[kNameSlot];
-  const int n = split_date_word(copy.data(), parts, era, sizeof era);
-  return std::vector<std::string>(parts, parts + n);
+  static OneWordDate date;
+  if (!split_date_word(word.c_str(), date)) return {};
+  return std::vector<std::string>(date.parts, date.parts + date.count);
 }
 
 TEST(DateWords, WideDigitsBecomeAscii) {
@@ -54,12 +65,12 @@ TEST(DateWords, WideDigitsBecomeAscii) {
 
 TEST(DateWords, EraInitialDateShape) {
   for (const char* word : {"R8.12.20", "H31.4.30", "S64.1.7", "T15.12.25", "M45.7.30", "R8/12/20", "R8-12-20",
-                           "H1.1.8"}) {
+                           "H1.1.8", "R8.12", "H31/4", "R8.12.20(\223\171)" /* (土) */, "R8.12(Sat)"}) {
     EXPECT_TRUE(is_era_initial_date(word)) << word;
   }
   // Anything else keeps its meaning: calendar letters, Easter words,
   // conditions, other letters, mixed or missing separators, long parts.
-  for (const char* word : {"R", "R5", "R8.12", "R8.12.20.1", "R8.12/20", "R8..20", "G8.12.20", "r8.12.20",
+  for (const char* word : {"R", "R5", "R8", "R8.12.20.1", "R8.12/20", "R8..20", "G8.12.20", "r8.12.20",
                            "R123.1.1", "R8.123.1", "R8.12.", "R.12.20", "R8.12.20x", "H2000", "R-8.1.1"}) {
     EXPECT_FALSE(is_era_initial_date(word)) << word;
   }
@@ -83,13 +94,39 @@ TEST(DateWords, OneWordDatesSplitIntoTheirWords) {
       {"R8.12.20", {REIWA, "8", "12", "20"}},
       {"H31/4/30", {HEISEI, "31", "4", "30"}},
       {"2026-12-20", {"2026", "12", "20"}},
-      {"-0044-03-15", {"-0044", "03", "15"}},
+      // The year of a western word is decimal: its leading zeros go.
+      {"-0044-03-15", {"-44", "03", "15"}},
+      {"0900-01-01", {"900", "01", "01"}},
+      {"2027/2/1", {"2027", "2", "1"}},
+      {"0593/02/09", {"593", "02", "09"}},
+      {"20270201", {"2027", "02", "01"}},
+      {"00000101", {"0", "01", "01"}},
+      {"2027" NEN "2" GATSU "1" NICHI, {"2027", "2", "1"}},
+      {"2027" NEN, {"2027"}},
+      {SEIREKI "2027" NEN "2" GATSU, {"2027", "2"}},
+      {KYUREKI "2025" NEN URU "6" GATSU "1" NICHI, {"K", "2025", "-6", "1"}},
+      {"R8.12", {REIWA, "8", "12"}},
+      // Kanji numerals before 年, 月 and 日.
+      {REIWA K7 NEN K5 GATSU K3 NICHI, {REIWA, "7", "5", "3"}},
+      {K2 K0 K2 K7 NEN K2 GATSU K1 NICHI, {"2027", "2", "1"}},
+      {REIWA K8 NEN K10 K2 GATSU K2 K10 NICHI, {REIWA, "8", "12", "20"}},
+      {SHOWA K6 K10 K4 NEN K1 GATSU K3 K10 K1 NICHI, {SHOWA, "64", "1", "31"}},
+      {REIWA K10 NEN, {REIWA, "10"}},
+      // A weekday in brackets after the date is not one of its words.
+      {REIWA "7" NEN "5" GATSU "3" NICHI "\201\151\223\171\201\152", {REIWA, "7", "5", "3"}},
+      {"2025-05-03(Sat)", {"2025", "05", "03"}},
       {"12345-01-02", {"12345", "01", "02"}},
       // Not one of the shapes: nothing is split.
       {REIWA "8" NEN "12" GATSU "20", {}},
       {REIWA "8" NEN "12" NICHI, {}},
       {REIWA "8", {}},
-      {"8" NEN, {}},  // no era
+      {REIWA K1 K10 NEN, {}},  // 一十 is not written
+      {REIWA K10 K10 NEN, {}},
+      {REIWA K2 K10 K0 NEN, {}},
+      {"2027/2/1/5", {}},
+      {"2027/123/1", {}},
+      {"2027/2", {}},
+      {"202702011", {}},
       {REIWA NEN, {}},
       {REIWA "8" NEN "12" GATSU "20" NICHI "x", {}},
       {"2026-1-20", {}},
@@ -128,8 +165,8 @@ TEST_F(DateWordsParse, EachFormIsTheDateOfItsWords) {
   EXPECT_EQ(parse({"H31.4.30"}), parse({"2019", "4", "30"}));
   EXPECT_EQ(parse({"S64.1.7"}), parse({"1989", "1", "7"}));
   // Each initial names its era in the era tables: the last day of each.
-  EXPECT_EQ(parse({"M45.7.30"}), parse({"1912", "7", "30"}));
-  EXPECT_EQ(parse({"T15/12/25"}), parse({"1926", "12", "25"}));
+  EXPECT_EQ(parse({"M45.7.29"}), parse({"1912", "7", "29"}));
+  EXPECT_EQ(parse({"T15/12/24"}), parse({"1926", "12", "24"}));
   // Year only and year and month: the 1st, as the words would give.
   EXPECT_EQ(parse({REIWA "8" NEN}), parse({REIWA, "8"}));
   EXPECT_EQ(parse({REIWA "8" NEN "12" GATSU}), parse({"2026", "12", "1"}));
