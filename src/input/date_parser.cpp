@@ -213,12 +213,14 @@ void maya_fits(int64_t count) {
 
 // A month word: a name of the calendars searched, or a decimal number,
 // either with a leading '-'. Sets known when it is one of these.
-int16_t lookup_month(uint8_t& letter, const char* word, bool& known);
+int16_t lookup_month(uint8_t& letter, const char* word, bool& known, bool& fits);
 
 int16_t month_of(uint8_t& letter, const char* word) {
   bool known = false;
-  const int16_t month = lookup_month(letter, word, known);
+  bool fits = true;
+  const int16_t month = lookup_month(letter, word, known, fits);
   checked(word, known);
+  if (!fits) fatal(kTooLarge, as_typed(word));
   return month;
 }
 
@@ -457,12 +459,13 @@ int parse_time(const char* word) {
 
 int16_t month_lookup(uint8_t& letter, const char* word) {
   bool known = false;
-  return lookup_month(letter, word, known);
+  bool fits = true;
+  return lookup_month(letter, word, known, fits);
 }
 
 namespace {
 
-int16_t lookup_month(uint8_t& letter, const char* word, bool& known) {
+int16_t lookup_month(uint8_t& letter, const char* word, bool& known, bool& fits) {
   int sign = 1;
   const char* leap = settings.dfmt[kLeapMonthPrefix];
   const size_t leap_len = strnlen(leap, kFormatSlot);
@@ -491,6 +494,8 @@ int16_t lookup_month(uint8_t& letter, const char* word, bool& known) {
     }
   }
   known = is_decimal_word(word);
+  const int64_t value = int64_t{sign} * parse_decimal(word);
+  fits = number_fits(word) && value >= INT16_MIN && value <= INT16_MAX;
   return low16(static_cast<int32_t>(static_cast<uint32_t>(sign) * static_cast<uint32_t>(parse_decimal(word))));
 }
 

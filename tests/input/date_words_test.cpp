@@ -8,6 +8,7 @@
 
 #include "driver/driver.h"
 #include "input/input.h"
+#include "platform/platform_test.h"
 #include "../support/parse_words.h"
 #include "../support/run_state_guard.h"
 
@@ -37,6 +38,8 @@ namespace {
 #define K7 "\216\265"                 // 七
 #define K8 "\224\252"                 // 八
 #define K10 "\217\134"                // 十
+#define KOUKA "\215\117\211\273"    // 弘化
+#define OUEI "\211\236\211\151"     // 応永
 
 std::vector<std::string> split(const std::string& word) {
   static OneWordDate date;
@@ -213,6 +216,74 @@ TEST_F(DateWordsParse, UnreadableWordsAreRefusedByName) {
   }
   // The message names the word.
   EXPECT_EXIT(parse({"2000", "Janury", "1"}), ::testing::ExitedWithCode(1), "Janury");
+}
+
+TEST_F(DateWordsParse, EraDatesInOneWordLieWithinTheirEra) {
+  // The boundaries of eras of the lunisolar table and of the Gregorian
+  // years: the last day of one era and the first of the next.
+  EXPECT_EQ(parse({TENPO "15" NEN "12" GATSU "1" NICHI}), 2394940);
+  EXPECT_EQ(parse({KOUKA GAN NEN "12" GATSU "2" NICHI}), 2394941);
+  EXPECT_EQ(parse({SHOWA "64" NEN "1" GATSU "7" NICHI}), 2447534);
+  EXPECT_EQ(parse({HEISEI GAN NEN "1" GATSU "8" NICHI}), 2447535);
+  EXPECT_EQ(parse({"S64.1.7"}), 2447534);
+  // An era that goes on under a new emperor is one era (応永 of 1394 to 1428).
+  EXPECT_EQ(parse({OUEI "30" NEN "1" GATSU "1" NICHI}), parse({OUEI, "30", "1", "1"}));
+  // Outside: refused, while the several words count on.
+  for (const char* word : {KOUKA GAN NEN "12" GATSU "1" NICHI, HEISEI GAN NEN "1" GATSU "7" NICHI,
+                           SHOWA "64" NEN "1" GATSU "8" NICHI, "H31.5.1", "R1.4.30", REIWA "0" NEN}) {
+    EXPECT_EXIT(parse({word}), ::testing::ExitedWithCode(1), "") << word;
+  }
+  EXPECT_EQ(parse({KOUKA, "1", "12", "1"}), 2394940);
+  EXPECT_EQ(parse({HEISEI, "31", "5", "1"}), parse({"2019", "5", "1"}));
+}
+
+TEST_F(DateWordsParse, WeekdayInBracketsIsTheDatesOwn) {
+  const DayNumber day = parse({"2025", "5", "3"});  // a Saturday
+  EXPECT_EQ(parse({REIWA "7" NEN "5" GATSU "3" NICHI "\201\151\223\171\201\152"}), day);  // （土）
+  EXPECT_EQ(parse({"2025/5/3(Sat)"}), day);
+  EXPECT_EQ(parse({"R7.5.3(\223\171)"}), day);
+  EXPECT_EXIT(parse({"2025-05-03(Sun)"}), ::testing::ExitedWithCode(1), "Sat");
+  EXPECT_EXIT(parse({"2025-05-03(x)"}), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(DateWordsParse, NumbersThatDoNotFitAreRefused) {
+  EXPECT_EQ(parse({"D", "2147483647"}), 2147483647);
+  EXPECT_EQ(parse({"D", "07FFFFFFF"}), 2147483647);
+  EXPECT_EQ(parse({"D", "-2147483647"}), -2147483647);
+  // The last Gregorian years that have a day number.
+  EXPECT_EQ(parse({"G", "5874898", "6", "2"}), 2147483646);
+  const std::vector<std::vector<std::string>> refused = {
+      {"D", "2147483648"}, {"D", "-2147483649"}, {"D", "0100000000"}, {"G", "5874898", "6", "3"},
+      {"6000000", "1", "1"}, {"G", "20270201"}, {"-6000000"}, {"2000", "70000", "1"},
+      {"m", "1000000", "0", "0", "0", "0"}, {"1000000", "0", "0", "0", "0"}, {"B", "2147483648"},
+  };
+  for (const auto& words : refused) EXPECT_EXIT(parse(words), ::testing::ExitedWithCode(1), "") << words[1];
+  EXPECT_EXIT(
+      {
+        settings.yv = 2147483000;
+        parse({"2000"});
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(DateWordsParse, LeapPrefixInATextAndTheMonthsOfKyureki) {
+  char text[] = "K 2033 \211\133" "11 1";  // 閏11, as a variable's value holds it
+  char* words[] = {text, nullptr};
+  EXPECT_EQ(parse_date(0, words, apply_word), parse({"K", "2033", "-11", "1"}));
+  for (const char* month : {"13", "0", "-13", "\211\133\211\133" "5" /* 閏閏5 */}) {
+    EXPECT_EXIT(parse({"K", "2026", month, "1"}), ::testing::ExitedWithCode(1), "") << month;
+  }
+}
+
+TEST_F(DateWordsParse, AsciiWordsAreNoEraAndUtf8UnderShiftJisIsNamed) {
+  EXPECT_EXIT(parse({"help"}), ::testing::ExitedWithCode(1), "--help");
+  // 令和 in UTF-8 bytes, arriving under a Shift-JIS terminal unconverted.
+  EXPECT_EXIT(
+      {
+        platform_set_codeset("SHIFT_JIS");
+        parse({"\xE4\xBB\xA4\xE5\x92\x8C", "8"});
+      },
+      ::testing::ExitedWithCode(1), "UTF-8");
 }
 
 TEST(ConditionNames, NamesOfEveryTableCountOthersDoNot) {
