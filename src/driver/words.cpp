@@ -306,7 +306,11 @@ void next_or_last(const char* word) {
       ++n;
       ++plus;
     }
-    if (*plus != '\0') n = cal::add(n, cal::sub(parse_long(plus), 1));
+    if (*plus != '\0') {
+      // The count after the '+' is read whole.
+      if (!whole_number(plus) || !long_fits(plus)) fatal("不明な条件です: %s\n", as_typed(word));
+      n = cal::add(n, cal::sub(parse_long(plus), 1));
+    }
   }
   if (starts_with_nocase(word, "last")) {
     settings.pv = cal::sub(settings.pv, n);

@@ -249,6 +249,19 @@ void era_day_condition(const char* word) {
   queue_day_name(word);  // refuses what does not fit
 }
 
+// hour:minute[:second], each part digits (the minute and second may be
+// left empty, as the reader allows).
+bool whole_time(const char* word) {
+  const char* p = word;
+  for (int part = 0; part < 3; ++part) {
+    while (is_digit(static_cast<uint8_t>(*p))) ++p;
+    if (*p == '\0') return part > 0;
+    if (*p != ':' || part == 2) return false;
+    ++p;
+  }
+  return false;
+}
+
 // An era date in one word is read within its era (set while it is parsed).
 bool within_era = false;
 // The first word as typed, for the message of a weekday that is not the
@@ -338,8 +351,9 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
 
   uint8_t c1 = first_byte(w1);
   bool era = c1 == '\0' || is_era_mark(c1) || (w1[1] != '\0' && !is_digit_or_sign(first_byte(w1 + 1)));
-  if (era && is_letter(c1)) {
-    // No era has a name of ASCII letters alone: help, xyz.
+  if (era && is_letter(c1) && settings.copro[0] == '\0') {
+    // No era of the built-in lists has a name of ASCII letters alone (help,
+    // xyz); a co-program may know such names, and is asked as before.
     bool ascii = true;
     for (const char* p = w1; *p != '\0'; ++p) ascii = ascii && static_cast<uint8_t>(*p) < 0x80;
     if (ascii) fatal(kNotADateWord, as_typed(w1));
@@ -614,6 +628,8 @@ DayNumber parse_date(int16_t n, char** words, WordApplier apply) {
   // date words before it are refused.
   for (int16_t i = 1; i < n; ++i) {
     if (parse_time(words[i])) {
+      // The time is read whole: hour, minute and second as numbers.
+      checked(words[i], whole_time(words[i]));
       n = i;
       break;
     }
