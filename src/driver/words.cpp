@@ -121,24 +121,6 @@ const char* skip_long(const char* p) {
   return p;
 }
 
-// Whether the number at p fits the 32 bits it is read in.
-bool long_fits(const char* p) {
-  if (*p == '0') {
-    while (*p == '0') ++p;
-    size_t n = 0;
-    while (is_hex_digit(static_cast<unsigned char>(p[n]))) ++n;
-    return n <= 8;
-  }
-  const bool negative = *p == '-';
-  if (*p == '+' || *p == '-') ++p;
-  int64_t v = 0;
-  for (; is_decimal(static_cast<unsigned char>(*p)); ++p) {
-    v = v * 10 + (*p - '0');
-    if (v > int64_t{INT32_MAX} + (negative ? 1 : 0)) return false;
-  }
-  return true;
-}
-
 // Whether the text is one number, perhaps with one '.' after it (9. is 9,
 // as the built-in month name 長月 writes it).
 bool whole_number(const char* text) {
@@ -193,7 +175,7 @@ void repeat_word(char* b) {
   // Every number of it fits its 32 bits.
   for (const char* p = b; *p != '\0'; ++p) {
     if ((is_hex_digit(static_cast<unsigned char>(*p)) && (p == b || !is_hex_digit(static_cast<unsigned char>(p[-1])))) &&
-        !long_fits(p))
+        !number_fits(p))
       fatal("数が大きすぎます: %s\n", b - 1);
   }
   if (char* close = strchr(b, ')')) paging.pause_seconds = parse_long(close + 1);
@@ -252,7 +234,7 @@ void condition_word(char* word, char* slash) {
                             is_digit_or_sign(static_cast<unsigned char>(left[left_len - 1]));
   if (left_numeric && (right[0] == '\0' || is_digit_or_sign(static_cast<unsigned char>(right[0])))) {
     // Both parts are read whole: 2027/2/1/5 or 3/7x would drop their rest.
-    if (*skip_long(left) != '\0' || *skip_long(right) != '\0' || !long_fits(left) || !long_fits(right)) {
+    if (*skip_long(left) != '\0' || *skip_long(right) != '\0' || !number_fits(left) || !number_fits(right)) {
       *slash = '/';
       fatal("不明な条件です: %s\n", as_typed(word));
     }
@@ -293,7 +275,7 @@ void assignment(const char* word, char* sep) {
     char* text[1] = {value};
     v = parse_date(0, text, apply_word);
   } else {
-    if (!long_fits(value)) fatal("数が大きすぎます: %s\n", as_typed(value));
+    if (!number_fits(value)) fatal("数が大きすぎます: %s\n", as_typed(value));
     v = parse_long(value);
   }
   write_number(*row, 0, v);
@@ -308,7 +290,7 @@ void next_or_last(const char* word) {
     }
     if (*plus != '\0') {
       // The count after the '+' is read whole.
-      if (!whole_number(plus) || !long_fits(plus)) fatal("不明な条件です: %s\n", as_typed(word));
+      if (!whole_number(plus) || !number_fits(plus)) fatal("不明な条件です: %s\n", as_typed(word));
       n = cal::add(n, cal::sub(parse_long(plus), 1));
     }
   }

@@ -94,26 +94,6 @@ bool is_decimal_word(const char* word) {
   return all_decimal(p, number_length(p));
 }
 
-// Whether a number word fits: a decimal one within the signed 32 bits, a
-// hexadecimal one (leading '0') within eight digits after its leading zeros.
-bool number_fits(const char* word) {
-  const char* p = word;
-  if (p[0] == '0') {
-    while (*p == '0') ++p;
-    size_t n = 0;
-    while (is_hex(static_cast<uint8_t>(p[n]))) ++n;
-    return n <= 8;
-  }
-  const bool negative = *p == '-';
-  if (is_sign(*p)) ++p;
-  int64_t v = 0;
-  for (; is_digit(static_cast<uint8_t>(*p)); ++p) {
-    v = v * 10 + (*p - '0');
-    if (v > int64_t{INT32_MAX} + (negative ? 1 : 0)) return false;
-  }
-  return true;
-}
-
 // A year of a solar calendar: a number word, or number parts joined by
 // '-' (the first one may carry a sign).
 bool is_radix_year_word(const char* word) {
