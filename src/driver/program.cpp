@@ -183,8 +183,10 @@ void walk(const char* text, DayNumber day) {
 
 // A day of the repeat: one beyond the 32 bits of a day number is refused,
 // never wrapped.
+[[noreturn, gnu::cold]] void beyond_day_numbers() { fatal("日付が範囲外です\n"); }
+
 DayNumber day_in_range(int64_t day) {
-  if (day < INT32_MIN || day > INT32_MAX) fatal("日付が範囲外です\n");
+  if (day < INT32_MIN || day > INT32_MAX) beyond_day_numbers();
   return static_cast<DayNumber>(day);
 }
 
@@ -278,9 +280,13 @@ int run_program(int argc, char** raw_argv) {
     if (repeat_state.unit == 'D') {
       // The days of the repeat never wrap: a step beyond the day numbers
       // ends the run with the message.
-      const int64_t product = int64_t{i} * repeat_state.count;
-      const int64_t steps = repeat_state.divisor == 1 ? product : floor_div64(product, repeat_state.divisor);
-      day = day_in_range(int64_t{day} + steps);
+      if (repeat_state.divisor == 1) {
+        int32_t steps;
+        if (__builtin_mul_overflow(i, repeat_state.count, &steps) || __builtin_add_overflow(day, steps, &day))
+          beyond_day_numbers();
+      } else {
+        day = day_in_range(int64_t{day} + floor_div64(int64_t{i} * repeat_state.count, repeat_state.divisor));
+      }
     }
     for (char* w : per_day) {
       // A word applied once at start-up is left empty: it applies nothing.
