@@ -242,8 +242,10 @@ bool whole_time(const char* word) {
   return false;
 }
 
-// An era date in one word is read within its era (set while it is parsed).
+// An era date in one word is read within its era (set while it is parsed),
+// with the number of its words: 2 for a year alone, 3 with its month.
 bool within_era = false;
+int within_parts = 0;
 // The first word as typed, for the message of a weekday that is not the
 // date's.
 char typed_first[kDateWord];
@@ -530,6 +532,11 @@ DayNumber era_date(char* name, int32_t year, int16_t month, int16_t day, bool wi
   const EraLookup found = era_lookup(name, year, month, day, era_reporting.list, within);
   if (found.day != kNone && within && found.era_first != kNone) {
     // An era date in one word names a day of its era.
+    // A year or a month alone in which the era begins is its first day
+    // (平成元年 is 1989-01-08).
+    const int16_t typed_month = month < 0 ? static_cast<int16_t>(-month) : month;
+    const bool partial = within_parts == 2 || (within_parts == 3 && typed_month == found.era_first_month);
+    if (found.day < found.era_first && partial && year == found.era_first_year) return found.era_first;
     if (found.day < found.era_first) {
       const SolarDate f = western_of(found.era_first);
       fatal("%s は%sの初日 %ld-%02d-%02d より前です\n", typed_first, name, static_cast<long>(f.year), f.month,
@@ -642,6 +649,7 @@ DayNumber parse_date(int16_t n, char** words, WordApplier apply) {
   // An era date in one word must lie within its era; the several-word form
   // keeps its arithmetic (平成 31 5 1 is 2019-05-01).
   within_era = one_word && one.era;
+  within_parts = one_word ? one.count : 0;
   const int weekday = one_word ? one.weekday : -1;
   const bool latin = one.latin_weekday;
   DayNumber day = kNone;

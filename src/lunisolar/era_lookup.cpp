@@ -23,6 +23,8 @@ EraLister lister = nullptr;
 bool want_span = false;
 DayNumber span_first = kNone;
 DayNumber span_last = kNone;
+int32_t span_first_year = 0;
+int16_t span_first_month = 0;
 
 constexpr int32_t kSexagenaryBase = INT32_MIN;  // 0x80000000 + stem * 13 + branch
 constexpr char kFallen[] = "滅亡";
@@ -41,19 +43,24 @@ int32_t first_cycle_year(int32_t from, int32_t residue, int32_t modulus) {
 
 // The day an entry starts, read quietly: a start month or day that is not
 // recorded is the first of the year or the month.
-DayNumber entry_start(const EraTableDescriptor& tables, const EraEntry& entry) {
+// The era year and month it starts in are left in era_year and era_month.
+DayNumber entry_start(const EraTableDescriptor& tables, const EraEntry& entry, int32_t& era_year,
+                      int16_t& era_month) {
   int32_t year = entry.year();
   int16_t month = entry.month();
   int16_t day = entry.day();
-  if (entry.n_bit() && era_first_number(entry) == 0) {
+  era_year = era_first_number(entry);
+  if (entry.n_bit() && era_year == 0) {
     year = cal::add(year, 1);
     month = 1;
     day = 1;
+    era_year = 1;
   }
   const bool intercalary = month < 0;
   if (intercalary) month = static_cast<int16_t>(-month);
   if (month == 0) month = 1;
   if (day == 0) day = 1;
+  era_month = month;
   if (year < tables.first_year || year >= tables.end_year) {
     return solar_to_day(calendar_at(kCalG), year, month, day, 1, kNoHour);
   }
@@ -66,11 +73,13 @@ DayNumber entry_start(const EraTableDescriptor& tables, const EraEntry& entry) {
 void era_span(const EraTableDescriptor& tables, int k) {
   int first = k;
   while (first > 0 && !tables.entries[first].era_bit()) --first;
-  span_first = entry_start(tables, tables.entries[first]);
+  span_first = entry_start(tables, tables.entries[first], span_first_year, span_first_month);
   span_last = kPlusInf;
   for (int j = k + 1; j < tables.count && tables.entries[j].name[0] != '\0'; ++j) {
     if (tables.entries[j].era_bit()) {
-      span_last = cal::sub(entry_start(tables, tables.entries[j]), 1);
+      int32_t next_year = 0;
+      int16_t next_month = 0;
+      span_last = cal::sub(entry_start(tables, tables.entries[j], next_year, next_month), 1);
       break;
     }
   }
@@ -212,7 +221,8 @@ EraLookup era_lookup(char* name, int32_t year, int16_t month, int16_t day, EraLi
     const EraTableDescriptor& t = era_tables[i];
     if (settings.vv != kNone && settings.vv != t.first_year) continue;
     const DayNumber result = era_search(t, name, year, month, day);
-    if (result != kNone) return {result, match_count, listing, span_first, span_last};
+    if (result != kNone)
+      return {result, match_count, listing, span_first, span_last, span_first_year, span_first_month};
   }
   return {kNone, match_count, listing};
 }

@@ -26,6 +26,10 @@ struct EraLookup {
   // (kPlusInf while it lasts); kNone when not asked.
   DayNumber era_first = kNone;
   DayNumber era_last = kNone;
+  // The era year and the month of its first day (the month 1 when it is
+  // not recorded).
+  int32_t era_first_year = 0;
+  int16_t era_first_month = 0;
 };
 
 // The name loses its '!' or '+' part: what is left is the pattern shown in

@@ -234,6 +234,11 @@ TEST_F(DateWordsParse, EraDatesInOneWordLieWithinTheirEra) {
     EXPECT_EXIT(parse({word}), ::testing::ExitedWithCode(1), "") << word;
   }
   EXPECT_EQ(parse({KOUKA, "1", "12", "1"}), 2394940);
+  // A year or a month alone in which the era begins: its first day.
+  EXPECT_EQ(parse({KOUKA GAN NEN}), 2394941);
+  EXPECT_EQ(parse({KOUKA GAN NEN "12" GATSU}), 2394941);
+  EXPECT_EQ(parse({HEISEI GAN NEN}), 2447535);
+  EXPECT_EXIT(parse({KOUKA GAN NEN "11" GATSU}), ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(parse({HEISEI, "31", "5", "1"}), parse({"2019", "5", "1"}));
 }
 
