@@ -174,9 +174,9 @@ void repeat_word(char* b) {
   if (!whole_repeat(b)) fatal("繰り返し指定が不正です: *%s\n", b);
   // Every number of it fits its 32 bits.
   for (const char* p = b; *p != '\0'; ++p) {
-    if ((is_hex_digit(static_cast<unsigned char>(*p)) && (p == b || !is_hex_digit(static_cast<unsigned char>(p[-1])))) &&
-        !number_fits(p))
-      fatal("数が大きすぎます: %s\n", b - 1);
+    const bool starts = is_hex_digit(static_cast<unsigned char>(*p)) &&
+                        (p == b || !is_hex_digit(static_cast<unsigned char>(p[-1])));
+    if (starts && !number_fits(p)) fatal("数が大きすぎます: %s\n", b - 1);
   }
   if (char* close = strchr(b, ')')) paging.pause_seconds = parse_long(close + 1);
   if (char* slash = strchr(b, '/')) {
