@@ -185,6 +185,18 @@ DayNumber solar_day(const SolarCalendar& rec, int32_t year, int16_t month, int16
   return d;
 }
 
+// The month of an era date: a number, negative for the intercalary month,
+// also written with 閏 before it (in a text, which start-up does not
+// rewrite).
+int16_t era_month_of(const char* word) {
+  const char* leap = settings.dfmt[kLeapMonthPrefix];
+  const size_t leap_len = strnlen(leap, kFormatSlot);
+  if (leap_len > 0 && strncmp(word, leap, leap_len) == 0 && is_digit(first_byte(word + leap_len))) {
+    return static_cast<int16_t>(-decimal16(word + leap_len));
+  }
+  return decimal16(word);
+}
+
 // A long count (its days from the correlation) whose day does not fit.
 void maya_fits(int64_t count) {
   const int64_t day = count + settings.mepoch[kMayaCorrelation];
@@ -349,7 +361,7 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
         era_day_condition(words[4]);
       }
     }
-    int16_t month = n > 3 ? decimal16(words[3]) : int16_t{1};
+    int16_t month = n > 3 ? era_month_of(words[3]) : int16_t{1};
     int32_t year;
     if (n <= 2) {
       year = kPlusInf;
