@@ -300,7 +300,8 @@ int split_era_word(char* word, char** out, char* scratch, size_t cap, bool& era,
     copy_text(scratch, cap, "K");
     out[count++] = scratch;
   }
-  if (kind == EraPart::kWestern) drop_leading_zeros(year_word);
+  // The year written in the word is decimal, also with leading zeros.
+  drop_leading_zeros(year_word);
   out[count++] = year_word;
   if (parts.month != nullptr) out[count++] = put_word(to, parts.month, parts.month_len, parts.leap);
   if (parts.day != nullptr) out[count++] = put_word(to, parts.day, parts.day_len, false);

@@ -109,6 +109,8 @@ TEST(DateWords, OneWordDatesSplitIntoTheirWords) {
       {SEIREKI "2027" NEN "2" GATSU, {"2027", "2"}},
       {KYUREKI "2025" NEN URU "6" GATSU "1" NICHI, {"K", "2025", "-6", "1"}},
       {"R8.12", {REIWA, "8", "12"}},
+      {REIWA "010" NEN, {REIWA, "10"}},
+      {KYUREKI "0900" NEN, {"K", "900"}},
       // Kanji numerals before 年, 月 and 日.
       {REIWA K7 NEN K5 GATSU K3 NICHI, {REIWA, "7", "5", "3"}},
       {K2 K0 K2 K7 NEN K2 GATSU K1 NICHI, {"2027", "2", "1"}},
