@@ -24,7 +24,8 @@ const char kHelp[] =
     "Date expressions:\n"
     "  2000 1 1             year month day: Gregorian from 1582-10-15, Julian before\n"
     "  2000-01-01           the same as an ISO date\n"
-    // Merge: the slashed date (2000/1/1) and 2000年1月1日 of the date words go here.
+    "  2000/1/1 20000101    the same, slashed or in eight digits\n"
+    "  2000年1月1日         the same in Japanese (西暦 may lead), also 二〇〇〇年一月一日\n"
     "  2000, 2000 3         1 January, 1 March of the year\n"
     "  2000 1 1 18:00       with a time of day\n"
     "  G 2000 1 1           in one calendar: F French Republican, G Gregorian,\n"
@@ -33,7 +34,7 @@ const char kHelp[] =
     "  2000 1 1 7           season-and-week calendar: year, season, week, weekday\n"
     "  D 2451545            a Julian day number\n"
     "  K 2026 8 15          a 旧暦 date (閏8 or -8: the leap month)\n"
-    // Merge: the calendar word 旧暦 (旧暦 2026 8 15) of the date words goes here.
+    "  旧暦 2026 8 15       the same (旧暦 is K), also 旧暦2026年閏6月1日\n"
     "  9 12 11 5 18, M 13   a Maya long count\n"
     "  R 2000, r 2000       Gregorian or Julian Easter Sunday of the year\n"
     "  甲子/ B 2000 1 1     the first 甲子 year from 2000 (2044), month, day\n"
@@ -55,7 +56,7 @@ const char kHelp[] =
     "  *(N) *(NM) *)S       N steps; N month (Y, D) pages; pauses of S seconds\n"
     "  +NAME[+NAME][$K]     load resource files NAME.rsc (+! echoes, ++ writes into\n"
     "                       the program file, +- reads standard input, $K section K)\n"
-    "  NAME=VALUE           set a variable: y=1 year offset, d=3 day offset ...\n"
+    "  NAME=VALUE           set a variable y=1, d=3; leading 0: hex (d=0100 is 256)\n"
     "  Sun/ 日/ 甲子/ 2nd/  cyclic conditions: weekday, stem and branch, lunar\n"
     "  Ahau/4 Pop/3 3/7     mansion, Maya names, n-th occurrence, a congruence\n"
     "  next last next+3     the next or last day that meets the conditions\n"

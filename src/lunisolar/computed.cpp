@@ -222,8 +222,10 @@ DayNumber computed_lunisolar_to_day(int32_t year, int16_t month, int16_t day) {
   int m = leap ? -month : month;
   if (m < 1) m = 1;
   if (m > 12) m = 12;
-  // Months 11 and 12 lie in the span of the next year.
-  if (year < kFirstYear || year >= kEndYear - 1) return kNone;
+  // Months 11 and 12 lie in the span of the next year. A date is read back
+  // wherever the column shows one: the months of the years at both ends
+  // that fall inside the days it covers.
+  if (year < kFirstYear - 1 || year >= kEndYear) return kNone;
   const Span& s = span_for(m >= 11 ? year + 1 : year);
   if (!s.valid) return kNone;
   int found = -1;
@@ -239,7 +241,8 @@ DayNumber computed_lunisolar_to_day(int32_t year, int16_t month, int16_t day) {
   if (found < 0) return kNone;
   const int32_t length = s.start[found + 1] - s.start[found];
   int32_t d = day < 1 ? 1 : day > length ? length : day;
-  return s.start[found] + d - 1;
+  const DayNumber result = s.start[found] + d - 1;
+  return computed_lunisolar_covers(result) ? result : kNone;
 }
 
 bool computed_lunisolar_year(int32_t year, DayNumber& new_year, int& leap_month) {

@@ -266,7 +266,7 @@ fi
 
 # No pauses: the text waits up to two seconds before each day's frame.
 start=$(date +%s)
-if run pauses csv 2026 1 1 '*(3))2' /gK; then expect pauses 'r["date"]' "2026-01-01
+if run pauses csv 2026 1 1 '*(3)' '*)2' /gK; then expect pauses 'r["date"]' "2026-01-01
 2026-01-02
 2026-01-03"; fi
 if [ $(($(date +%s) - start)) -le 2 ]; then ok; else bad "pauses: the record run paused"; fi

@@ -179,7 +179,7 @@ const Case kCases[] = {
     {"2000 1 1 *(500) /g^", false},    // a marker: the walk
     {"2000 1 1 *(500) /g ~>", false},  // a prefix: the walk
     {"2000 1 1 *(500) /gd =*Jan*", false},  // a filter
-    {"2000 1 1 *(60(M)) /g", false},      // paging
+    {"2000 1 1 *(60M) /g", false},      // paging
     {"2000 1 1 *(500) /g Sun/", false},   // a per-day condition
     {"2000 1 1 *(500) /g next", false},
     // Repeats by 旧暦 months and years, by the almanac columns' Gregorian
