@@ -85,7 +85,7 @@ const char kHelp[] =
     "  ics                  an iCalendar feed: one all-day event per record\n"
     "  csv                  a header and one row per day and record (xbom=1: a BOM)\n"
     "  json, jsonl          one array of objects; one object a line\n"
-    "  Records come from the columns K k S s Y y and the comment file's notes;\n"
+    "  Records come from the columns K k S s Y y C c and the comment file's notes;\n"
     "  d g j i f h w n add fields to the record's date. No frames, pages, prefixes.\n"
     "\n"
     "Files:\n"

@@ -17,6 +17,7 @@ const RecordKind kKindSeasonalDay = {"seasonal_day", kKindTitleSeasonalDay};
 const RecordKind kKindHoliday = {"holiday", kKindTitleHoliday};
 const RecordKind kKindWorkingDay = {"working_day", kKindTitleWorkingDay};
 const RecordKind kKindNote = {"note", kKindTitleNote};
+const RecordKind kKindRekichu = {"rekichu", kKindTitleRekichu};
 
 void (*note_listener)(const char* note, size_t len) = nullptr;
 int record_line_notes = 0;

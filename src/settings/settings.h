@@ -183,7 +183,7 @@ enum SolarTermFormat {  // sfmt: three long, then the same three compact
 };
 enum RecordKindTitle {  // xkind
   kKindTitleKyureki = 0, kKindTitleSolarTerm = 1, kKindTitleSeasonalDay = 2, kKindTitleHoliday = 3,
-  kKindTitleWorkingDay = 4, kKindTitleNote = 5,
+  kKindTitleWorkingDay = 4, kKindTitleNote = 5, kKindTitleRekichu = 6,
 };
 enum RecordSummary {  // xfmt
   kSummaryKyureki = 0,     // 六曜, title, leap prefix, month, day

@@ -244,6 +244,12 @@ if run month json 2027 2 6 '*(2)' /K; then
     '{"date": "2027-02-06", "kind": "kyureki", "name": "大安", "lunar_year": 2026, "lunar_month": 12, "leap": false, "lunar_day": 30, "rokuyo": "大安"}
 {"date": "2027-02-07", "kind": "kyureki", "name": "先勝", "lunar_year": 2027, "lunar_month": 1, "leap": false, "lunar_day": 1, "rokuyo": "先勝"}'
 fi
+# The 暦注: the column's text, its 十二直 and its 選日 as fields; c only on a
+# day with a 選日.
+if run rekichu json 2026 2 3 '*(3)' /C; then expect rekichu 'r["name"] + "|" + r["choku"] + "|" + r["senjitsu"]' "危 天一天上|危|天一天上
+危 大明日|危|大明日
+成 大明日|成|大明日"; fi
+if run tensha json 2026 3 1 '*(10)' /c '==*天赦日*'; then expect tensha 'r["date"] + " " + r["kind"]' "2026-03-05 rekichu"; fi
 # A leap month.
 if run leap json K 2033 閏11 1 /K; then expect leap 'str(r["lunar_month"]) + " " + str(r["leap"])' "11 True"; fi
 # Repeats by months, conditions and next. A repeat follows the last column:

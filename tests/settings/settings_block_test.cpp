@@ -34,5 +34,5 @@ TEST(SettingsBlock, BuiltInBytesArePinned) {
     hash *= 1099511628211u;
   }
   EXPECT_EQ(sizeof(SettingsBlock), 10995u);
-  EXPECT_EQ(hash, 15830325508907503860u);
+  EXPECT_EQ(hash, 10115162144353087589u);
 }
