@@ -372,7 +372,7 @@ bool refresh(Parsed& f) {
   std::string text;
   f.valid = false;
   f.refused = false;
-  if (!read_text_file(comment_path, text)) {
+  if (!read_text_file(comment_path, text, nullptr, run_file_encoding())) {
     f.refused = true;
     f.stamp = stamp;
     return false;

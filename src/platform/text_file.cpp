@@ -8,10 +8,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/fatal.h"
 #include "platform/platform.h"
+#include "text/sjis.h"
 #include "text/utf8.h"
 
 namespace {
@@ -47,10 +49,49 @@ void drop_carriage_returns(std::string& text) {
 }
 
 constexpr const char* kTooLarge = "ファイルが大きすぎます (%d MiB まで): %s\n";
+constexpr const char* kUnknownEncoding = "不明な文字コードです: %s: %s\n";
+
+// The letters of a name folded for comparison: lower case, '_' as '-'.
+bool same_name(const char* name, size_t len, const char* known) {
+  size_t i = 0;
+  for (; i < len && known[i] != '\0'; ++i) {
+    char c = static_cast<char>(ascii_lower(static_cast<unsigned char>(name[i])));
+    if (c == '_') c = '-';
+    if (c != known[i]) return false;
+  }
+  return i == len && known[i] == '\0';
+}
+
+bool is_name_byte(unsigned char c) { return is_letter(c) || is_digit(c) || c == '-' || c == '_' || c == '.'; }
+
+// The declaration on the first line: blanks, a '#', then anywhere on the
+// line "coding:" or "coding=", blanks and the name. False when the first
+// line has none; name and len are then left alone.
+bool declared_encoding(const std::string& bytes, const char*& name, size_t& len) {
+  const size_t end = std::min(bytes.find('\n'), bytes.size());
+  size_t i = 0;
+  while (i < end && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\f')) ++i;
+  if (i >= end || bytes[i] != '#') return false;
+  for (size_t at = bytes.find("coding", i); at != std::string::npos && at + 7 <= end; at = bytes.find("coding", at + 1)) {
+    size_t p = at + 6;
+    if (bytes[p] != ':' && bytes[p] != '=') continue;
+    ++p;
+    while (p < end && (bytes[p] == ' ' || bytes[p] == '\t')) ++p;
+    size_t q = p;
+    while (q < end && is_name_byte(static_cast<unsigned char>(bytes[q]))) ++q;
+    if (q == p) continue;
+    name = bytes.data() + p;
+    len = q - p;
+    return true;
+  }
+  return false;
+}
 
 // Reads to the end of the descriptor. A text longer than kTextFileLimit is
-// not read at all: false, with a message naming it and the bound.
-bool read_descriptor(int fd, std::string& text, const char* shown_name) {
+// not read at all: false, with a message naming it and the bound, and told
+// set.
+bool read_descriptor(int fd, std::string& text, const char* shown_name, FileEncoding assumed, bool& told) {
+  told = false;
   text.clear();
   char buf[65536];
   for (;;) {
@@ -65,11 +106,12 @@ bool read_descriptor(int fd, std::string& text, const char* shown_name) {
       text.clear();
       text.shrink_to_fit();
       warn(kTooLarge, static_cast<int>(kTextFileLimit >> 20), shown_name);
+      told = true;
       return false;
     }
     text.append(buf, static_cast<size_t>(got));
   }
-  file_bytes_to_sjis(text);
+  file_bytes_to_sjis(text, assumed, shown_name);
   drop_carriage_returns(text);
   return true;
 }
@@ -90,12 +132,45 @@ int open_regular(const char* sjis_name, struct stat& st) {
 
 }  // namespace
 
-void file_bytes_to_sjis(std::string& bytes) {
+bool encoding_by_name(const char* name, size_t len, FileEncoding& encoding) {
+  static const char* const kShiftJisNames[] = {"shift-jis", "sjis", "cp932", "ms932", "windows-31j", "ms-kanji"};
+  static const char* const kUtf8Names[] = {"utf-8", "utf8"};
+  if (len == 0) {
+    encoding = FileEncoding::kByRule;
+    return true;
+  }
+  for (const char* known : kShiftJisNames) {
+    if (same_name(name, len, known)) {
+      encoding = FileEncoding::kShiftJis;
+      return true;
+    }
+  }
+  for (const char* known : kUtf8Names) {
+    if (same_name(name, len, known)) {
+      encoding = FileEncoding::kUtf8;
+      return true;
+    }
+  }
+  return false;
+}
+
+void tell_unknown_encoding(const char* name, const char* where) { warn(kUnknownEncoding, name, where); }
+
+void file_bytes_to_sjis(std::string& bytes, FileEncoding assumed, const char* shown_name) {
   if (bytes.size() >= 3 && memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0) {
     bytes = utf8_to_sjis(bytes.data() + 3, bytes.size() - 3);
-  } else if (looks_utf8(bytes)) {
-    bytes = utf8_to_sjis(bytes.data(), bytes.size());
+    return;
   }
+  FileEncoding encoding = assumed;
+  const char* name = nullptr;
+  size_t len = 0;
+  if (declared_encoding(bytes, name, len) && !encoding_by_name(name, len, encoding)) {
+    // The name is shown as it stands: it is of the bytes the test allows.
+    tell_unknown_encoding(std::string(name, len).c_str(), shown_name);
+    encoding = assumed;
+  }
+  const bool utf8 = encoding == FileEncoding::kUtf8 || (encoding == FileEncoding::kByRule && looks_utf8(bytes));
+  if (utf8) bytes = utf8_to_sjis(bytes.data(), bytes.size());
 }
 
 bool file_stamp(const char* sjis_name, FileStamp& stamp) {
@@ -118,7 +193,10 @@ bool file_readable(const char* sjis_name) {
   return true;
 }
 
-bool read_text_file(const char* sjis_name, std::string& text, FileStamp* identity) {
+bool read_text_file(const char* sjis_name, std::string& text, FileStamp* identity, FileEncoding assumed,
+                    bool* told) {
+  if (told != nullptr) *told = false;
+  const MemoryTask task("ファイルの読み込み中", sjis_name);
   struct stat st;
   const int fd = open_regular(sjis_name, st);
   if (fd < 0) return false;
@@ -134,14 +212,20 @@ bool read_text_file(const char* sjis_name, std::string& text, FileStamp* identit
     warn(kTooLarge, static_cast<int>(kTextFileLimit >> 20), sjis_name);
     text.clear();
     ok = false;
+    if (told != nullptr) *told = true;
   } else {
     text.reserve(static_cast<size_t>(st.st_size));
-    ok = read_descriptor(fd, text, sjis_name);
+    // A file that grew past the bound while it was read is told as well.
+    bool too_long = false;
+    ok = read_descriptor(fd, text, sjis_name, assumed, too_long);
+    if (told != nullptr) *told = too_long;
   }
   close(fd);
   return ok;
 }
 
-void read_standard_input(std::string& text) {
-  if (!read_descriptor(0, text, "標準入力")) text.clear();
+void read_standard_input(std::string& text, FileEncoding assumed) {
+  bool told = false;
+  const MemoryTask task("ファイルの読み込み中", "標準入力");
+  if (!read_descriptor(0, text, "標準入力", assumed, told)) text.clear();
 }

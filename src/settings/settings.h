@@ -110,6 +110,7 @@ struct SettingsBlock {
   FormatSlot sfmt[7];  // column S: term of the day, term in force, title alone (long, then compact); seasonal day
   FormatSlot yfmt[4];  // column Y: holiday and working day, long and compact
   NameSlot syuku[32];  // holiday names, slots as data/holidays.tsv numbers them
+  NameSlot coding;     // the encoding of the files read that do not declare one; "": by the rule
 };
 
 #pragma pack(pop)

@@ -159,7 +159,8 @@ constinit SettingsBlock settings = {
     {"祝日・休日    %s\n", " Y %s", "", ""},                              // yfmt
     {
 #include "settings/holiday_names.inc"
-    },  // syuku: from data/holidays.tsv
+    },     // syuku: from data/holidays.tsv
+    "",  // coding: by the rule
 };
 
 void store_slot(char* slot, size_t size, const char* text) {

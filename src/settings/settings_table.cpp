@@ -161,6 +161,7 @@ const SettingEntry setting_table[kSettingRows + 1] = {
     {"sfmt", kTypeFormat, 7, AT(sfmt)},
     {"yfmt", kTypeFormat, 4, AT(yfmt)},
     {"syuku", kTypeName, kHolidayNames, AT(syuku)},
+    {"coding", kTypeName, 1, AT(coding)},
     {"", kTypeInt32, 1, nullptr},
 };
 
