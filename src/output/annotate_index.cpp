@@ -298,11 +298,34 @@ void sort_listed(Index& x, uint32_t from) {
 
 }  // namespace
 
+// The bytes the index takes, bounded from above by what it can hold: per
+// condition its checks, per entry its tests and bits, per pattern a key with
+// its slots (at most four a key) and what building them takes, per date or
+// text comparison a range or a position test; and the tables of fixed size.
+size_t index_bytes_bound(const Entries& f) {
+  size_t patterns = 0, compared = 0;
+  for (const Condition& c : f.conditions) {
+    patterns += c.op == Op::kMatch || c.op == Op::kNoMatch;
+    compared += c.op != Op::kMatch && c.op != Op::kNoMatch;
+  }
+  const size_t per_condition = 4 * sizeof(uint8_t) + sizeof(uint32_t) + sizeof(Check) + sizeof(StampCheck);
+  const size_t per_entry = sizeof(EntryTest) + sizeof(KeyUse) + 2 * sizeof(StampCheck) + 16;
+  const size_t per_pattern = 48 + 4 * (sizeof(Key) + sizeof(KeySeen)) + 24;
+  const size_t per_comparison = 3 * sizeof(DayRange) + 2 * sizeof(PositionTest) + sizeof(PositionGroup) + 48;
+  const size_t fixed = (size_t{1} << kMemoBits) * sizeof(MemoSet) + 65536 + 8192 + kKeptWords * sizeof(Block) + 4096;
+  return fixed + f.conditions.size() * per_condition + f.entries.size() * per_entry + patterns * per_pattern +
+         compared * per_comparison;
+}
+
+void drop_index() { ix = Index(); }
+
 // Chooses how each entry is found. Only conditions before the first one
 // read again for every line count: skipping an entry must not skip the
 // reading of a date operand that the full test would have made.
-void build_index(const Entries& f) {
+bool build_index(const Entries& f, size_t budget) {
   Index& x = ix;
+  x = Index();
+  if (index_bytes_bound(f) > budget) return false;
   const size_t n = f.entries.size();
   x.ranges.clear();
   x.by_key.assign(f.conditions.size(), 0);
@@ -332,6 +355,11 @@ void build_index(const Entries& f) {
   // Per entry: whether a pattern that must match has a key.
   std::vector<uint8_t> keyed(n, 0);
   std::vector<Found> keys;
+  {
+    size_t patterns = 0;
+    for (const Condition& c : f.conditions) patterns += c.op == Op::kMatch || c.op == Op::kNoMatch;
+    keys.reserve(patterns);
+  }
   struct Test {
     int32_t position;
     uint32_t len;
@@ -432,6 +460,8 @@ void build_index(const Entries& f) {
   std::vector<Key> distinct;
   std::vector<uint32_t> key_index(keys.size());
   std::vector<uint32_t> matches;  // per distinct key, the patterns that must match it
+  distinct.reserve(keys.size());
+  matches.reserve(keys.size());
   for (size_t k = 0; k < keys.size(); ++k) {
     if (distinct.empty() || distinct.back().len != keys[k].key.len || distinct.back().bytes != keys[k].key.bytes) {
       Key d = keys[k].key;
@@ -498,8 +528,11 @@ void build_index(const Entries& f) {
     x.entry_tests[i].reached = e.note_len > 0 && after_first[note[0]] != 0;
   }
   x.slot_bits = 4;
-  // A quarter full at most: a key is mostly found at its first slot.
-  while ((size_t{1} << x.slot_bits) < 4 * distinct.size()) ++x.slot_bits;
+  // A quarter full at most: a key is mostly found at its first slot. Many
+  // keys fill half the slots at most, which keeps them within four slots a
+  // key whatever the power of two.
+  const size_t fill = distinct.size() <= 4096 ? 4 : 2;
+  while ((size_t{1} << x.slot_bits) < fill * distinct.size()) ++x.slot_bits;
   x.key_slots.assign(size_t{1} << x.slot_bits, Key{0, 0, 0, 0});
   const size_t slot_mask = (size_t{1} << x.slot_bits) - 1;
   std::vector<uint32_t> slot_of_key(distinct.size());
@@ -557,6 +590,7 @@ void build_index(const Entries& f) {
   x.memo.assign(distinct.empty() || x.key_slots.size() >= kNoMemo ? 0 : size_t{1} << kMemoBits, MemoSet{{none, none}});
   x.key_count = distinct.size();
   x.range_index.build(x.ranges);
+  return true;
 }
 
 namespace {

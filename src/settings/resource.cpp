@@ -157,6 +157,14 @@ bool skip_to_token(Reader& r) {
   }
 }
 
+// Whether the rest of the input holds blanks and control bytes alone.
+bool only_blanks_after(const Reader& r) {
+  for (size_t i = r.pos; i < r.text->size(); ++i) {
+    if (static_cast<unsigned char>((*r.text)[i]) > ' ') return false;
+  }
+  return true;
+}
+
 // Reads a plain or quoted token into the pending buffer. False when the
 // input ends inside a quoted token, which is then lost.
 bool read_token_text(Reader& r) {
@@ -167,14 +175,19 @@ bool read_token_text(Reader& r) {
   char b = static_cast<char>(first);
   t.put(&b, 1);
   if (first == '"') {
+    bool blank_tail = false;  // nothing but blanks after the line feed met
     for (;;) {
       const int c = r.get();
       if (c < 0) return false;
       // A line feed is written \n: a raw one would take the lines after it
-      // into the text.
-      if (c == '\n') {
-        echo_flush(true);
-        fatal(kLineFeedInQuote, r.name, r.line_at(r.token_at));
+      // into the text. One followed by nothing but blanks and line ends is
+      // the end of a file whose last quote was left open.
+      if (c == '\n' && !blank_tail) {
+        if (!only_blanks_after(r)) {
+          echo_flush(true);
+          fatal(kLineFeedInQuote, r.name, r.line_at(r.token_at));
+        }
+        blank_tail = true;
       }
       r.show(c);
       if (c == '"') break;

@@ -104,7 +104,7 @@ TEST_F(Resource, SectionKeysChooseTheLinesThatAreData) {
 TEST_F(Resource, UnknownKeywordsSkipTheirLineOrEndTheLoading) {
   testing::internal::CaptureStderr();
   load("foo: 1 2 layout: \"x\"\nwest: J\n");
-  EXPECT_EQ(u8(testing::internal::GetCapturedStderr()), "変数が見つかりません\n");
+  EXPECT_EQ(u8(testing::internal::GetCapturedStderr()), "変数が見つかりません: - 1 行目: foo:\n");
   EXPECT_STRNE(settings.layout, "x");
   EXPECT_STREQ(settings.west, "J");
   // A keyword at the end of its line skips nothing more.
