@@ -32,7 +32,7 @@ constexpr const char* kBeingLoaded = "読み込み中のファイルは読み込
 constexpr const char* kTooDeep = "リソースファイルの入れ子が深すぎます (%d 段まで): %s\n";
 constexpr const char* kTooMany = "リソースファイルの読み込みが多すぎます (%d 回まで): %s\n";
 constexpr const char* kOpenQuote = "引用符が閉じていません: %s\n";
-constexpr const char* kLineFeedInQuote = "引用符の中に改行があります (改行は \\n と書きます): %s %d 行目\n";
+constexpr const char* kLineFeedInQuote = "引用符の中に改行があります: %s %d 行目\n";
 
 // Resource files may load others through their command words. A file that
 // is being loaded on the current chain is refused at once (it would load
