@@ -362,7 +362,7 @@ bool walk_entries(const Entries& f, char* line, size_t& len, size_t cap) {
 // The index of a file may take twice the file's size and this much more;
 // one that would need more is not built, and its lines are given the notes
 // by the walk over every entry.
-constexpr size_t kIndexAllowance = size_t{32} << 20;
+constexpr size_t kIndexAllowance = size_t{64} << 20;
 
 // The line has len bytes, and then those of the notes added.
 bool apply_entries(Parsed& f, char* line, size_t& len, size_t cap) {

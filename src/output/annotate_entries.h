@@ -57,11 +57,11 @@ bool holds(const Entries& f, const Condition& c, const char* line, size_t len);
 size_t append_note(const Entries& f, const Entry& e, char* line, size_t len, size_t cap);
 
 // The index (annotate_index.cpp), one for the entries last parsed.
-// Builds it for the entries, when the bytes it takes (at most about
-// index_bytes_bound) stay within the budget; false, having built nothing,
-// when they would not.
+// Builds it for the entries, when the bytes it takes while it is built and
+// kept stay within the budget; false, having built nothing, when they would
+// not.
 bool build_index(const Entries& f, size_t budget);
-// More than the index of the entries can take while it is built and kept.
+// More than the index of the entries takes, but for the slots of its keys.
 size_t index_bytes_bound(const Entries& f);
 // Drops the index and gives its memory back.
 void drop_index();

@@ -298,21 +298,32 @@ void sort_listed(Index& x, uint32_t from) {
 
 }  // namespace
 
-// The bytes the index takes, bounded from above by what it can hold: per
-// condition its checks, per entry its tests and bits, per pattern a key with
-// its slots (at most four a key) and what building them takes, per date or
-// text comparison a range or a position test; and the tables of fixed size.
+// The bytes the index takes, bounded from above, but for the slots of its
+// keys: per condition its checks, per entry its tests and bits, per pattern
+// what finding its key takes while the index is built and the entries it
+// finds, per entry with date or text comparisons a range and a position
+// test (with the spare room of the lists they are gathered in); and the
+// tables of fixed size. The slots (and what is seen of them), at most four a distinct key,
+// are counted once the keys are known.
 size_t index_bytes_bound(const Entries& f) {
+  // An entry has one range of days and one position test at most.
   size_t patterns = 0, compared = 0;
-  for (const Condition& c : f.conditions) {
-    patterns += c.op == Op::kMatch || c.op == Op::kNoMatch;
-    compared += c.op != Op::kMatch && c.op != Op::kNoMatch;
+  for (const Entry& e : f.entries) {
+    bool comparing = false;
+    for (uint32_t k = 0; k < e.count; ++k) {
+      const Op op = f.conditions[e.first + k].op;
+      patterns += op == Op::kMatch || op == Op::kNoMatch;
+      comparing = comparing || (op != Op::kMatch && op != Op::kNoMatch);
+    }
+    compared += comparing;
   }
-  const size_t per_condition = 4 * sizeof(uint8_t) + sizeof(uint32_t) + sizeof(Check) + sizeof(StampCheck);
-  const size_t per_entry = sizeof(EntryTest) + sizeof(KeyUse) + 2 * sizeof(StampCheck) + 16;
-  const size_t per_pattern = 48 + 4 * (sizeof(Key) + sizeof(KeySeen)) + 24;
-  const size_t per_comparison = 3 * sizeof(DayRange) + 2 * sizeof(PositionTest) + sizeof(PositionGroup) + 48;
-  const size_t fixed = (size_t{1} << kMemoBits) * sizeof(MemoSet) + 65536 + 8192 + kKeptWords * sizeof(Block) + 4096;
+  const size_t per_condition = 2 * sizeof(uint8_t) + sizeof(uint32_t) + sizeof(Check) + sizeof(StampCheck);
+  const size_t per_entry = sizeof(EntryTest) + sizeof(KeyUse) + 3 * sizeof(uint32_t) + 2 * sizeof(uint8_t) + 1;
+  const size_t per_pattern = 32 + sizeof(Key) + 5 * sizeof(uint32_t);  // Found, distinct, indices
+  const size_t per_comparison = 3 * sizeof(DayRange) + 2 * (sizeof(PositionTest) + 8) + sizeof(PositionTest) +
+                                sizeof(uint32_t) + sizeof(PositionGroup) + 2 * sizeof(int64_t) + sizeof(uint32_t);
+  const size_t fixed = (size_t{1} << kMemoBits) * sizeof(MemoSet) + 65536 + 8192 + 256 + kKeptWords * sizeof(Block) +
+                       4096;
   return fixed + f.conditions.size() * per_condition + f.entries.size() * per_entry + patterns * per_pattern +
          compared * per_comparison;
 }
@@ -325,7 +336,8 @@ void drop_index() { ix = Index(); }
 bool build_index(const Entries& f, size_t budget) {
   Index& x = ix;
   x = Index();
-  if (index_bytes_bound(f) > budget) return false;
+  const size_t bound = index_bytes_bound(f);
+  if (bound > budget) return false;
   const size_t n = f.entries.size();
   x.ranges.clear();
   x.by_key.assign(f.conditions.size(), 0);
@@ -533,6 +545,10 @@ bool build_index(const Entries& f, size_t budget) {
   // key whatever the power of two.
   const size_t fill = distinct.size() <= 4096 ? 4 : 2;
   while ((size_t{1} << x.slot_bits) < fill * distinct.size()) ++x.slot_bits;
+  if (bound + (sizeof(Key) + sizeof(KeySeen)) * (size_t{1} << x.slot_bits) > budget) {
+    x = Index();
+    return false;
+  }
   x.key_slots.assign(size_t{1} << x.slot_bits, Key{0, 0, 0, 0});
   const size_t slot_mask = (size_t{1} << x.slot_bits) - 1;
   std::vector<uint32_t> slot_of_key(distinct.size());
