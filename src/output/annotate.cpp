@@ -54,6 +54,9 @@ struct Parsed : Entries {
   // again as it was is not told again.
   bool told_long = false;
   FileStamp long_stamp;
+  // The text of a small file as it was read, before it was cut in place.
+  bool kept_raw = false;
+  std::string raw;
 };
 
 // The comment file's place: not looked up yet, none, or a path.
@@ -393,6 +396,21 @@ inline bool still_current(const Parsed& f) {
   return f.valid && f.looked && file_watch_quiet() && read_as_now(f);
 }
 
+// A file up to this size is also kept as it was read, to be compared with
+// what a later read gives.
+constexpr size_t kKeptRaw = size_t{1} << 20;
+
+// Drops the entries, their text and index.
+void forget(Parsed& f) {
+  f.pool = std::string();
+  f.conditions = {};
+  f.entries = {};
+  f.indexed = false;
+  f.kept_raw = false;
+  f.raw = std::string();
+  drop_index();
+}
+
 // Brings the parsed entries up to date with the file; false when there is
 // no file to read. While the file is watched, nothing reported means the
 // file is as it was last looked at; otherwise one stat tells.
@@ -426,20 +444,28 @@ bool refresh(Parsed& f) {
   // A file that could not be read (one too long, say) is tried again only
   // once it has changed: its message comes once.
   if (!reported && f.refused && stamp == f.stamp) return false;
-  // The entries read before go first: the file is not held twice.
+  // The entries of a large file go before it is read again: it is not held
+  // twice. A small one is read first and kept when it reads as it was (the
+  // read after the watch was set up, a file touched but not changed).
+  const bool compare = f.valid && same_settings && f.kept_raw;
+  std::string text;
+  if (!compare) forget(f);
   f.valid = false;
   f.refused = false;
-  f.pool = std::string();
-  f.conditions = {};
-  f.entries = {};
-  f.indexed = false;
-  drop_index();
-  std::string text;
   if (!read_text_file(comment_path, text, nullptr, run_file_encoding())) {
+    forget(f);
     f.refused = true;
     f.stamp = stamp;
     return false;
   }
+  if (compare && text == f.raw) {
+    f.valid = true;
+    f.stamp = stamp;
+    return true;
+  }
+  forget(f);
+  f.kept_raw = text.size() <= kKeptRaw;
+  if (f.kept_raw) f.raw = text;
   if (parse_file(f, text) && !(f.told_long && f.long_stamp == stamp)) {
     f.told_long = true;
     f.long_stamp = stamp;

@@ -46,37 +46,29 @@ peak_kb() {
   /usr/bin/time -f %M -o rss "$bin" +c 2000 1 1 /u '~^' >/dev/null 2>&1 && cat rss
 }
 
-if [ $sanitized = 0 ]; then
-  status=$(run $((4 * size_kb)))
-  if [ "$status" != 0 ] || [ "$(cat out)" != "$want" ] || [ -s err ]; then
-    echo "FAIL: within four times the file's size: status $status, output '$(cat out)', errors '$(head -c 300 err)'"
+# Within four times the file's size of address space (none under the
+# sanitizer): the notes of the line, and nothing on standard error.
+limit=$((4 * size_kb))
+[ $sanitized = 1 ] && limit=none
+status=$(run $limit)
+if [ "$status" != 0 ] || [ "$(cat out)" != "$want" ] || [ -s err ]; then
+  echo "FAIL: within $limit KiB: status $status, output '$(cat out)', errors '$(head -c 300 err)'"
+  failed=1
+fi
+# The peak resident memory, the sanitizer's shadow and redzones included.
+if [ -x /usr/bin/time ]; then
+  peak=$(peak_kb)
+  if [ -z "$peak" ] || [ "$peak" -gt $((4 * size_kb)) ]; then
+    echo "FAIL: peak resident memory ${peak:-unknown} KiB, more than four times $size_kb KiB"
     failed=1
   fi
+fi
+# Within twice its size: a message naming the file, and status 1.
+if [ $sanitized = 0 ]; then
   status=$(run $((2 * size_kb)))
   if [ "$status" != 1 ] || ! grep -q '^メモリが足りません: .*notes.txt$' err; then
     echo "FAIL: within twice the file's size: status $status (1 expected), errors '$(head -c 300 err)'"
     failed=1
-  fi
-  if [ -x /usr/bin/time ]; then
-    peak=$(peak_kb)
-    if [ -z "$peak" ] || [ "$peak" -gt $((4 * size_kb)) ]; then
-      echo "FAIL: peak resident memory ${peak:-unknown} KiB, more than four times $size_kb KiB"
-      failed=1
-    fi
-  fi
-else
-  status=$(run none)
-  if [ "$status" != 0 ] || [ "$(cat out)" != "$want" ] || [ -s err ]; then
-    echo "FAIL: status $status, output '$(cat out)', errors '$(head -c 300 err)'"
-    failed=1
-  fi
-  if [ -x /usr/bin/time ]; then
-    # The sanitizer's shadow and redzones included.
-    peak=$(peak_kb)
-    if [ -z "$peak" ] || [ "$peak" -gt $((4 * size_kb)) ]; then
-      echo "FAIL: peak resident memory ${peak:-unknown} KiB under the sanitizer, more than four times $size_kb KiB"
-      failed=1
-    fi
   fi
 fi
 [ $failed = 0 ] && echo "comment file memory: passed"
