@@ -19,7 +19,7 @@
 namespace {
 
 // An allocation that cannot succeed, kept from being optimised away.
-void allocate_too_much(size_t shift) {
+[[maybe_unused]] void allocate_too_much(size_t shift) {
   char* volatile p = new char[size_t{1} << shift];
   p[0] = 1;
   delete[] p;
