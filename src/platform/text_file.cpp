@@ -90,7 +90,20 @@ bool declared_encoding(const std::string& bytes, const char*& name, size_t& len)
 // Reads to the end of the descriptor. A text longer than kTextFileLimit is
 // not read at all: false, with a message naming it and the bound, and told
 // set.
-bool read_descriptor(int fd, std::string& text, const char* shown_name, FileEncoding assumed, bool& told) {
+void to_sjis(std::string& bytes, FileEncoding assumed, const char* shown_name, const FileStamp* state);
+
+void stamp_of(const struct stat& st, FileStamp& stamp) {
+  stamp.device = static_cast<uint64_t>(st.st_dev);
+  stamp.inode = static_cast<uint64_t>(st.st_ino);
+  stamp.size = static_cast<int64_t>(st.st_size);
+  stamp.mtime_sec = static_cast<int64_t>(st.st_mtim.tv_sec);
+  stamp.mtime_nsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
+}
+
+// Reads to the end of the descriptor; state is the file's stamp (none for
+// standard input).
+bool read_descriptor(int fd, std::string& text, const char* shown_name, FileEncoding assumed, bool& told,
+                     const FileStamp* state = nullptr) {
   told = false;
   text.clear();
   char buf[65536];
@@ -111,7 +124,7 @@ bool read_descriptor(int fd, std::string& text, const char* shown_name, FileEnco
     }
     text.append(buf, static_cast<size_t>(got));
   }
-  file_bytes_to_sjis(text, assumed, shown_name);
+  to_sjis(text, assumed, shown_name, state);
   drop_carriage_returns(text);
   return true;
 }
@@ -156,7 +169,14 @@ bool encoding_by_name(const char* name, size_t len, FileEncoding& encoding) {
 
 void tell_unknown_encoding(const char* name, const char* where) { warn(kUnknownEncoding, name, where); }
 
-void file_bytes_to_sjis(std::string& bytes, FileEncoding assumed, const char* shown_name) {
+namespace {
+
+// The file last told to declare an unknown encoding, and its state then:
+// the same file read again as it was is not told again.
+std::string told_name;
+FileStamp told_state;
+
+void to_sjis(std::string& bytes, FileEncoding assumed, const char* shown_name, const FileStamp* state) {
   if (bytes.size() >= 3 && memcmp(bytes.data(), "\xEF\xBB\xBF", 3) == 0) {
     bytes = utf8_to_sjis(bytes.data() + 3, bytes.size() - 3);
     return;
@@ -165,23 +185,29 @@ void file_bytes_to_sjis(std::string& bytes, FileEncoding assumed, const char* sh
   const char* name = nullptr;
   size_t len = 0;
   if (declared_encoding(bytes, name, len) && !encoding_by_name(name, len, encoding)) {
-    // The name is shown as it stands: it is of the bytes the test allows.
-    tell_unknown_encoding(std::string(name, len).c_str(), shown_name);
     encoding = assumed;
+    if (state == nullptr || !(*state == told_state && told_name == shown_name)) {
+      // The name is shown as it stands: it is of the bytes the test allows.
+      tell_unknown_encoding(std::string(name, len).c_str(), shown_name);
+      told_name = shown_name;
+      told_state = state != nullptr ? *state : FileStamp{};
+    }
   }
   const bool utf8 = encoding == FileEncoding::kUtf8 || (encoding == FileEncoding::kByRule && looks_utf8(bytes));
   if (utf8) bytes = utf8_to_sjis(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+void file_bytes_to_sjis(std::string& bytes, FileEncoding assumed, const char* shown_name) {
+  to_sjis(bytes, assumed, shown_name, nullptr);
 }
 
 bool file_stamp(const char* sjis_name, FileStamp& stamp) {
   const char* name = kept_system_name(sjis_name);
   struct stat st;
   if (name == nullptr || stat(name, &st) != 0) return false;
-  stamp.device = static_cast<uint64_t>(st.st_dev);
-  stamp.inode = static_cast<uint64_t>(st.st_ino);
-  stamp.size = static_cast<int64_t>(st.st_size);
-  stamp.mtime_sec = static_cast<int64_t>(st.st_mtim.tv_sec);
-  stamp.mtime_nsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
+  stamp_of(st, stamp);
   return true;
 }
 
@@ -200,13 +226,7 @@ bool read_text_file(const char* sjis_name, std::string& text, FileStamp* identit
   struct stat st;
   const int fd = open_regular(sjis_name, st);
   if (fd < 0) return false;
-  if (identity != nullptr) {
-    identity->device = static_cast<uint64_t>(st.st_dev);
-    identity->inode = static_cast<uint64_t>(st.st_ino);
-    identity->size = static_cast<int64_t>(st.st_size);
-    identity->mtime_sec = static_cast<int64_t>(st.st_mtim.tv_sec);
-    identity->mtime_nsec = static_cast<int64_t>(st.st_mtim.tv_nsec);
-  }
+  if (identity != nullptr) stamp_of(st, *identity);
   bool ok;
   if (static_cast<uint64_t>(st.st_size) > kTextFileLimit) {
     warn(kTooLarge, static_cast<int>(kTextFileLimit >> 20), sjis_name);
@@ -217,7 +237,9 @@ bool read_text_file(const char* sjis_name, std::string& text, FileStamp* identit
     text.reserve(static_cast<size_t>(st.st_size));
     // A file that grew past the bound while it was read is told as well.
     bool too_long = false;
-    ok = read_descriptor(fd, text, sjis_name, assumed, too_long);
+    FileStamp state;
+    stamp_of(st, state);
+    ok = read_descriptor(fd, text, sjis_name, assumed, too_long, &state);
     if (told != nullptr) *told = too_long;
   }
   close(fd);
