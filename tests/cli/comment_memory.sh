@@ -3,7 +3,7 @@
 # entries, each with a key of its own, runs within four times its size of
 # address space (so its peak resident memory is below that as well), and
 # with twice its size the run ends with a message and status 1, not by an
-# abort.
+# abort; so does a resource file as large as the address space allowed.
 #
 # Where GNU time is at hand, the peak resident memory is measured as well.
 # Under AddressSanitizer a limit of the address space cannot be set (the
@@ -68,6 +68,17 @@ if [ $sanitized = 0 ]; then
   status=$(run $((2 * size_kb)))
   if [ "$status" != 1 ] || ! grep -q '^メモリが足りません: .*notes.txt$' err; then
     echo "FAIL: within twice the file's size: status $status (1 expected), errors '$(head -c 300 err)'"
+    failed=1
+  fi
+fi
+# A resource file as large as the address space allowed: a message naming
+# it, and status 1.
+if [ $sanitized = 0 ]; then
+  head -c $((size_kb * 1024)) /dev/zero | tr '\0' '#' >big.rsc
+  (ulimit -v "$size_kb" && exec "$bin" +big /g 2000 1 1) >out 2>err
+  status=$?
+  if [ "$status" != 1 ] || [ "$(cat err)" != "メモリが足りません: ファイルの読み込み中: big.rsc" ]; then
+    echo "FAIL: a resource file of the size of the address space: status $status (1 expected), errors '$(head -c 300 err)'"
     failed=1
   fi
 fi
