@@ -29,6 +29,9 @@ if(ZARNLT_TESTS)
   # Resource and comment files: chains of loads, long files, files that are
   # not regular, quotes, long lines, the encoding test, date operands.
   add_test(NAME cli_file_reading COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/file_reading.sh $<TARGET_FILE:zarnlt>)
+  # A comment file of 64 MiB within four times its size, and a message and
+  # status 1 when memory runs out.
+  add_test(NAME cli_comment_memory COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/comment_memory.sh $<TARGET_FILE:zarnlt>)
   # The holiday rule generator refuses rows that do not read cleanly.
   add_test(NAME holiday_rules COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/holiday_rules_test.sh
            $<TARGET_FILE:gen_holiday_rules> ${CMAKE_CURRENT_SOURCE_DIR}/data/holidays.tsv)

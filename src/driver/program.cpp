@@ -260,6 +260,7 @@ void connect_layers() {
 }
 
 int run_program(int argc, char** raw_argv) {
+  install_memory_handler();
   install_break_handler();
   platform_init();
   connect_layers();

@@ -127,6 +127,7 @@ struct SettingsBlock {
   NameSlot xstamp;
   int8_t xbom;
   FormatSlot xfmt[3];
+  NameSlot coding;     // the encoding of the files read that do not declare one; "": by the rule
 };
 
 #pragma pack(pop)

@@ -171,6 +171,7 @@ constinit SettingsBlock settings = {
     "",  // xstamp: the clock
     0,   // xbom
     {"%s (%s%s%d月%d日)", "%s %02d:%02d", "%s %d日目"},  // xfmt
+    "",  // coding: by the rule
 };
 
 void store_slot(char* slot, size_t size, const char* text) {

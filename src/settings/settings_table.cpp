@@ -171,6 +171,7 @@ const SettingEntry setting_table[kSettingRows + 1] = {
     {"xstamp", kTypeName, 1, AT(xstamp)},
     {"xbom", kTypeByte, 1, AT(xbom)},
     {"xfmt", kTypeFormat, 3, AT(xfmt)},
+    {"coding", kTypeName, 1, AT(coding)},
     {"", kTypeInt32, 1, nullptr},
 };
 
