@@ -21,7 +21,8 @@ list(TRANSFORM ZARNLT_ASTRO_DATA PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VAR
 add_custom_command(
   OUTPUT ${ZARNLT_ASTRO_TABLES}
   COMMAND gen_astro_tables ${ZARNLT_ASTRO_PATHS} ${ZARNLT_ASTRO_TABLES}
-  DEPENDS gen_astro_tables ${ZARNLT_ASTRO_DATA}
+          ${CMAKE_CURRENT_SOURCE_DIR}/data/astro/moon-meeus-47b.tsv
+  DEPENDS gen_astro_tables ${ZARNLT_ASTRO_DATA} data/astro/moon-meeus-47b.tsv
   COMMENT "Generating the astronomical tables from data/astro/"
   VERBATIM)
 # Two targets compile the tables (the build tool of the sky and the

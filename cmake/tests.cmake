@@ -11,6 +11,8 @@ if(ZARNLT_TESTS)
   target_link_libraries(zarnlt_tests PRIVATE zarnlt_core GTest::gtest GTest::gtest_main)
   target_compile_definitions(zarnlt_tests PRIVATE ZARNLT_BINARY="$<TARGET_FILE:zarnlt>")
   target_compile_definitions(zarnlt_tests PRIVATE ZARNLT_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # Published values the tests compare with (tests/data/reference/README.md).
+  target_compile_definitions(zarnlt_tests PRIVATE ZARNLT_REFERENCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data/reference")
   add_dependencies(zarnlt_tests zarnlt)
   include(GoogleTest)
   gtest_discover_tests(zarnlt_tests DISCOVERY_TIMEOUT 60)
