@@ -36,6 +36,9 @@ if(ZARNLT_TESTS)
            $<TARGET_FILE:gen_holiday_rules> ${CMAKE_CURRENT_SOURCE_DIR}/data/holidays.tsv)
   # Edits to the comment file in the middle of a run.
   add_test(NAME cli_comment_edits COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/comment_edits.sh $<TARGET_FILE:zarnlt>)
+  # The sky against a second ephemeris (PyEphem); skipped only without it.
+  add_test(NAME sky_ephem COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/sky/ephem_check.sh $<TARGET_FILE:zarnlt_tests>)
+  set_tests_properties(sky_ephem PROPERTIES SKIP_RETURN_CODE 77)
   # The test command's check of its prerequisites, on machines faked by PATH.
   add_test(NAME prerequisites COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/prerequisites.sh)
 endif()

@@ -64,6 +64,21 @@ if [ -n "$missing" ]; then
   fi
 fi
 
+# PyEphem, the second ephemeris the sky is checked against (ctest
+# sky_ephem): installed when it can be; without it that test is skipped.
+if ! { command -v python3 >/dev/null && python3 -c 'import ephem'; } >/dev/null 2>&1 &&
+   ! { [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import ephem'; } >/dev/null 2>&1; then
+  sudo=()
+  [ "$(id -u)" = 0 ] || sudo=(sudo -n)
+  if command -v apt-get >/dev/null && { [ "$(id -u)" = 0 ] || { command -v sudo >/dev/null && sudo -n true; }; } 2>/dev/null; then
+    echo "tools/test.sh: installing python3-ephem"
+    "${sudo[@]}" apt-get update -q >/dev/null &&
+      "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q python3-ephem >/dev/null || true
+  else
+    echo "tools/test.sh: python3-ephem is missing and cannot be installed here: the test sky_ephem is skipped"
+  fi
+fi
+
 jobs=${ZARNLT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 for variant in plain sanitize; do
   dir=build-test-$variant
