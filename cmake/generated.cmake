@@ -59,6 +59,18 @@ add_custom_command(
   COMMENT "Generating the holiday rules from data/holidays.tsv"
   VERBATIM)
 
+# The places a place word names, from data/places.tsv (names as octal
+# escapes, so the fuzz build compiles them as they are).
+add_executable(gen_places tools/gen_places.cpp)
+set(ZARNLT_PLACES ${CMAKE_CURRENT_BINARY_DIR}/generated/driver/places.inc)
+add_custom_command(
+  OUTPUT ${ZARNLT_PLACES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated/driver
+  COMMAND gen_places ${CMAKE_CURRENT_SOURCE_DIR}/data/places.tsv ${ZARNLT_PLACES}
+  DEPENDS gen_places data/places.tsv
+  COMMENT "Generating the places from data/places.tsv"
+  VERBATIM)
+
 # The Shift-JIS to UTF-8 table of the output path, written at build time from
 # the build machine's iconv so that it converts exactly as iconv does.
 add_executable(gen_sjis_utf8 tools/gen_sjis_utf8.cpp)

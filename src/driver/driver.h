@@ -14,6 +14,11 @@ extern char program_name[kNameSlot];
 // or condition word and has been applied; 0 for a date word.
 int16_t apply_word(const char* word);
 
+// The place word (place=NAME or place=LAT,LON[,TZ]): sets the place of the
+// sky columns, or ends the program naming the word when it does not read.
+bool is_place_word(const char* word);
+void place_word(const char* word);
+
 // The repeat, set by the repeat word and read by the day loop.
 struct RepeatState {
   uint8_t unit = 'D';  // 'D', 'Y', 'M', 'A', 'B', 'C' or 'P'

@@ -68,7 +68,9 @@ Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
     case 'U': r.step = unix_column(day, step); break;
     case 'S': solar_terms_column(letter, day); break;
     case 'Y': holiday_column(letter, day); break;
-    case 'A': case 'C': case 'E': case 'L': case 'O': case 'P': case 'Q':
+    case 'L': moon_column(letter, day); break;
+    case 'E': sun_column(letter, day); break;
+    case 'A': case 'C': case 'O': case 'P': case 'Q':
     case 'T': case 'V': case 'X': case 'Z':
       break;
     default: return r;

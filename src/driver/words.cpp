@@ -282,6 +282,10 @@ int16_t apply_form(char* word) {
     repeat_word(word + 1);
     return 1;
   }
+  if (is_place_word(word)) {
+    place_word(word);
+    return 1;
+  }
   // R8/12/20 and the like are era dates, not conditions.
   if (is_era_initial_date(word)) return 0;
   if (char* slash = sjis_strchr(word, '/')) {

@@ -152,6 +152,12 @@ const AlmanacYear* almanac_year_of(DayNumber day);
 // year before).
 const char* solar_term_name(int e);
 
+// The sky columns of the place of the settings: the Moon (L: every day, its
+// age and, per line, its rise, transit and set; l: on the days of its four
+// phases) and the Sun (E: every day; e: on the days it rises or sets).
+void moon_column(int letter, DayNumber day);
+void sun_column(int letter, DayNumber day);
+
 // Day-count and difference columns.
 void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day);
 void difference_column(DayNumber day);

@@ -161,6 +161,15 @@ const SettingEntry setting_table[kSettingRows + 1] = {
     {"sfmt", kTypeFormat, 7, AT(sfmt)},
     {"yfmt", kTypeFormat, 4, AT(yfmt)},
     {"syuku", kTypeName, kHolidayNames, AT(syuku)},
+    {"place", kTypeName, 1, AT(place)},
+    {"plat", kTypeInt32, 1, AT(plat)},
+    {"plon", kTypeInt32, 1, AT(plon)},
+    {"phgt", kTypeInt32, 1, AT(phgt)},
+    {"ptz", kTypeInt32, 1, AT(ptz)},
+    {"lphase", kTypeName, 4, AT(lphase)},
+    {"lfmt", kTypeFormat, 5, AT(lfmt)},
+    {"efmt", kTypeFormat, 2, AT(efmt)},
+    {"skyt", kTypeFormat, 4, AT(skyt)},
     {"", kTypeInt32, 1, nullptr},
 };
 

@@ -33,6 +33,6 @@ TEST(SettingsBlock, BuiltInBytesArePinned) {
     hash ^= static_cast<unsigned char>(file[i]);
     hash *= 1099511628211u;
   }
-  EXPECT_EQ(sizeof(SettingsBlock), 9884u);
-  EXPECT_EQ(hash, 3365899702569235561u);
+  EXPECT_EQ(sizeof(SettingsBlock), 10557u);
+  EXPECT_EQ(hash, 12337604529951997926u);
 }

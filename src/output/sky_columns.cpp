@@ -1,0 +1,114 @@
+// The sky columns: the Moon (layout letter L) and the Sun (E) of the place
+// of the settings. The positions of a run of days are kept as the nodes of
+// src/calendar/sky_events.h (one new position of each body a day) and the
+// last new moons as their span, so a day computes little more than its
+// events; the day's results are kept for the next letter of the same day.
+#include <cmath>
+
+#include "calendar/sky_events.h"
+#include "output/output.h"
+
+namespace {
+
+astro::SkyNodes nodes = {};
+astro::NewMoonSpan moon_span = {0, 0};
+
+// The Moon of a JST day: its phase and its age at noon.
+struct MoonDay {
+  bool valid;
+  DayNumber day;
+  astro::DayPhase phase;
+  int age_tenths;
+};
+MoonDay moon_day = {};
+
+// The events of a body on a day of a place.
+struct PlaceDay {
+  bool valid;
+  DayNumber day;
+  int32_t lat, lon, height, tz;
+  astro::BodyEvents events;
+};
+PlaceDay sun_day = {}, moon_place_day = {};
+
+astro::SkyPlace settings_place() {
+  return astro::SkyPlace{settings.plat / 1e6, settings.plon / 1e6, static_cast<double>(settings.phgt), settings.ptz};
+}
+
+const MoonDay& moon_of(DayNumber day) {
+  if (moon_day.valid && moon_day.day == day) return moon_day;
+  astro::sky_nodes_for(nodes, day);
+  moon_day.valid = true;
+  moon_day.day = day;
+  moon_day.phase = astro::phase_of_jst_day(&nodes, day);
+  // Tenths of a day, rounded half up.
+  moon_day.age_tenths = static_cast<int>(std::floor(astro::noon_moon_age(&nodes, day, moon_span) * 10.0 + 0.5));
+  return moon_day;
+}
+
+const astro::BodyEvents& events_of(PlaceDay& memo, DayNumber day, astro::SkyBody body) {
+  if (memo.valid && memo.day == day && memo.lat == settings.plat && memo.lon == settings.plon &&
+      memo.height == settings.phgt && memo.tz == settings.ptz)
+    return memo.events;
+  astro::sky_nodes_for(nodes, day);
+  memo.valid = true;
+  memo.day = day;
+  memo.lat = settings.plat;
+  memo.lon = settings.plon;
+  memo.height = settings.phgt;
+  memo.tz = settings.ptz;
+  memo.events = astro::body_events(&nodes, settings_place(), day, body);
+  return memo.events;
+}
+
+// The time of an event in the place's zone ("6:51"), or the text for one
+// that does not happen.
+struct TimeText {
+  char text[kFormatSlot];
+};
+TimeText time_text(double instant, int32_t utc_offset_minutes) {
+  TimeText t;
+  if (std::isnan(instant)) {
+    copy_text(t.text, sizeof t.text, settings.skyt[kSkyNoEvent]);
+  } else {
+    const astro::DayMinute dm = astro::day_minute(instant, utc_offset_minutes);
+    format_text(t.text, sizeof t.text, settings.skyt[kSkyTime], dm.minute / 60, dm.minute % 60);
+  }
+  return t;
+}
+
+}  // namespace
+
+void moon_column(int letter, DayNumber day) {
+  const MoonDay& m = moon_of(day);
+  const bool has_phase = m.phase.quarter >= 0;
+  if (letter == 'l' && !has_phase) return;
+  const bool long_form = column_modes.per_line != 0;
+  char phase[kFormatSlot] = "";
+  if (has_phase) {
+    const TimeText t = time_text(m.phase.instant, 540);
+    format_text(phase, sizeof phase, settings.lfmt[long_form ? kMoonPhaseLong : kMoonPhaseShort],
+                settings.lphase[m.phase.quarter], t.text);
+  }
+  outf(settings.lfmt[long_form ? kMoonAgeLong : kMoonAgeShort], m.age_tenths / 10, m.age_tenths % 10, phase);
+  if (letter == 'L' && long_form) {
+    const astro::BodyEvents& e = events_of(moon_place_day, day, astro::SkyBody::moon);
+    const int32_t tz = settings.ptz;
+    outf(settings.lfmt[kMoonRiseSet], time_text(e.rise, tz).text, time_text(e.transit, tz).text,
+         time_text(e.set, tz).text);
+  }
+}
+
+void sun_column(int letter, DayNumber day) {
+  const astro::BodyEvents& e = events_of(sun_day, day, astro::SkyBody::sun);
+  const bool polar = std::isnan(e.rise) && std::isnan(e.set);
+  if (letter == 'e' && polar) return;
+  const char* note = polar ? settings.skyt[e.up ? kSkyPolarDay : kSkyPolarNight] : "";
+  const int32_t tz = settings.ptz;
+  const TimeText rise = time_text(e.rise, tz), transit = time_text(e.transit, tz), set = time_text(e.set, tz);
+  if (column_modes.per_line) {
+    outf(settings.efmt[kSunLong], rise.text, transit.text, set.text, settings.place, note);
+  } else {
+    outf(settings.efmt[kSunShort], rise.text, transit.text, set.text, note);
+  }
+}
