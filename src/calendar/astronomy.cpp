@@ -303,9 +303,9 @@ double apparent_lunar_longitude(double jde) {
   return norm360(lunar_longitude_deg(jde) + nutation_longitude((jde - kJ2000) / 36525.0));
 }
 
-double new_moon_refined(double jde) { return phase_refined(0.0, jde, 6); }
+double new_moon_refined(double jde) { return phase_refined(0.0, jde, 6, 1.0e-7); }
 
-double phase_refined(double degrees, double jde, int steps) {
+double phase_refined(double degrees, double jde, int steps, double tolerance) {
   // Newton steps on the elongation (the nutation is the same for both
   // bodies and drops out); the rate from the Moon's anomaly.
   for (int i = 0; i < steps; ++i) {
@@ -315,7 +315,7 @@ double phase_refined(double degrees, double jde, int steps) {
     const double rate = 12.190749 + 1.434 * std::cos(Mp);
     const double step = -e / rate;
     jde += step;
-    if (std::fabs(step) < 1.0e-7) break;
+    if (std::fabs(step) < tolerance) break;
   }
   return jde;
 }

@@ -58,8 +58,10 @@ double new_moon_refined(double jde);
 double apparent_lunar_longitude(double jde);
 // JDE of the instant near jde at which the apparent longitude of the Moon
 // less that of the Sun is degrees (0 new moon, 90 first quarter, 180 full
-// moon, 270 last quarter): at most steps Newton steps, ending below 0.01 s.
-double phase_refined(double degrees, double jde, int steps);
+// moon, 270 last quarter): at most steps Newton steps, ending after one
+// below tolerance (days), which leaves the instant within a few hundredths
+// of that step.
+double phase_refined(double degrees, double jde, int steps, double tolerance);
 
 // The Moon's mean longitude L', its fundamental arguments D, M, M', F
 // (degrees, not reduced) and the eccentricity factor E at jde, T in Julian

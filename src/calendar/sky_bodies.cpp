@@ -13,18 +13,14 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDeg = kPi / 180.0;
 
-double reduce360(double deg) {
-  double r = std::fmod(deg, 360.0);
-  if (r < 0) r += 360.0;
-  return r;
-}
+double reduce360(double deg) { return deg - 360.0 * std::floor(deg / 360.0); }
 
 // The true obliquity of the ecliptic (radians) at T Julian centuries (TT).
 double true_obliquity(double T) {
   const double eps0 = 23.4392911111 - 0.0130041667 * T - 1.6389e-7 * T * T + 5.0361e-7 * T * T * T;
-  const double om = (125.04452 - 1934.136261 * T) * kDeg;
-  const double ls = (280.4665 + 36000.7698 * T) * kDeg;
-  const double lm = (218.3165 + 481267.8813 * T) * kDeg;
+  const double om = reduce360(125.04452 - 1934.136261 * T) * kDeg;
+  const double ls = reduce360(280.4665 + 36000.7698 * T) * kDeg;
+  const double lm = reduce360(218.3165 + 481267.8813 * T) * kDeg;
   const double d_eps =
       9.20 * std::cos(om) + 0.57 * std::cos(2 * ls) + 0.10 * std::cos(2 * lm) - 0.09 * std::cos(2 * om);
   return (eps0 + d_eps / 3600.0) * kDeg;
@@ -53,34 +49,70 @@ double sun_distance(double T) {
   return 1.000001018 * (1 - e * e) / (1 + e * std::cos(M + C));
 }
 
-// The Moon's geometric longitude, latitude (degrees) and distance (km).
-Ecliptic moon_geometric(double jde) {
+// cos and sin of the multiples -4 ... 4 of an angle, by the addition
+// theorem from the angle's own: the periodic terms of the Moon combine
+// such multiples of D, M, M' and F, so no term needs a sine of its own.
+struct Multiples {
+  double c[9], s[9];  // index k + 4
+};
+void multiples_of(double radians, Multiples& m) {
+  const double c1 = std::cos(radians), s1 = std::sin(radians);
+  m.c[4] = 1;
+  m.s[4] = 0;
+  for (int k = 1; k <= 4; ++k) {
+    m.c[4 + k] = m.c[3 + k] * c1 - m.s[3 + k] * s1;
+    m.s[4 + k] = m.s[3 + k] * c1 + m.c[3 + k] * s1;
+    m.c[4 - k] = m.c[4 + k];
+    m.s[4 - k] = -m.s[4 + k];
+  }
+}
+
+// cos and sin of a D + b M + c M' + d F.
+void term_angle(const int8_t (&arg)[4], const Multiples (&m)[4], double& c, double& s) {
+  c = m[0].c[arg[0] + 4];
+  s = m[0].s[arg[0] + 4];
+  for (int i = 1; i < 4; ++i) {
+    const double ci = m[i].c[arg[i] + 4], si = m[i].s[arg[i] + 4];
+    const double nc = c * ci - s * si;
+    s = s * ci + c * si;
+    c = nc;
+  }
+}
+
+double eccentricity_factor(int8_t m_multiple, double E) {
+  const int m = m_multiple < 0 ? -m_multiple : m_multiple;
+  return m == 1 ? E : m == 2 ? E * E : 1.0;
+}
+
+MoonPlace moon_geometric(double jde) {
   const LunarArguments a = lunar_arguments(jde);
-  const double D = reduce360(a.D), M = reduce360(a.M), Mp = reduce360(a.Mp), F = reduce360(a.F);
-  const double E = a.E, E2 = a.E * a.E;
+  Multiples m[4];
+  multiples_of(reduce360(a.D) * kDeg, m[0]);
+  multiples_of(reduce360(a.M) * kDeg, m[1]);
+  multiples_of(reduce360(a.Mp) * kDeg, m[2]);
+  multiples_of(reduce360(a.F) * kDeg, m[3]);
   double sl = 0, sr = 0, sb = 0;
   for (const MoonTermLR& t : kMoonLongitudeDistance) {
-    const double arg = (t.arg[0] * D + t.arg[1] * M + t.arg[2] * Mp + t.arg[3] * F) * kDeg;
-    const int m = t.arg[1] < 0 ? -t.arg[1] : t.arg[1];
-    const double f = m == 1 ? E : m == 2 ? E2 : 1.0;
-    sl += f * t.l * std::sin(arg);
-    sr += f * t.r * std::cos(arg);
+    double c, s;
+    term_angle(t.arg, m, c, s);
+    const double f = eccentricity_factor(t.arg[1], a.E);
+    sl += f * t.l * s;
+    sr += f * t.r * c;
   }
   for (const MoonTermB& t : kMoonLatitude) {
-    const double arg = (t.arg[0] * D + t.arg[1] * M + t.arg[2] * Mp + t.arg[3] * F) * kDeg;
-    const int m = t.arg[1] < 0 ? -t.arg[1] : t.arg[1];
-    const double f = m == 1 ? E : m == 2 ? E2 : 1.0;
-    sb += f * t.b * std::sin(arg);
+    double c, s;
+    term_angle(t.arg, m, c, s);
+    sb += eccentricity_factor(t.arg[1], a.E) * t.b * s;
   }
   const double T = a.T;
   const double A1 = reduce360(119.75 + 131.849 * T) * kDeg;
   const double A2 = reduce360(53.09 + 479264.290 * T) * kDeg;
   const double A3 = reduce360(313.45 + 481266.484 * T) * kDeg;
-  const double Lp = reduce360(a.Lp) * kDeg, Fr = F * kDeg, Mpr = Mp * kDeg;
-  sl += 3958.0 * std::sin(A1) + 1962.0 * std::sin(Lp - Fr) + 318.0 * std::sin(A2);
-  sb += -2235.0 * std::sin(Lp) + 382.0 * std::sin(A3) + 175.0 * std::sin(A1 - Fr) + 175.0 * std::sin(A1 + Fr) +
-        127.0 * std::sin(Lp - Mpr) - 115.0 * std::sin(Lp + Mpr);
-  return Ecliptic{reduce360(a.Lp) + sl / 1.0e6, sb / 1.0e6, 385000.56 + sr / 1000.0};
+  const double Lp = reduce360(a.Lp) * kDeg, F = reduce360(a.F) * kDeg, Mp = reduce360(a.Mp) * kDeg;
+  sl += 3958.0 * std::sin(A1) + 1962.0 * std::sin(Lp - F) + 318.0 * std::sin(A2);
+  sb += -2235.0 * std::sin(Lp) + 382.0 * std::sin(A3) + 175.0 * std::sin(A1 - F) + 175.0 * std::sin(A1 + F) +
+        127.0 * std::sin(Lp - Mp) - 115.0 * std::sin(Lp + Mp);
+  return MoonPlace{reduce360(a.Lp) + sl / 1.0e6, sb / 1.0e6, 385000.56 + sr / 1000.0};
 }
 
 }  // namespace
@@ -94,25 +126,25 @@ double mean_sidereal_time(double jd_ut) {
   return reduce360(deg) * kDeg;
 }
 
-Ecliptic moon_apparent_ecliptic(double jde) {
-  Ecliptic e = moon_geometric(jde);
-  e.longitude = reduce360(e.longitude + nutation_in_longitude(jde));
-  return e;
-}
-
-SkyPositions sky_positions(double jd_ut) {
+SunPlace sun_place(double jd_ut) {
   const double jde = ut_to_tt(jd_ut);
   const double T = (jde - kJ2000) / 36525.0;
-  const double eps = true_obliquity(T);
-  const double dpsi = nutation_in_longitude(jde);
-  SkyPositions p;
-  const double sun_longitude = apparent_solar_longitude(jde);
-  p.sun = to_equator(sun_longitude * kDeg, 0.0, eps, sun_distance(T));
-  const Ecliptic m = moon_geometric(jde);
-  p.moon = to_equator((m.longitude + dpsi) * kDeg, m.latitude * kDeg, eps, m.distance);
-  p.equation_of_equinoxes = dpsi * kDeg * std::cos(eps);
-  p.elongation = reduce360(m.longitude + dpsi - sun_longitude);
+  SunPlace p;
+  p.obliquity = true_obliquity(T);
+  p.nutation = nutation_in_longitude(jde);
+  p.longitude = apparent_solar_longitude(jde);
+  const Equatorial q = to_equator(p.longitude * kDeg, 0.0, p.obliquity, sun_distance(T));
+  p.ra = q.ra;
+  p.dec = q.dec;
+  p.distance = q.distance;
+  p.equation_of_equinoxes = p.nutation * kDeg * std::cos(p.obliquity);
   return p;
+}
+
+MoonPlace moon_place(double jd_ut) { return moon_geometric(ut_to_tt(jd_ut)); }
+
+Equatorial moon_equatorial(const MoonPlace& moon, const SunPlace& sun) {
+  return to_equator((moon.longitude + sun.nutation) * kDeg, moon.latitude * kDeg, sun.obliquity, moon.distance);
 }
 
 }  // namespace astro

@@ -21,41 +21,44 @@ constexpr double kSunSemidiameter = 959.63 * kArcsec;                 // at 1 au
 constexpr double kSunParallax = 8.794 * kArcsec;                      // at 1 au
 constexpr double kEarthRadius = 6378.14;                              // km
 constexpr double kFlattening = 0.99664719;                            // b / a
-constexpr double kSynodicMonth = 29.530588861;
+constexpr double kMoonDegreesADay = 13.18;
+constexpr double kSunDegreesANode = 0.9856 * kSunNodeDays;
+constexpr double kElongationADay = 12.19;
 
 // Radians in (-pi, pi].
 double wrap_pi(double a) {
-  a = std::fmod(a, kTwoPi);
-  if (a > kPi) a -= kTwoPi;
-  if (a <= -kPi) a += kTwoPi;
-  return a;
+  a -= kTwoPi * std::floor(a / kTwoPi);
+  return a > kPi ? a - kTwoPi : a;
 }
 
-double node_time(int32_t day, int i) { return day - 2.5 + i; }
-
-// Unwraps value against the one before it by whole turns of period.
-double unwrap(double value, double before, double period) {
-  return value + period * std::round((before - value) / period);
+// value moved by whole turns of period to lie nearest to near.
+double unwrap(double value, double near, double period) {
+  return value + period * std::round((near - value) / period);
 }
 
-void fill_node(SkyNodes& n, int i) {
-  n.at[i] = sky_positions(node_time(n.day, i));
+double moon_node_time(int32_t day, int i) { return day - 2.5 + i; }
+double sun_node_time(int32_t n) { return kSunNodeDays * static_cast<double>(n) - 0.5; }
+int32_t sun_first_of(int32_t day) {
+  const int32_t q = day >= 0 ? day / kSunNodeDays : -((-day + kSunNodeDays - 1) / kSunNodeDays);
+  return q - 2;
 }
 
-// Makes the right ascensions and elongations of the nodes run on.
-void unwrap_nodes(SkyNodes& n) {
-  for (int i = 1; i < kSkyNodes; ++i) {
-    SkyPositions& a = n.at[i];
-    const SkyPositions& b = n.at[i - 1];
-    a.sun.ra = unwrap(a.sun.ra, b.sun.ra, kTwoPi);
-    a.moon.ra = unwrap(a.moon.ra, b.moon.ra, kTwoPi);
-    a.elongation = unwrap(a.elongation, b.elongation + 12.2, 360.0);
-  }
+// The Lagrange weights of the nodes j - 1 ... j + 2 at x (in node
+// intervals from node 0), and j: the middle interval of the six nodes
+// that holds x, or the nearest one.
+int cubic_weights(double x, double w[4]) {
+  int j = static_cast<int>(std::floor(x));
+  if (j < 1) j = 1;
+  if (j > kSkyNodes - 3) j = kSkyNodes - 3;
+  const double p = x - j;
+  w[0] = -p * (p - 1) * (p - 2) / 6;
+  w[1] = (p + 1) * (p - 1) * (p - 2) / 2;
+  w[2] = -(p + 1) * p * (p - 2) / 2;
+  w[3] = (p + 1) * p * (p - 1) / 6;
+  return j - 1;
 }
 
-double cubic(const double w[4], double a, double b, double c, double d) {
-  return w[0] * a + w[1] * b + w[2] * c + w[3] * d;
-}
+#define SKY_CUBIC(a, field) (w[0] * a[0].field + w[1] * a[1].field + w[2] * a[2].field + w[3] * a[3].field)
 
 // The observer's place in the Earth's equatorial frame: rho sin phi' and
 // rho cos phi', in Earth radii.
@@ -70,30 +73,40 @@ Observer observer_of(const SkyPlace& place) {
                   std::cos(u) + h * std::cos(phi), place.longitude * kDeg};
 }
 
-// The topocentric hour angle and declination of a body at an instant.
+// The topocentric hour angle and declination of a body at an instant; for
+// the Sun, whose parallax is below 9", it is taken in the altitude of its
+// event instead (event_altitude).
 struct Topocentric {
   double hour_angle, dec;
 };
 Topocentric topocentric(const SkyNodes* nodes, const Observer& o, SkyBody body, double t) {
-  const SkyPositions p = sky_positions_at(nodes, t);
-  const Equatorial& q = body == SkyBody::sun ? p.sun : p.moon;
-  const double sin_pi = body == SkyBody::sun ? std::sin(kSunParallax / q.distance) : kEarthRadius / q.distance;
-  const double H = mean_sidereal_time(t) + p.equation_of_equinoxes + o.longitude - q.ra;
-  const double sh = std::sin(H), ch = std::cos(H);
-  const double sd = std::sin(q.dec), cd = std::cos(q.dec);
-  const double den = cd - o.rho_cos * sin_pi * ch;
-  const double d_ra = std::atan2(-o.rho_cos * sin_pi * sh, den);
-  const double dec = std::atan2((sd - o.rho_sin * sin_pi) * std::cos(d_ra), den);
-  return Topocentric{wrap_pi(H - d_ra), dec};
+  const SunPlace sun = sun_at(nodes, t);
+  const double sidereal = mean_sidereal_time(t) + sun.equation_of_equinoxes + o.longitude;
+  if (body == SkyBody::sun) return Topocentric{wrap_pi(sidereal - sun.ra), sun.dec};
+  // The Moon as a vector from the Earth's centre, in Earth radii, on the
+  // equator of date and turned to the place's meridian (x towards it, y
+  // towards the west, z to the north); less the observer's place, it is
+  // the Moon seen from the place.
+  const MoonPlace m = moon_at(nodes, t);
+  const double r = m.distance / kEarthRadius;
+  const double lambda = (m.longitude + sun.nutation) * kDeg, beta = m.latitude * kDeg;
+  const double cl = std::cos(lambda), sl = std::sin(lambda), cb = std::cos(beta), sb = std::sin(beta);
+  const double ce = std::cos(sun.obliquity), se = std::sin(sun.obliquity);
+  const double xe = r * cb * cl, ye = r * (cb * sl * ce - sb * se), z = r * (cb * sl * se + sb * ce);
+  const double cs = std::cos(sidereal), ss = std::sin(sidereal);
+  const double x = xe * cs + ye * ss - o.rho_cos;
+  const double y = xe * ss - ye * cs;
+  const double zt = z - o.rho_sin;
+  return Topocentric{std::atan2(y, x), std::atan2(zt, std::sqrt(x * x + y * y))};
 }
 
-// The altitude (radians) the body's centre has at the event: the
-// refraction, the dip of the horizon and, for the Sun, its semidiameter
-// below the horizon.
+// The altitude (radians) the body's centre has at its rise and set: the
+// refraction, the dip of the horizon of the place's height and, for the
+// Sun, its semidiameter below the horizon and its parallax above it.
 double event_altitude(const SkyNodes* nodes, SkyBody body, double height, double t) {
   double h0 = -kRefraction;
   if (height > 0) h0 -= 1.76 / 60.0 * kDeg * std::sqrt(height);  // the dip, with terrestrial refraction
-  if (body == SkyBody::sun) h0 -= kSunSemidiameter / sky_positions_at(nodes, t).sun.distance;
+  if (body == SkyBody::sun) h0 += (kSunParallax - kSunSemidiameter) / sun_at(nodes, t).distance;
   return h0;
 }
 
@@ -106,12 +119,15 @@ double altitude(const Observer& o, const Topocentric& tp) {
 double hour_rate(SkyBody body) { return kTwoPi * (body == SkyBody::sun ? 1.0 : 0.9661); }
 
 // The event nearest start: kind -1 rise, 0 transit, 1 set. NaN when it
-// has no solution there (the body does not reach the horizon).
-double solve_event(const SkyNodes* nodes, const Observer& o, const SkyPlace& place, SkyBody body, int kind,
-                   double start) {
+// has no solution there (the body does not reach the horizon). The steps
+// shrink by the error of the rate (a few percent), so after a step below
+// three seconds the instant is within about a tenth of a second.
+constexpr double kEventTolerance = 3.0e-5;  // days
+double solve_event(const SkyNodes* nodes, const Observer& o, double h0, SkyBody body, int kind, double start) {
   double t = start;
-  const double h0 = kind == 0 ? 0.0 : event_altitude(nodes, body, place.height, start);
   const double sin_h0 = std::sin(h0);
+  const double nominal = hour_rate(body);
+  double rate = nominal, last_t = 0, last_g = 0;
   for (int i = 0; i < 12; ++i) {
     const Topocentric tp = topocentric(nodes, o, body, t);
     double target = 0;
@@ -120,99 +136,128 @@ double solve_event(const SkyNodes* nodes, const Observer& o, const SkyPlace& pla
       if (c < -1.0 || c > 1.0) return kNaN;
       target = kind * std::acos(c);
     }
-    const double dt = wrap_pi(target - tp.hour_angle) / hour_rate(body);
+    const double g = wrap_pi(target - tp.hour_angle);
+    // From the second step on, the rate the last step has shown (a secant
+    // step), while it stays near the nominal one.
+    if (i > 0) {
+      const double seen = (last_g - g) / (t - last_t);
+      rate = seen > 0.8 * nominal && seen < 1.2 * nominal ? seen : nominal;
+    }
+    const double dt = g / rate;
+    last_t = t;
+    last_g = g;
     t += dt;
-    if (std::fabs(dt) < 1.0e-6) return t;
+    if (std::fabs(dt) < kEventTolerance) return t;
   }
   return kNaN;
 }
 
 // The event of a kind in [from, from + 1): the one nearest the middle of
 // the day, or the next or the one before it when that falls outside.
-double event_in_day(const SkyNodes* nodes, const Observer& o, const SkyPlace& place, SkyBody body, int kind,
-                    double from) {
+double event_in_day(const SkyNodes* nodes, const Observer& o, double h0, SkyBody body, int kind, double from) {
   const double to = from + 1.0;
   const double period = kTwoPi / hour_rate(body);
-  double e = solve_event(nodes, o, place, body, kind, from + 0.5);
+  double e = solve_event(nodes, o, h0, body, kind, from + 0.5);
   if (std::isnan(e)) {
     // No solution at midday: try the ends of the day.
-    e = solve_event(nodes, o, place, body, kind, from + 0.1);
-    if (std::isnan(e)) e = solve_event(nodes, o, place, body, kind, from + 0.9);
+    e = solve_event(nodes, o, h0, body, kind, from + 0.1);
+    if (std::isnan(e)) e = solve_event(nodes, o, h0, body, kind, from + 0.9);
     if (std::isnan(e)) return kNaN;
   }
   if (e >= from && e < to) return e;
-  const double again = solve_event(nodes, o, place, body, kind, e < from ? e + period : e - period);
+  const double again = solve_event(nodes, o, h0, body, kind, e < from ? e + period : e - period);
   if (!std::isnan(again) && again >= from && again < to) return again;
   return kNaN;
 }
 
 }  // namespace
 
-void sky_nodes_for(SkyNodes& nodes, int32_t day) {
-  if (nodes.valid && nodes.day == day) return;
-  const int32_t shift = nodes.valid ? day - nodes.day : kSkyNodes;
-  SkyNodes n;
-  n.valid = true;
-  n.day = day;
-  for (int i = 0; i < kSkyNodes; ++i) {
+namespace {
+
+// Node i of a new ring at shift from the old one: kept when the old ring
+// held it. Returns the first kept node, or -1.
+int keep_nodes(bool valid, int32_t shift, bool (&kept)[kSkyNodes]) {
+  int first = -1;
+  for (int i = kSkyNodes - 1; i >= 0; --i) {
     const int32_t old = i + shift;
-    if (nodes.valid && old >= 0 && old < kSkyNodes) {
-      n.at[i] = nodes.at[old];
-    } else {
-      fill_node(n, i);
-    }
+    kept[i] = valid && old >= 0 && old < kSkyNodes;
+    if (kept[i]) first = i;
   }
-  // Kept nodes are already unwrapped; the new ones are unwrapped against
-  // them (the first node may be new when going back in time).
-  if (shift < 0 && shift > -kSkyNodes) {
-    for (int i = kSkyNodes + shift - 1; i >= 0; --i) {
-      SkyPositions& a = n.at[i];
-      const SkyPositions& b = n.at[i + 1];
-      a.sun.ra = unwrap(a.sun.ra, b.sun.ra, kTwoPi);
-      a.moon.ra = unwrap(a.moon.ra, b.moon.ra, kTwoPi);
-      a.elongation = unwrap(a.elongation, b.elongation - 12.2, 360.0);
-    }
-  } else {
-    unwrap_nodes(n);
-  }
-  nodes = n;
+  return first;
 }
 
-SkyPositions sky_positions_at(const SkyNodes* nodes, double jd_ut) {
-  if (nodes == nullptr) return sky_positions(jd_ut);
-  const double x = jd_ut - node_time(nodes->day, 0);
-  int j = static_cast<int>(std::floor(x));
-  if (j < 1) j = 1;
-  if (j > kSkyNodes - 3) j = kSkyNodes - 3;
-  const double p = x - j;
-  // Lagrange weights of the nodes j - 1 ... j + 2 at p.
-  const double w[4] = {-p * (p - 1) * (p - 2) / 6, (p + 1) * (p - 1) * (p - 2) / 2, -(p + 1) * p * (p - 2) / 2,
-                       (p + 1) * p * (p - 1) / 6};
-  const SkyPositions* a = nodes->at + (j - 1);
-  SkyPositions r;
-  r.sun.ra = cubic(w, a[0].sun.ra, a[1].sun.ra, a[2].sun.ra, a[3].sun.ra);
-  r.sun.dec = cubic(w, a[0].sun.dec, a[1].sun.dec, a[2].sun.dec, a[3].sun.dec);
-  r.sun.distance = cubic(w, a[0].sun.distance, a[1].sun.distance, a[2].sun.distance, a[3].sun.distance);
-  r.moon.ra = cubic(w, a[0].moon.ra, a[1].moon.ra, a[2].moon.ra, a[3].moon.ra);
-  r.moon.dec = cubic(w, a[0].moon.dec, a[1].moon.dec, a[2].moon.dec, a[3].moon.dec);
-  r.moon.distance = cubic(w, a[0].moon.distance, a[1].moon.distance, a[2].moon.distance, a[3].moon.distance);
-  r.equation_of_equinoxes = cubic(w, a[0].equation_of_equinoxes, a[1].equation_of_equinoxes,
-                                  a[2].equation_of_equinoxes, a[3].equation_of_equinoxes);
-  r.elongation = cubic(w, a[0].elongation, a[1].elongation, a[2].elongation, a[3].elongation);
-  return r;
+}  // namespace
+
+void sky_sun_nodes_for(SkyNodes& nodes, int32_t day) {
+  const int32_t first = sun_first_of(day);
+  if (nodes.sun_valid && nodes.sun_first == first) return;
+  bool kept[kSkyNodes];
+  const int32_t shift = first - nodes.sun_first;
+  const int k = keep_nodes(nodes.sun_valid, shift, kept);
+  SunPlace sun[kSkyNodes];
+  for (int i = 0; i < kSkyNodes; ++i) sun[i] = kept[i] ? nodes.sun[i + shift] : sun_place(sun_node_time(first + i));
+  // A new node runs on from its neighbour: the one after it for those
+  // before the kept ones (going back in time), else the one before it.
+  for (int i = k - 1; i >= 0; --i) {
+    sun[i].longitude = unwrap(sun[i].longitude, sun[i + 1].longitude - kSunDegreesANode, 360.0);
+    sun[i].ra = unwrap(sun[i].ra, sun[i + 1].ra - kSunDegreesANode * kDeg, kTwoPi);
+  }
+  for (int i = k < 0 ? 1 : k + 1; i < kSkyNodes; ++i) {
+    if (kept[i]) continue;
+    sun[i].longitude = unwrap(sun[i].longitude, sun[i - 1].longitude + kSunDegreesANode, 360.0);
+    sun[i].ra = unwrap(sun[i].ra, sun[i - 1].ra + kSunDegreesANode * kDeg, kTwoPi);
+  }
+  for (int i = 0; i < kSkyNodes; ++i) nodes.sun[i] = sun[i];
+  nodes.sun_first = first;
+  nodes.sun_valid = true;
+}
+
+void sky_nodes_for(SkyNodes& nodes, int32_t day) {
+  sky_sun_nodes_for(nodes, day);
+  if (nodes.moon_valid && nodes.day == day) return;
+  bool kept[kSkyNodes];
+  const int32_t shift = day - nodes.day;
+  const int k = keep_nodes(nodes.moon_valid, shift, kept);
+  MoonPlace moon[kSkyNodes];
+  for (int i = 0; i < kSkyNodes; ++i) moon[i] = kept[i] ? nodes.moon[i + shift] : moon_place(moon_node_time(day, i));
+  for (int i = k - 1; i >= 0; --i)
+    moon[i].longitude = unwrap(moon[i].longitude, moon[i + 1].longitude - kMoonDegreesADay, 360.0);
+  for (int i = k < 0 ? 1 : k + 1; i < kSkyNodes; ++i) {
+    if (!kept[i]) moon[i].longitude = unwrap(moon[i].longitude, moon[i - 1].longitude + kMoonDegreesADay, 360.0);
+  }
+  for (int i = 0; i < kSkyNodes; ++i) nodes.moon[i] = moon[i];
+  nodes.day = day;
+  nodes.moon_valid = true;
+}
+
+SunPlace sun_at(const SkyNodes* nodes, double jd_ut) {
+  if (nodes == nullptr) return sun_place(jd_ut);
+  double w[4];
+  const SunPlace* a = nodes->sun + cubic_weights((jd_ut - sun_node_time(nodes->sun_first)) / kSunNodeDays, w);
+  return SunPlace{SKY_CUBIC(a, ra),        SKY_CUBIC(a, dec),      SKY_CUBIC(a, distance),
+                  SKY_CUBIC(a, longitude), SKY_CUBIC(a, nutation), SKY_CUBIC(a, obliquity),
+                  SKY_CUBIC(a, equation_of_equinoxes)};
+}
+
+MoonPlace moon_at(const SkyNodes* nodes, double jd_ut) {
+  if (nodes == nullptr) return moon_place(jd_ut);
+  double w[4];
+  const MoonPlace* a = nodes->moon + cubic_weights(jd_ut - moon_node_time(nodes->day, 0), w);
+  return MoonPlace{SKY_CUBIC(a, longitude), SKY_CUBIC(a, latitude), SKY_CUBIC(a, distance)};
 }
 
 BodyEvents body_events(const SkyNodes* nodes, const SkyPlace& place, int32_t day, SkyBody body) {
   const Observer o = observer_of(place);
   const double from = day - 0.5 - place.utc_offset_minutes / 1440.0;
+  const double h0 = event_altitude(nodes, body, place.height, from + 0.5);
   BodyEvents e;
-  e.rise = event_in_day(nodes, o, place, body, -1, from);
-  e.transit = event_in_day(nodes, o, place, body, 0, from);
-  e.set = event_in_day(nodes, o, place, body, 1, from);
+  e.rise = event_in_day(nodes, o, h0, body, -1, from);
+  e.transit = event_in_day(nodes, o, h0, body, 0, from);
+  e.set = event_in_day(nodes, o, h0, body, 1, from);
   e.up = false;
   if (std::isnan(e.rise) && std::isnan(e.set)) {
     const double t = std::isnan(e.transit) ? from + 0.5 : e.transit;
-    e.up = altitude(o, topocentric(nodes, o, body, t)) > event_altitude(nodes, body, place.height, t);
+    e.up = altitude(o, topocentric(nodes, o, body, t)) > h0;
   }
   return e;
 }
@@ -223,36 +268,48 @@ DayPhase phase_of_jst_day(const SkyNodes* nodes, int32_t day) {
   // The elongation grows 10 to 15 degrees a day; a margin of two minutes
   // holds every phase the refinement could move into the day.
   constexpr double kMargin = 2.0 / 1440.0;
-  const double e0 = sky_positions_at(nodes, from - kMargin).elongation;
-  const double e1 = sky_positions_at(nodes, to + kMargin).elongation;
-  // With the positions in full the elongation is not unwrapped.
-  const double e1u = unwrap(e1, e0 + 12.2, 360.0);
-  const double n = std::floor(e1u / 90.0);
+  const double t0 = from - kMargin, t1 = to + kMargin;
+  const double e0 = elongation(moon_at(nodes, t0), sun_at(nodes, t0));
+  const double e1 = unwrap(elongation(moon_at(nodes, t1), sun_at(nodes, t1)), e0 + 12.2, 360.0);
+  const double n = std::floor(e1 / 90.0);
   if (n * 90.0 <= e0) return DayPhase{-1, 0};
   const double target = n * 90.0;
-  double seed = from - kMargin + (target - e0) / (e1u - e0) * (to - from + 2 * kMargin);
-  const double instant = tt_to_ut(phase_refined(std::fmod(target, 360.0), ut_to_tt(seed), 8));
+  // The crossing on the straight line between the ends, two Newton steps
+  // on the places of the nodes (within 5" of the full places: ten seconds),
+  // then the steps on the elongation of the full places.
+  double seed = t0 + (target - e0) / (e1 - e0) * (t1 - t0);
+  if (nodes != nullptr) {
+    for (int i = 0; i < 2; ++i) seed += (target - elongation(moon_at(nodes, seed), sun_at(nodes, seed))) / kElongationADay;
+  }
+  const double instant =
+      tt_to_ut(phase_refined(target - 360.0 * std::floor(target / 360.0), ut_to_tt(seed), 6, 1.0e-6));
   if (instant < from || instant >= to) return DayPhase{-1, 0};
-  int quarter = static_cast<int>(std::fmod(n, 4.0));
-  if (quarter < 0) quarter += 4;
+  const int quarter = static_cast<int>(n - 4.0 * std::floor(n / 4.0));
   return DayPhase{quarter, instant};
 }
 
 double noon_moon_age(const SkyNodes* nodes, int32_t day, NewMoonSpan& span) {
   const double noon = day - kJstOffset;
-  if (!(span.from <= noon && noon < span.to)) {
-    double e = std::fmod(sky_positions_at(nodes, noon).elongation, 360.0);
-    if (e < 0) e += 360.0;
-    int32_t k = lunation_nearest(noon - e / 12.19);
-    double nm = new_moon_nearest_k(k);
-    if (nm > noon) nm = new_moon_nearest_k(--k);
-    double next = new_moon_nearest_k(k + 1);
-    if (next <= noon) {
-      nm = next;
-      next = new_moon_nearest_k(k + 2);
+  if (span.from <= noon && noon < span.to) return noon - span.from;
+  if (span.to <= noon && noon < span.to + 29.0) {
+    // The next lunation of a run of days: its first new moon is known.
+    const double next = new_moon_nearest_k(span.k + 2);
+    if (noon < next) {
+      span = NewMoonSpan{span.k + 1, span.to, next};
+      return noon - span.from;
     }
-    span = NewMoonSpan{nm, next};
   }
+  const double e = elongation(moon_at(nodes, noon), sun_at(nodes, noon));
+  const double age = (e - 360.0 * std::floor(e / 360.0)) / kElongationADay;
+  int32_t k = lunation_nearest(noon - age);
+  double nm = new_moon_nearest_k(k);
+  if (nm > noon) nm = new_moon_nearest_k(--k);
+  double next = new_moon_nearest_k(k + 1);
+  if (next <= noon) {
+    nm = next;
+    next = new_moon_nearest_k(++k + 1);
+  }
+  span = NewMoonSpan{k, nm, next};
   return noon - span.from;
 }
 

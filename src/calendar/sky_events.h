@@ -8,11 +8,12 @@
 // the place's height; transit: the topocentric hour angle 0.
 //
 // The positions come from sky_bodies.h. A run of days reads them from
-// SkyNodes: the places at 0h UT of six consecutive days, kept by the
-// caller and moved on by one day at a time (one new place a day),
-// interpolated between (cubic: within 0.1" for the Sun and a few 0.1" for
-// the Moon). A null SkyNodes computes every position in full: the
-// reference that tests/calendar/sky_events_test.cpp compares with.
+// SkyNodes, kept by the caller and moved on with the days: the Moon's
+// ecliptic places at 0h UT of six consecutive days (one new place a day)
+// and the Sun's every eight days, interpolated between (cubic: within 5"
+// for the Moon, 0.5" for the Sun). A null SkyNodes computes every place
+// in full: the reference that tests/calendar/sky_events_test.cpp compares
+// the interpolation with.
 // The functions keep no state of their own.
 #pragma once
 
@@ -29,20 +30,26 @@ struct SkyPlace {
   int32_t utc_offset_minutes;
 };
 
-// The places at 0h UT of the days first - 2 ... first + 3 (node i is at
-// JD first - 2.5 + i), right ascensions and elongations unwrapped so that
-// they run on without jumps.
+// Node i of the Moon is at 0h UT of day - 2 + i (JD day - 2.5 + i); node i
+// of the Sun at 0h UT of the day 8 (sun_first + i). Longitudes and right
+// ascensions run on from node to node without jumps of a turn.
 constexpr int kSkyNodes = 6;
+constexpr int kSunNodeDays = 8;
 struct SkyNodes {
-  bool valid;
-  int32_t day;  // the day the nodes are centred on
-  SkyPositions at[kSkyNodes];
+  bool moon_valid, sun_valid;
+  int32_t day;        // the day the Moon's nodes are centred on
+  int32_t sun_first;  // the number of the Sun's first node
+  MoonPlace moon[kSkyNodes];
+  SunPlace sun[kSkyNodes];
 };
-// Makes the nodes centred on day, keeping those already held.
+// Makes the nodes of day, keeping those already held: of both bodies, or
+// of the Sun alone (all that the Sun's events read).
 void sky_nodes_for(SkyNodes& nodes, int32_t day);
-// The positions at jd_ut: from the nodes (which must cover it, within a
-// day and a half of their day), or in full when nodes is null.
-SkyPositions sky_positions_at(const SkyNodes* nodes, double jd_ut);
+void sky_sun_nodes_for(SkyNodes& nodes, int32_t day);
+// The places at jd_ut: from the nodes (which must cover it, within a day
+// and a half of their day), or in full when nodes is null.
+SunPlace sun_at(const SkyNodes* nodes, double jd_ut);
+MoonPlace moon_at(const SkyNodes* nodes, double jd_ut);
 
 // The events of one body in one civil day of the place: JD (UT) of the
 // rise, transit and set, NaN for one that does not happen that day. When
@@ -66,7 +73,8 @@ DayPhase phase_of_jst_day(const SkyNodes* nodes, int32_t day);
 
 // The new moons around an instant, kept by the caller between days.
 struct NewMoonSpan {
-  double from, to;  // JD (UT) of two new moons in a row; from >= to when empty
+  int32_t k;        // the lunation number of the first (0: 2000-01-06)
+  double from, to;  // JD (UT) of new moons k and k + 1; from >= to when empty
 };
 // The Moon's age (days) at 12:00 JST of the day: from the last new moon
 // at or before that instant.

@@ -11,7 +11,7 @@
 namespace {
 
 astro::SkyNodes nodes = {};
-astro::NewMoonSpan moon_span = {0, 0};
+astro::NewMoonSpan moon_span = {0, 0, 0};
 
 // The Moon of a JST day: its phase and its age at noon.
 struct MoonDay {
@@ -50,7 +50,11 @@ const astro::BodyEvents& events_of(PlaceDay& memo, DayNumber day, astro::SkyBody
   if (memo.valid && memo.day == day && memo.lat == settings.plat && memo.lon == settings.plon &&
       memo.height == settings.phgt && memo.tz == settings.ptz)
     return memo.events;
-  astro::sky_nodes_for(nodes, day);
+  if (body == astro::SkyBody::sun) {
+    astro::sky_sun_nodes_for(nodes, day);
+  } else {
+    astro::sky_nodes_for(nodes, day);
+  }
   memo.valid = true;
   memo.day = day;
   memo.lat = settings.plat;
