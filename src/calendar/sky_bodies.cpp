@@ -84,7 +84,7 @@ double eccentricity_factor(int8_t m_multiple, double E) {
   return m == 1 ? E : m == 2 ? E * E : 1.0;
 }
 
-MoonPlace moon_geometric(double jde) {
+MoonPlace moon_geometric(double jde, bool with_latitude) {
   const LunarArguments a = lunar_arguments(jde);
   Multiples m[4];
   multiples_of(reduce360(a.D) * kDeg, m[0]);
@@ -99,10 +99,12 @@ MoonPlace moon_geometric(double jde) {
     sl += f * t.l * s;
     sr += f * t.r * c;
   }
-  for (const MoonTermB& t : kMoonLatitude) {
-    double c, s;
-    term_angle(t.arg, m, c, s);
-    sb += eccentricity_factor(t.arg[1], a.E) * t.b * s;
+  if (with_latitude) {
+    for (const MoonTermB& t : kMoonLatitude) {
+      double c, s;
+      term_angle(t.arg, m, c, s);
+      sb += eccentricity_factor(t.arg[1], a.E) * t.b * s;
+    }
   }
   const double T = a.T;
   const double A1 = reduce360(119.75 + 131.849 * T) * kDeg;
@@ -110,6 +112,7 @@ MoonPlace moon_geometric(double jde) {
   const double A3 = reduce360(313.45 + 481266.484 * T) * kDeg;
   const double Lp = reduce360(a.Lp) * kDeg, F = reduce360(a.F) * kDeg, Mp = reduce360(a.Mp) * kDeg;
   sl += 3958.0 * std::sin(A1) + 1962.0 * std::sin(Lp - F) + 318.0 * std::sin(A2);
+  if (!with_latitude) return MoonPlace{reduce360(a.Lp) + sl / 1.0e6, 0.0, 385000.56 + sr / 1000.0};
   sb += -2235.0 * std::sin(Lp) + 382.0 * std::sin(A3) + 175.0 * std::sin(A1 - F) + 175.0 * std::sin(A1 + F) +
         127.0 * std::sin(Lp - Mp) - 115.0 * std::sin(Lp + Mp);
   return MoonPlace{reduce360(a.Lp) + sl / 1.0e6, sb / 1.0e6, 385000.56 + sr / 1000.0};
@@ -141,7 +144,7 @@ SunPlace sun_place(double jd_ut) {
   return p;
 }
 
-MoonPlace moon_place(double jd_ut) { return moon_geometric(ut_to_tt(jd_ut)); }
+MoonPlace moon_place(double jd_ut, bool with_latitude) { return moon_geometric(ut_to_tt(jd_ut), with_latitude); }
 
 Equatorial moon_equatorial(const MoonPlace& moon, const SunPlace& sun) {
   return to_equator((moon.longitude + sun.nutation) * kDeg, moon.latitude * kDeg, sun.obliquity, moon.distance);

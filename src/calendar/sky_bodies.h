@@ -35,10 +35,12 @@ SunPlace sun_place(double jd_ut);
 
 // The Moon's geometric ecliptic place of date: longitude and latitude
 // (degrees; the longitude not reduced to one turn) and distance (km).
+// Without with_latitude the latitude is left 0: the phases need only the
+// longitude, which is the same either way.
 struct MoonPlace {
   double longitude, latitude, distance;
 };
-MoonPlace moon_place(double jd_ut);
+MoonPlace moon_place(double jd_ut, bool with_latitude = true);
 
 // The Moon's apparent place on the equator, with the nutation and the
 // obliquity of the Sun's place of the same instant.

@@ -212,20 +212,47 @@ void sky_sun_nodes_for(SkyNodes& nodes, int32_t day) {
   nodes.sun_valid = true;
 }
 
-void sky_nodes_for(SkyNodes& nodes, int32_t day) {
+void sky_nodes_for(SkyNodes& nodes, int32_t day, bool with_latitude) {
   sky_sun_nodes_for(nodes, day);
-  if (nodes.moon_valid && nodes.day == day) return;
   bool kept[kSkyNodes];
-  const int32_t shift = day - nodes.day;
-  const int k = keep_nodes(nodes.moon_valid, shift, kept);
+  const int32_t shift = nodes.moon_valid ? day - nodes.day : kSkyNodes;
+  int k = keep_nodes(nodes.moon_valid, shift, kept);
+  // A node without its latitude is made again where one is wanted; its
+  // longitude comes out the same.
+  bool all_kept = true;
   MoonPlace moon[kSkyNodes];
-  for (int i = 0; i < kSkyNodes; ++i) moon[i] = kept[i] ? nodes.moon[i + shift] : moon_place(moon_node_time(day, i));
+  bool latitude[kSkyNodes];
+  for (int i = 0; i < kSkyNodes; ++i) {
+    if (kept[i] && (nodes.moon_latitude[i + shift] || !with_latitude)) {
+      moon[i] = nodes.moon[i + shift];
+      latitude[i] = nodes.moon_latitude[i + shift];
+    } else {
+      if (kept[i]) {
+        moon[i] = moon_place(moon_node_time(day, i), true);
+        moon[i].longitude = unwrap(moon[i].longitude, nodes.moon[i + shift].longitude, 360.0);
+      } else {
+        all_kept = false;
+        moon[i] = moon_place(moon_node_time(day, i), with_latitude);
+      }
+      latitude[i] = with_latitude;
+    }
+  }
+  if (all_kept && shift == 0 && k == 0) {
+    for (int i = 0; i < kSkyNodes; ++i) {
+      nodes.moon[i] = moon[i];
+      nodes.moon_latitude[i] = latitude[i];
+    }
+    return;
+  }
   for (int i = k - 1; i >= 0; --i)
     moon[i].longitude = unwrap(moon[i].longitude, moon[i + 1].longitude - kMoonDegreesADay, 360.0);
   for (int i = k < 0 ? 1 : k + 1; i < kSkyNodes; ++i) {
     if (!kept[i]) moon[i].longitude = unwrap(moon[i].longitude, moon[i - 1].longitude + kMoonDegreesADay, 360.0);
   }
-  for (int i = 0; i < kSkyNodes; ++i) nodes.moon[i] = moon[i];
+  for (int i = 0; i < kSkyNodes; ++i) {
+    nodes.moon[i] = moon[i];
+    nodes.moon_latitude[i] = latitude[i];
+  }
   nodes.day = day;
   nodes.moon_valid = true;
 }

@@ -37,14 +37,17 @@ constexpr int kSkyNodes = 6;
 constexpr int kSunNodeDays = 8;
 struct SkyNodes {
   bool moon_valid, sun_valid;
+  bool moon_latitude[kSkyNodes];  // whether the Moon's node holds its latitude (else 0)
   int32_t day;        // the day the Moon's nodes are centred on
   int32_t sun_first;  // the number of the Sun's first node
   MoonPlace moon[kSkyNodes];
   SunPlace sun[kSkyNodes];
 };
-// Makes the nodes of day, keeping those already held: of both bodies, or
-// of the Sun alone (all that the Sun's events read).
-void sky_nodes_for(SkyNodes& nodes, int32_t day);
+// Makes the nodes of day, keeping those already held: of both bodies
+// (with the Moon's latitudes, which its rise and set read, or without:
+// the phases and the age read only its longitudes), or of the Sun alone
+// (all that the Sun's events read).
+void sky_nodes_for(SkyNodes& nodes, int32_t day, bool with_latitude = true);
 void sky_sun_nodes_for(SkyNodes& nodes, int32_t day);
 // The places at jd_ut: from the nodes (which must cover it, within a day
 // and a half of their day), or in full when nodes is null.

@@ -35,9 +35,11 @@ astro::SkyPlace settings_place() {
   return astro::SkyPlace{settings.plat / 1e6, settings.plon / 1e6, static_cast<double>(settings.phgt), settings.ptz};
 }
 
-const MoonDay& moon_of(DayNumber day) {
+// with_latitude: the Moon's rise and set follow, which read its latitude
+// from the same nodes.
+const MoonDay& moon_of(DayNumber day, bool with_latitude) {
   if (moon_day.valid && moon_day.day == day) return moon_day;
-  astro::sky_nodes_for(nodes, day);
+  astro::sky_nodes_for(nodes, day, with_latitude);
   moon_day.valid = true;
   moon_day.day = day;
   moon_day.phase = astro::phase_of_jst_day(&nodes, day);
@@ -84,10 +86,10 @@ TimeText time_text(double instant, int32_t utc_offset_minutes) {
 }  // namespace
 
 void moon_column(int letter, DayNumber day) {
-  const MoonDay& m = moon_of(day);
+  const bool long_form = column_modes.per_line != 0;
+  const MoonDay& m = moon_of(day, letter == 'L' && long_form);
   const bool has_phase = m.phase.quarter >= 0;
   if (letter == 'l' && !has_phase) return;
-  const bool long_form = column_modes.per_line != 0;
   char phase[kFormatSlot] = "";
   if (has_phase) {
     const TimeText t = time_text(m.phase.instant, 540);
