@@ -136,6 +136,8 @@ void set_int(int32_t& field, int32_t value) {
 void set_place(const char* name, double latitude, double longitude, int32_t minutes, bool with_offset) {
   char cut[kNameSlot];
   copy_text(cut, sizeof cut, name);
+  // Coordinates cut at their blank lose it.
+  for (size_t n = strlen(cut); n > 0 && cut[n - 1] == ' ';) cut[--n] = '\0';
   store_slot(settings.place, kNameSlot, cut);
   set_int(settings.plat, static_cast<int32_t>(std::lround(latitude * 1e6)));
   set_int(settings.plon, static_cast<int32_t>(std::lround(longitude * 1e6)));

@@ -167,6 +167,11 @@ const Case kCases[] = {
     {"2000 1 1 *(60(M)) /g", false},      // paging
     {"2000 1 1 *(500) /g Sun/", false},   // a per-day condition
     {"2000 1 1 *(500) /g next", false},
+    // The sky columns: a run of days, backwards, in steps, far north.
+    {"2026 1 1 *(800) /gLE", true},
+    {"2026 1 1 *-1(400) /gLlEe", true},
+    {"2026 1 1 *9(200) /LE", true},
+    {"2026 1 1 *(400) /gLE place=69.65,18.96,+1", true},
 };
 
 class CompiledDay : public ::testing::TestWithParam<const char*> {};
