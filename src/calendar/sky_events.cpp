@@ -176,10 +176,10 @@ namespace {
 
 // Node i of a new ring at shift from the old one: kept when the old ring
 // held it. Returns the first kept node, or -1.
-int keep_nodes(bool valid, int32_t shift, bool (&kept)[kSkyNodes]) {
+int keep_nodes(bool valid, int64_t shift, bool (&kept)[kSkyNodes]) {
   int first = -1;
   for (int i = kSkyNodes - 1; i >= 0; --i) {
-    const int32_t old = i + shift;
+    const int64_t old = i + shift;
     kept[i] = valid && old >= 0 && old < kSkyNodes;
     if (kept[i]) first = i;
   }
@@ -192,7 +192,7 @@ void sky_sun_nodes_for(SkyNodes& nodes, int32_t day) {
   const int32_t first = sun_first_of(day);
   if (nodes.sun_valid && nodes.sun_first == first) return;
   bool kept[kSkyNodes];
-  const int32_t shift = first - nodes.sun_first;
+  const int64_t shift = int64_t{first} - nodes.sun_first;
   const int k = keep_nodes(nodes.sun_valid, shift, kept);
   SunPlace sun[kSkyNodes];
   for (int i = 0; i < kSkyNodes; ++i) sun[i] = kept[i] ? nodes.sun[i + shift] : sun_place(sun_node_time(first + i));
@@ -215,7 +215,7 @@ void sky_sun_nodes_for(SkyNodes& nodes, int32_t day) {
 void sky_nodes_for(SkyNodes& nodes, int32_t day, bool with_latitude) {
   sky_sun_nodes_for(nodes, day);
   bool kept[kSkyNodes];
-  const int32_t shift = nodes.moon_valid ? day - nodes.day : kSkyNodes;
+  const int64_t shift = nodes.moon_valid ? int64_t{day} - nodes.day : kSkyNodes;
   int k = keep_nodes(nodes.moon_valid, shift, kept);
   // A node without its latitude is made again where one is wanted; its
   // longitude comes out the same.

@@ -5,8 +5,10 @@
 // events; the day's results are kept for the next letter of the same day.
 #include <cmath>
 
+#include "calendar/almanac.h"
 #include "calendar/sky_events.h"
 #include "output/output.h"
+#include "platform/fatal.h"
 
 namespace {
 
@@ -30,6 +32,21 @@ struct PlaceDay {
   astro::BodyEvents events;
 };
 PlaceDay sun_day = {}, moon_place_day = {};
+
+// The sky is computed for the years of the almanac: far from them the
+// model of Delta T alone moves the times by hours. A day outside prints
+// nothing in these columns; the first such day of a run says so.
+bool in_sky_years(DayNumber day) {
+  static const DayNumber first = gregorian_day(kAlmanacFirstYear, 1, 1);
+  static const DayNumber last = gregorian_day(kAlmanacLastYear, 12, 31);
+  if (first <= day && day <= last) return true;
+  static bool told = false;
+  if (!told) {
+    told = true;
+    warn("月と太陽は %d 年から %d 年までです\n", kAlmanacFirstYear, kAlmanacLastYear);
+  }
+  return false;
+}
 
 astro::SkyPlace settings_place() {
   return astro::SkyPlace{settings.plat / 1e6, settings.plon / 1e6, static_cast<double>(settings.phgt), settings.ptz};
@@ -86,6 +103,7 @@ TimeText time_text(double instant, int32_t utc_offset_minutes) {
 }  // namespace
 
 void moon_column(int letter, DayNumber day) {
+  if (!in_sky_years(day)) return;
   const bool long_form = column_modes.per_line != 0;
   const MoonDay& m = moon_of(day, letter == 'L' && long_form);
   const bool has_phase = m.phase.quarter >= 0;
@@ -106,6 +124,7 @@ void moon_column(int letter, DayNumber day) {
 }
 
 void sun_column(int letter, DayNumber day) {
+  if (!in_sky_years(day)) return;
   const astro::BodyEvents& e = events_of(sun_day, day, astro::SkyBody::sun);
   const bool polar = std::isnan(e.rise) && std::isnan(e.set);
   if (letter == 'e' && polar) return;
