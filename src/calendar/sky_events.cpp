@@ -73,16 +73,21 @@ Observer observer_of(const SkyPlace& place) {
                   std::cos(u) + h * std::cos(phi), place.longitude * kDeg};
 }
 
-// The topocentric hour angle and declination of a body at an instant; for
-// the Sun, whose parallax is below 9", it is taken in the altitude of its
-// event instead (event_altitude).
+// The topocentric hour angle and the sine and cosine of the declination of
+// a body at an instant; for the Sun, whose parallax is below 9", they are
+// geocentric and its parallax is taken in the altitude of its event
+// (event_altitude).
 struct Topocentric {
-  double hour_angle, dec;
+  double hour_angle, sin_dec, cos_dec;
 };
-Topocentric topocentric(const SkyNodes* nodes, const Observer& o, SkyBody body, double t) {
+// Without with_dec (a transit) the Sun's declination is left out.
+Topocentric topocentric(const SkyNodes* nodes, const Observer& o, SkyBody body, double t, bool with_dec = true) {
   const SunPlace sun = sun_at(nodes, t);
   const double sidereal = mean_sidereal_time(t) + sun.equation_of_equinoxes + o.longitude;
-  if (body == SkyBody::sun) return Topocentric{wrap_pi(sidereal - sun.ra), sun.dec};
+  if (body == SkyBody::sun) {
+    const double H = wrap_pi(sidereal - sun.ra);
+    return with_dec ? Topocentric{H, std::sin(sun.dec), std::cos(sun.dec)} : Topocentric{H, 0, 1};
+  }
   // The Moon as a vector from the Earth's centre, in Earth radii, on the
   // equator of date and turned to the place's meridian (x towards it, y
   // towards the west, z to the north); less the observer's place, it is
@@ -97,7 +102,8 @@ Topocentric topocentric(const SkyNodes* nodes, const Observer& o, SkyBody body, 
   const double x = xe * cs + ye * ss - o.rho_cos;
   const double y = xe * ss - ye * cs;
   const double zt = z - o.rho_sin;
-  return Topocentric{std::atan2(y, x), std::atan2(zt, std::sqrt(x * x + y * y))};
+  const double across = std::sqrt(x * x + y * y), length = std::sqrt(x * x + y * y + zt * zt);
+  return Topocentric{std::atan2(y, x), zt / length, across / length};
 }
 
 // The altitude (radians) the body's centre has at its rise and set: the
@@ -111,7 +117,7 @@ double event_altitude(const SkyNodes* nodes, SkyBody body, double height, double
 }
 
 double altitude(const Observer& o, const Topocentric& tp) {
-  return std::asin(o.sin_lat * std::sin(tp.dec) + o.cos_lat * std::cos(tp.dec) * std::cos(tp.hour_angle));
+  return std::asin(o.sin_lat * tp.sin_dec + o.cos_lat * tp.cos_dec * std::cos(tp.hour_angle));
 }
 
 // The hour angle's rate (radians a day): the Earth's turn less the body's
@@ -129,10 +135,10 @@ double solve_event(const SkyNodes* nodes, const Observer& o, double h0, SkyBody 
   const double nominal = hour_rate(body);
   double rate = nominal, last_t = 0, last_g = 0;
   for (int i = 0; i < 12; ++i) {
-    const Topocentric tp = topocentric(nodes, o, body, t);
+    const Topocentric tp = topocentric(nodes, o, body, t, kind != 0);
     double target = 0;
     if (kind != 0) {
-      const double c = (sin_h0 - o.sin_lat * std::sin(tp.dec)) / (o.cos_lat * std::cos(tp.dec));
+      const double c = (sin_h0 - o.sin_lat * tp.sin_dec) / (o.cos_lat * tp.cos_dec);
       if (c < -1.0 || c > 1.0) return kNaN;
       target = kind * std::acos(c);
     }

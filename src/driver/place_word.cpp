@@ -7,6 +7,7 @@
 // that no place has, and coordinates that do not read, end the program
 // with a message that names the word.
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "driver/driver.h"
@@ -128,9 +129,11 @@ bool skip_separator(const char*& p) {
   return p != start;
 }
 
-void set_int(int32_t& field, int32_t value) {
-  field = value;
-  format_changed(reinterpret_cast<const char*>(&field));
+// Stores into a number of the (packed) settings block at its offset.
+void set_int(size_t offset, int32_t value) {
+  char* field = reinterpret_cast<char*>(&settings) + offset;
+  memcpy(field, &value, sizeof value);
+  format_changed(field);
 }
 
 void set_place(const char* name, double latitude, double longitude, int32_t minutes, bool with_offset) {
@@ -139,9 +142,9 @@ void set_place(const char* name, double latitude, double longitude, int32_t minu
   // Coordinates cut at their blank lose it.
   for (size_t n = strlen(cut); n > 0 && cut[n - 1] == ' ';) cut[--n] = '\0';
   store_slot(settings.place, kNameSlot, cut);
-  set_int(settings.plat, static_cast<int32_t>(std::lround(latitude * 1e6)));
-  set_int(settings.plon, static_cast<int32_t>(std::lround(longitude * 1e6)));
-  if (with_offset) set_int(settings.ptz, minutes);
+  set_int(offsetof(SettingsBlock, plat), static_cast<int32_t>(std::lround(latitude * 1e6)));
+  set_int(offsetof(SettingsBlock, plon), static_cast<int32_t>(std::lround(longitude * 1e6)));
+  if (with_offset) set_int(offsetof(SettingsBlock, ptz), minutes);
 }
 
 }  // namespace
