@@ -92,12 +92,21 @@ MoonPlace moon_geometric(double jde, bool with_latitude) {
   multiples_of(reduce360(a.Mp) * kDeg, m[2]);
   multiples_of(reduce360(a.F) * kDeg, m[3]);
   double sl = 0, sr = 0, sb = 0;
-  for (const MoonTermLR& t : kMoonLongitudeDistance) {
-    double c, s;
-    term_angle(t.arg, m, c, s);
-    const double f = eccentricity_factor(t.arg[1], a.E);
-    sl += f * t.l * s;
-    sr += f * t.r * c;
+  if (with_latitude) {
+    for (const MoonTermLR& t : kMoonLongitudeDistance) {
+      double c, s;
+      term_angle(t.arg, m, c, s);
+      const double f = eccentricity_factor(t.arg[1], a.E);
+      sl += f * t.l * s;
+      sr += f * t.r * c;
+    }
+  } else {
+    // The same longitude, without the distance.
+    for (const MoonTermLR& t : kMoonLongitudeDistance) {
+      double c, s;
+      term_angle(t.arg, m, c, s);
+      sl += eccentricity_factor(t.arg[1], a.E) * t.l * s;
+    }
   }
   if (with_latitude) {
     for (const MoonTermB& t : kMoonLatitude) {

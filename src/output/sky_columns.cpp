@@ -4,11 +4,13 @@
 // last new moons as their span, so a day computes little more than its
 // events; the day's results are kept for the next letter of the same day.
 #include <cmath>
+#include <cstring>
 
 #include "calendar/almanac.h"
 #include "calendar/sky_events.h"
 #include "output/output.h"
 #include "platform/fatal.h"
+#include "text/format.h"
 
 namespace {
 
@@ -89,13 +91,32 @@ const astro::BodyEvents& events_of(PlaceDay& memo, DayNumber day, astro::SkyBody
 struct TimeText {
   char text[kFormatSlot];
 };
+// The texts of the minutes of the day as the time format last made them,
+// each with the format version it was made under: a run of days shows the
+// same few hundred minutes again and again.
+constexpr size_t kMinuteText = 8;
+struct MinuteTexts {
+  char text[1440][kMinuteText];
+  uint32_t version[1440];  // format_version + 1 when made; 0: not made
+};
+MinuteTexts minute_texts = {};
+
 TimeText time_text(double instant, int32_t utc_offset_minutes) {
   TimeText t;
   if (std::isnan(instant)) {
     copy_text(t.text, sizeof t.text, settings.skyt[kSkyNoEvent]);
-  } else {
-    const astro::DayMinute dm = astro::day_minute(instant, utc_offset_minutes);
-    format_text(t.text, sizeof t.text, settings.skyt[kSkyTime], dm.minute / 60, dm.minute % 60);
+    return t;
+  }
+  const int m = astro::day_minute(instant, utc_offset_minutes).minute;
+  if (minute_texts.version[m] == format_version + 1) {
+    memcpy(t.text, minute_texts.text[m], kMinuteText);
+    return t;
+  }
+  const size_t n = format_text(t.text, sizeof t.text, settings.skyt[kSkyTime], m / 60, m % 60);
+  // Only a text that fits is kept (the format is the user's).
+  if (n < kMinuteText) {
+    memcpy(minute_texts.text[m], t.text, n + 1);
+    minute_texts.version[m] = format_version + 1;
   }
   return t;
 }
