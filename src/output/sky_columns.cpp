@@ -50,6 +50,23 @@ bool in_sky_years(DayNumber day) {
   return false;
 }
 
+// The place of the settings is a place on the Earth: a latitude within 90
+// degrees, a longitude within 180, a height from 0 to 10,000 m and a civil
+// time within 14 hours of UT (a resource file may set any numbers). Other
+// values print nothing in these columns, and the first such day says so.
+bool place_is_sound() {
+  const bool sound = settings.plat >= -90000000 && settings.plat <= 90000000 && settings.plon >= -180000000 &&
+                     settings.plon <= 180000000 && settings.phgt >= 0 && settings.phgt <= 10000 &&
+                     settings.ptz >= -14 * 60 && settings.ptz <= 14 * 60;
+  static bool told = false;
+  if (!sound && !told) {
+    told = true;
+    warn("地点の設定が範囲外です: plat %d plon %d phgt %d ptz %d\n", settings.plat, settings.plon, settings.phgt,
+         settings.ptz);
+  }
+  return sound;
+}
+
 astro::SkyPlace settings_place() {
   return astro::SkyPlace{settings.plat / 1e6, settings.plon / 1e6, static_cast<double>(settings.phgt), settings.ptz};
 }
@@ -136,7 +153,7 @@ void moon_column(int letter, DayNumber day) {
                 settings.lphase[m.phase.quarter], t.text);
   }
   outf(settings.lfmt[long_form ? kMoonAgeLong : kMoonAgeShort], m.age_tenths / 10, m.age_tenths % 10, phase);
-  if (letter == 'L' && long_form) {
+  if (letter == 'L' && long_form && place_is_sound()) {
     const astro::BodyEvents& e = events_of(moon_place_day, day, astro::SkyBody::moon);
     const int32_t tz = settings.ptz;
     outf(settings.lfmt[kMoonRiseSet], time_text(e.rise, tz).text, time_text(e.transit, tz).text,
@@ -145,7 +162,7 @@ void moon_column(int letter, DayNumber day) {
 }
 
 void sun_column(int letter, DayNumber day) {
-  if (!in_sky_years(day)) return;
+  if (!in_sky_years(day) || !place_is_sound()) return;
   const astro::BodyEvents& e = events_of(sun_day, day, astro::SkyBody::sun);
   const bool polar = std::isnan(e.rise) && std::isnan(e.set);
   if (letter == 'e' && polar) return;
