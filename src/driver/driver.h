@@ -26,6 +26,11 @@ int16_t apply_file_word(const char* word);
 // when none was given).
 extern char command_line_layout[kTextSlot];
 
+// The place word (place=NAME or place=LAT,LON[,TZ]): sets the place of the
+// sky columns, or ends the program naming the word when it does not read.
+bool is_place_word(const char* word);
+void place_word(const char* word);
+
 // The repeat, set by the repeat word and read by the day loop.
 struct RepeatState {
   uint8_t unit = 'D';  // 'D', 'Y', 'M', 'A', 'B', 'C' or 'P'

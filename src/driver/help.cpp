@@ -57,6 +57,7 @@ const char kHelp[] =
     "  +NAME[+NAME][$K]     load resource files NAME.rsc (+! echoes, ++ writes into\n"
     "                       the program file, +- reads standard input, $K section K)\n"
     "  NAME=VALUE           set a variable y=1, d=3; leading 0: hex (d=0100 is 256)\n"
+    "  place=札幌 place=35.68,139.69  the place of the Moon and Sun columns\n"
     "  Sun/ 日/ 甲子/ 2nd/  cyclic conditions: weekday, stem and branch, lunar\n"
     "  Ahau/4 Pop/3 3/7     mansion, Maya names, n-th occurrence, a congruence\n"
     "  next last next+3     the next or last day that meets the conditions\n"
@@ -69,7 +70,8 @@ const char kHelp[] =
     "  s S  solar terms and 雑節 (s on their days, S every day with the term)\n"
     "  y Y  national holidays, 祝日 (y on holidays, Y every day: 平日, 休日)\n"
     "  c C  暦注: 十二直 and 選日 (c on days with a 選日, C every day)\n"
-    // Merge: the Moon letter L and the Sun letter E go here, one line each.
+    "  l L  Moon: phase and 月齢 (l on phase days; L per line: rise, transit, set)\n"
+    "  e E  Sun of the place: rise, transit, set (e on days with a rise or set)\n"
     "  r R  calendar difference       @    big and small months of the 旧暦 year\n"
     "  ( )  compact columns on a line [ ]  titles off, on\n"
     "  Other characters are printed, r times in per-line mode: \\c prints c,\n"

@@ -174,6 +174,11 @@ bool rekichu_of(DayNumber day, RekichuOfDay& out);
 constexpr size_t kRekichuText = kNameSlot * (1 + rekichu::kSenjitsuCount) + 1;
 void rekichu_text(const RekichuOfDay& r, char* out, size_t cap);
 void rekichu_column(int letter, DayNumber day);
+// The sky columns of the place of the settings: the Moon (L: every day, its
+// age and, per line, its rise, transit and set; l: on the days of its four
+// phases) and the Sun (E: every day; e: on the days it rises or sets).
+void moon_column(int letter, DayNumber day);
+void sun_column(int letter, DayNumber day);
 
 // Day-count and difference columns.
 void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day);

@@ -128,6 +128,16 @@ struct SettingsBlock {
   int8_t xbom;
   FormatSlot xfmt[3];
   NameSlot coding;     // the encoding of the files read that do not declare one; "": by the rule
+  // The sky columns L (the Moon) and E (the Sun) and their place.
+  NameSlot place;       // the place's name
+  int32_t plat;         // its latitude, millionths of a degree north
+  int32_t plon;         // its longitude, millionths of a degree east
+  int32_t phgt;         // its height above sea level, metres
+  int32_t ptz;          // its civil time less UT, minutes (rise and set are shown in it)
+  NameSlot lphase[4];   // 新月 上弦 満月 下弦
+  FormatSlot lfmt[5];   // column L: the age (long, compact), the phase (long, compact), rise and set
+  FormatSlot efmt[2];   // column E: long, compact
+  FormatSlot skyt[4];   // a time, an event that does not happen, polar day, polar night
 };
 
 #pragma pack(pop)
@@ -194,6 +204,11 @@ enum RecordSummary {  // xfmt
 enum HolidayFormat { kHolidayLong = 0, kHolidayShort = 1, kWorkingDayLong = 2, kWorkingDayShort = 3 };  // yfmt
 enum RekichuFormat { kRekichuLong = 0, kRekichuShort = 1 };  // rekifmt
 enum RestDayFormat { kRestDayLong = 0, kRestDayShort = 1 };  // yrest
+enum MoonFormat {  // lfmt
+  kMoonAgeLong = 0, kMoonAgeShort = 1, kMoonPhaseLong = 2, kMoonPhaseShort = 3, kMoonRiseSet = 4,
+};
+enum SunFormat { kSunLong = 0, kSunShort = 1 };  // efmt
+enum SkyText { kSkyTime = 0, kSkyNoEvent = 1, kSkyPolarDay = 2, kSkyPolarNight = 3 };  // skyt
 
 extern SettingsBlock settings;
 // Names of the day-count cycle divisions: zero-filled, outside the block.

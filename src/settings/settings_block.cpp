@@ -172,6 +172,16 @@ constinit SettingsBlock settings = {
     0,   // xbom
     {"%s (%s%s%d月%d日)", "%s %02d:%02d", "%s %d日目"},  // xfmt
     "",  // coding: by the rule
+    "東京",      // place: the observatory's point in Tokyo (data/places.tsv, row 00)
+    35657694,    // plat: 35°39′27.7″N
+    139741464,   // plon: 139°44′29.27″E
+    0,           // phgt
+    540,         // ptz: UTC+9
+    {"新月", "上弦", "満月", "下弦"},  // lphase
+    {"月齢・月相    月齢 %2d.%d%s\n", " L 月齢 %d.%d%s", "  %s %s", " %s %s",
+     "月の出入り    月の出 %5s 月南中 %5s 月の入 %5s\n"},  // lfmt
+    {"日の出入り    日の出 %5s 南中 %5s 日の入 %5s  %s%s\n", " E 日の出 %s 南中 %s 日の入 %s%s"},  // efmt
+    {"%d:%02d", "--:--", "  白夜", "  極夜"},  // skyt
 };
 
 void store_slot(char* slot, size_t size, const char* text) {

@@ -172,6 +172,15 @@ const SettingEntry setting_table[kSettingRows + 1] = {
     {"xbom", kTypeByte, 1, AT(xbom)},
     {"xfmt", kTypeFormat, 3, AT(xfmt)},
     {"coding", kTypeName, 1, AT(coding)},
+    {"place", kTypeName, 1, AT(place)},
+    {"plat", kTypeInt32, 1, AT(plat)},
+    {"plon", kTypeInt32, 1, AT(plon)},
+    {"phgt", kTypeInt32, 1, AT(phgt)},
+    {"ptz", kTypeInt32, 1, AT(ptz)},
+    {"lphase", kTypeName, 4, AT(lphase)},
+    {"lfmt", kTypeFormat, 5, AT(lfmt)},
+    {"efmt", kTypeFormat, 2, AT(efmt)},
+    {"skyt", kTypeFormat, 4, AT(skyt)},
     {"", kTypeInt32, 1, nullptr},
 };
 

@@ -33,6 +33,6 @@ TEST(SettingsBlock, BuiltInBytesArePinned) {
     hash ^= static_cast<unsigned char>(file[i]);
     hash *= 1099511628211u;
   }
-  EXPECT_EQ(sizeof(SettingsBlock), 11012u);
-  EXPECT_EQ(hash, 3199313264085650271u);
+  EXPECT_EQ(sizeof(SettingsBlock), 11685u);
+  EXPECT_EQ(hash, 18326013897137480100u);
 }
