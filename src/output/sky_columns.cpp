@@ -4,11 +4,13 @@
 // last new moons as their span, so a day computes little more than its
 // events; the day's results are kept for the next letter of the same day.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "calendar/almanac.h"
 #include "calendar/sky_events.h"
 #include "output/output.h"
+#include "output/records.h"
 #include "platform/fatal.h"
 #include "text/format.h"
 
@@ -174,4 +176,62 @@ void sun_column(int letter, DayNumber day) {
   } else {
     outf(settings.efmt[kSunShort], rise.text, transit.text, set.text, note);
   }
+}
+
+// The compact text of a column without the blanks and the column's letter
+// that begin it (" L 月齢 12.1" names the record "月齢 12.1").
+static const char* without_marker(const char* text, char letter) {
+  while (*text == ' ') ++text;
+  if (text[0] == letter && text[1] == ' ') text += 2;
+  while (*text == ' ') ++text;
+  return text;
+}
+
+// The records of the sky columns, from the same day's results as their
+// text: a phase with its instant (l only on a phase day, L on every day,
+// with the 月齢 on the others), and the Sun's three times at the place.
+void moon_records(int letter, DayNumber day, DayRecords& out) {
+  if (!in_sky_years(day)) return;
+  const MoonDay& m = moon_of(day, false);
+  char age[16];
+  snprintf(age, sizeof age, "%d.%d", m.age_tenths / 10, m.age_tenths % 10);
+  Record* r = nullptr;
+  if (m.phase.quarter >= 0) {
+    const char* name = settings.lphase[m.phase.quarter];
+    r = add_record(out, kKindMoonPhase, name);
+    if (r == nullptr) return;
+    const int minute = astro::day_minute(m.phase.instant, 540).minute;
+    r->minute = static_cast<int16_t>(minute);
+    if (record_summaries())
+      format_text(r->summary, sizeof r->summary, settings.xfmt[kSummaryTermOfTheDay], name, minute / 60, minute % 60);
+    snprintf(r->item, sizeof r->item, "phase%d", m.phase.quarter);
+  } else {
+    if (letter != 'L') return;
+    char name[kRecordText];
+    format_text(name, sizeof name, settings.lfmt[kMoonAgeShort], m.age_tenths / 10, m.age_tenths % 10, "");
+    r = add_record(out, kKindMoonAge, without_marker(name, 'L'));
+    if (r == nullptr) return;
+    copy_text(r->item, sizeof r->item, "age");
+  }
+  add_text_field(r, "moon_age", age);
+}
+
+void sun_records(int letter, DayNumber day, DayRecords& out) {
+  if (!in_sky_years(day) || !place_is_sound()) return;
+  const astro::BodyEvents& e = events_of(sun_day, day, astro::SkyBody::sun);
+  const bool polar = std::isnan(e.rise) && std::isnan(e.set);
+  if (letter == 'e' && polar) return;
+  const char* note = polar ? settings.skyt[e.up ? kSkyPolarDay : kSkyPolarNight] : "";
+  const int32_t tz = settings.ptz;
+  const TimeText rise = time_text(e.rise, tz), transit = time_text(e.transit, tz), set = time_text(e.set, tz);
+  char name[kRecordNameSize];
+  format_text(name, sizeof name, settings.efmt[kSunShort], rise.text, transit.text, set.text, note);
+  Record* r = add_record(out, kKindSun, without_marker(name, 'E'));
+  if (r == nullptr) return;
+  copy_text(r->item, sizeof r->item, "sun");
+  // An event that does not happen is an empty field, whatever its text.
+  add_text_field(r, "sunrise", std::isnan(e.rise) ? "" : rise.text);
+  add_text_field(r, "transit", std::isnan(e.transit) ? "" : transit.text);
+  add_text_field(r, "sunset", std::isnan(e.set) ? "" : set.text);
+  add_text_field(r, "place", settings.place);
 }

@@ -195,6 +195,7 @@ enum SolarTermFormat {  // sfmt: three long, then the same three compact
 enum RecordKindTitle {  // xkind
   kKindTitleKyureki = 0, kKindTitleSolarTerm = 1, kKindTitleSeasonalDay = 2, kKindTitleHoliday = 3,
   kKindTitleWorkingDay = 4, kKindTitleNote = 5, kKindTitleRekichu = 6,
+  kKindTitleMoonPhase = 7, kKindTitleMoonAge = 8, kKindTitleSun = 9,
 };
 enum RecordSummary {  // xfmt
   kSummaryKyureki = 0,     // 六曜, title, leap prefix, month, day

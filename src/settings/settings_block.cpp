@@ -166,7 +166,7 @@ constinit SettingsBlock settings = {
     {"暦注          %s\n", " C %s"},                                           // rekifmt
     0,                                                                            // cv: the usual readings
     {"祝日・休日    休日\n", " Y 休日"},  // yrest
-    {"旧暦", "二十四節気", "雑節", "祝日", "平日", "注記", "暦注"},  // xkind
+    {"旧暦", "二十四節気", "雑節", "祝日", "平日", "注記", "暦注", "月相", "月齢", "日の出入り"},  // xkind
     "",  // xcal: the titles of the kinds
     "",  // xstamp: the clock
     0,   // xbom

@@ -34,5 +34,5 @@ TEST(SettingsBlock, BuiltInBytesArePinned) {
     hash *= 1099511628211u;
   }
   EXPECT_EQ(sizeof(SettingsBlock), 11685u);
-  EXPECT_EQ(hash, 18326013897137480100u);
+  EXPECT_EQ(hash, 17059597525458033248u);
 }
