@@ -7,8 +7,8 @@
 #include "bench_support.h"
 #include <fcntl.h>
 
-#include "calendar/almanac.h"
-#include "calendar/sky_table.h"
+#include "calendar/almanac/almanac.h"
+#include "calendar/sky/sky_table.h"
 #include "driver/driver.h"
 #include "output/output.h"
 #include "platform/platform.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "calendar/almanac.h"
+#include "calendar/almanac/almanac.h"
 #include "calendar/calendar.h"
 #include "lunisolar/computed.h"
 #include "lunisolar/lunisolar.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "calendar/almanac.h"
+#include "calendar/almanac/almanac.h"
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
 #include "driver/compiled_day.h"

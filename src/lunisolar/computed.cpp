@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "calendar/almanac.h"
-#include "calendar/astronomy.h"
-#include "calendar/sky_table.h"
+#include "calendar/almanac/almanac.h"
+#include "calendar/sky/astronomy.h"
+#include "calendar/sky/sky_table.h"
 #include "platform/fatal.h"
 
 namespace {

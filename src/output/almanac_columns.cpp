@@ -2,7 +2,7 @@
 // national holidays (Y). Each keeps the record of the year it last showed,
 // so a run of days computes a year's terms and holidays once; a day then
 // reads one entry of the record.
-#include "calendar/almanac.h"
+#include "calendar/almanac/almanac.h"
 #include "calendar/wrap.h"
 #include "output/output.h"
 #include "platform/fatal.h"

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "calendar/calendar.h"
-#include "calendar/rekichu.h"
+#include "calendar/almanac/rekichu.h"
 #include "input/input.h"
 #include "output/print_line.h"
 #include "text/format.h"

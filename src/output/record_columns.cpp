@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "calendar/almanac.h"
+#include "calendar/almanac/almanac.h"
 #include "calendar/calendar.h"
 #include "input/input.h"
 #include "lunisolar/computed.h"

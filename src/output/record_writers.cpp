@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "calendar/almanac.h"
+#include "calendar/almanac/almanac.h"
 #include "output/output.h"
 #include "platform/fatal.h"
 #include "platform/platform.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "calendar/almanac.h"
+#include "calendar/almanac/almanac.h"
 #include "platform/fatal.h"
 #include "settings/settings.h"
 #include "text/sjis.h"

@@ -3,7 +3,7 @@
 // 節 day is its JST date) and its 旧暦. C prints on every day of the
 // almanac's years, c only on days with a 選日; outside those years the
 // column prints nothing.
-#include "calendar/almanac.h"
+#include "calendar/almanac/almanac.h"
 #include "lunisolar/computed.h"
 #include "output/output.h"
 #include "platform/fatal.h"

@@ -1,14 +1,14 @@
 // The sky columns: the Moon (layout letter L) and the Sun (E) of the place
 // of the settings. The positions of a run of days are kept as the nodes of
-// src/calendar/sky_events.h (one new position of each body a day) and the
+// src/calendar/sky/sky_events.h (one new position of each body a day) and the
 // last new moons as their span, so a day computes little more than its
 // events; the day's results are kept for the next letter of the same day.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "calendar/almanac.h"
-#include "calendar/sky_events.h"
+#include "calendar/almanac/almanac.h"
+#include "calendar/sky/sky_events.h"
 #include "output/output.h"
 #include "output/records.h"
 #include "platform/fatal.h"

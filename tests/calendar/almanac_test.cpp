@@ -1,6 +1,6 @@
 // The almanac of a year: national holidays from the rules of data/, the
 // solar terms and the seasonal days from the sun.
-#include "calendar/almanac.h"
+#include "calendar/almanac/almanac.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "calendar/astronomy.h"
+#include "calendar/sky/astronomy.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "calendar/almanac.h"
+#include "calendar/almanac/almanac.h"
 
 namespace {
 

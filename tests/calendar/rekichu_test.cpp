@@ -1,6 +1,6 @@
 // The rules of the 暦注, a row for each: the day given as its 干支, its 節月,
 // its 旧暦 and whether it lies in a 土用, and what the rule says of it.
-#include "calendar/rekichu.h"
+#include "calendar/almanac/rekichu.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "calendar/almanac.h"
-#include "calendar/sky_events.h"
+#include "calendar/almanac/almanac.h"
+#include "calendar/sky/sky_events.h"
 
 namespace {
 

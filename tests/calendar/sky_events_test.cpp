@@ -1,7 +1,7 @@
 // The sky of a day against the observatory's published values (read from
 // tests/data/reference/), and the interpolated positions of a run of days
 // against the positions computed in full.
-#include "calendar/sky_events.h"
+#include "calendar/sky/sky_events.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "calendar/almanac.h"
+#include "calendar/almanac/almanac.h"
 
 namespace {
 

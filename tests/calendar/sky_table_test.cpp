@@ -1,11 +1,11 @@
 // The table of the sky holds what the astronomy computes, and the days the
 // computed 旧暦 and the holidays take from it are the days they computed
 // before: every year and every new moon of the table.
-#include "calendar/sky_table.h"
+#include "calendar/sky/sky_table.h"
 
 #include <gtest/gtest.h>
 
-#include "calendar/astronomy.h"
+#include "calendar/sky/astronomy.h"
 
 namespace {
 

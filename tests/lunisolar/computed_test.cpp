@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "../output/output_capture.h"
-#include "calendar/almanac.h"
+#include "calendar/almanac/almanac.h"
 #include "calendar/calendar.h"
 
 namespace {

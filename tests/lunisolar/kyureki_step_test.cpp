@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "calendar/almanac.h"
+#include "calendar/almanac/almanac.h"
 #include "calendar/calendar.h"
 #include "platform/platform.h"
 #include "platform/platform_test.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "calendar/almanac.h"
-#include "calendar/rekichu.h"
-#include "calendar/sky_table.h"
+#include "calendar/almanac/almanac.h"
+#include "calendar/almanac/rekichu.h"
+#include "calendar/sky/sky_table.h"
 #include "lunisolar/computed.h"
 #include "output_capture.h"
 

@@ -1,6 +1,6 @@
 // The national holidays and the seasonal days of a year, from the rules of
 // the law and the days of the sun.
-#include "calendar/almanac.h"
+#include "calendar/almanac/almanac.h"
 
 #include <initializer_list>
 

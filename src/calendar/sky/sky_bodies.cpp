@@ -1,10 +1,10 @@
 // The apparent places of the Sun and the Moon (see sky_bodies.h).
-#include "calendar/sky_bodies.h"
+#include "calendar/sky/sky_bodies.h"
 
 #include <cmath>
 
-#include "calendar/astronomy.h"
-#include "calendar/astronomy_tables.h"
+#include "calendar/sky/astronomy.h"
+#include "calendar/sky/astronomy_tables.h"
 
 namespace astro {
 

@@ -1,5 +1,5 @@
 // Reading the build-time table of the sky (see sky_table.h).
-#include "calendar/sky_table.h"
+#include "calendar/sky/sky_table.h"
 
 namespace {
 

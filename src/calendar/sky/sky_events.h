@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "calendar/sky_bodies.h"
+#include "calendar/sky/sky_bodies.h"
 
 namespace astro {
 

@@ -1,10 +1,10 @@
 // The phases, the Moon's age and the rise, transit and set of a day (see
 // sky_events.h).
-#include "calendar/sky_events.h"
+#include "calendar/sky/sky_events.h"
 
 #include <cmath>
 
-#include "calendar/astronomy.h"
+#include "calendar/sky/astronomy.h"
 
 namespace astro {
 

@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "calendar/almanac.h"
+#include "calendar/almanac/almanac.h"
 
 // Rows of the sun: from the year before the almanac's first (whose 冬至
 // begins that first year) to its last.

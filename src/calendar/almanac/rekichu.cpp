@@ -1,5 +1,5 @@
 // The rules of the 選日 (rekichu.h), as the almanacs state them.
-#include "calendar/rekichu.h"
+#include "calendar/almanac/rekichu.h"
 
 #include <initializer_list>
 

@@ -3,8 +3,8 @@
 // almanac's years; these stay the reference, and make the table.
 #include <cmath>
 
-#include "calendar/almanac.h"
-#include "calendar/astronomy.h"
+#include "calendar/almanac/almanac.h"
+#include "calendar/sky/astronomy.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The per-year records of the almanac columns, from the sun's days of the
 // table (sky_table.h), or computed outside its years.
-#include "calendar/almanac.h"
-#include "calendar/sky_table.h"
+#include "calendar/almanac/almanac.h"
+#include "calendar/sky/sky_table.h"
 
 namespace {
 

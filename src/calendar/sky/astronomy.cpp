@@ -1,9 +1,9 @@
 // The Sun's apparent longitude, new moons and Delta T (see astronomy.h).
-#include "calendar/astronomy.h"
+#include "calendar/sky/astronomy.h"
 
 #include <cmath>
 
-#include "calendar/astronomy_tables.h"
+#include "calendar/sky/astronomy_tables.h"
 
 namespace astro {
 
