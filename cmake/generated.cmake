@@ -32,8 +32,8 @@ add_custom_target(zarnlt_astro_tables DEPENDS ${ZARNLT_ASTRO_TABLES})
 # The sky of the almanac's years (solar terms, seasonal days, new moons),
 # worked out at build time by the program's own astronomy: the program reads
 # it instead of computing some thirty instants a year.
-add_executable(gen_sky_table tools/gen_sky_table.cpp src/calendar/sky/astronomy.cpp src/calendar/almanac/almanac_sun.cpp
-               src/calendar/almanac/almanac.cpp ${ZARNLT_ASTRO_TABLES})
+add_executable(gen_sky_table tools/gen_sky_table.cpp src/calendar/sky/astronomy.cpp src/calendar/sky/sun_year.cpp
+               src/calendar/gregorian.cpp ${ZARNLT_ASTRO_TABLES})
 target_include_directories(gen_sky_table PRIVATE src ${CMAKE_CURRENT_BINARY_DIR}/generated)
 add_dependencies(gen_sky_table zarnlt_astro_tables)
 set(ZARNLT_SKY_TABLE ${CMAKE_CURRENT_BINARY_DIR}/generated/sky_table.cpp)

@@ -7,6 +7,10 @@
 # output, driver. There are no exceptions: a
 # lower layer that needs something of a higher one gets it as an argument
 # or a function the higher one hands down.
+# The core has rooms of its own, also looking down only: calendar/ (the
+# arithmetic) at the bottom, then calendar/sky/ (the astronomy), then
+# calendar/almanac/ (the rules that read the sky: terms, seasonal days,
+# holidays, 暦注). The sky never includes the almanac.
 # Usage: check_layers.sh [source directory, default src/]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/../src}"
@@ -17,6 +21,20 @@ rank() {
   local i
   for i in "${!layers[@]}"; do
     [ "${layers[$i]}" = "$1" ] && { echo "$i"; return; }
+  done
+  echo -1
+}
+
+# The rooms of the core, from the ground up ("" is calendar/ itself).
+core_rooms=("" sky almanac)
+
+# The room of a path under calendar/: the folder below it, or "" for a file
+# of calendar/ itself; "?" for an unknown folder.
+room_rank() {
+  local rest=${1#calendar/} i room=""
+  case "$rest" in */*) room=${rest%%/*} ;; esac
+  for i in "${!core_rooms[@]}"; do
+    [ "${core_rooms[$i]}" = "$room" ] && { echo "$i"; return; }
   done
   echo -1
 }
@@ -32,6 +50,16 @@ while IFS= read -r file; do
     elif [ "$to" -gt "$from" ]; then
       echo "$file: includes \"$header\" from a higher layer"
       status=1
+    elif [ "${header%%/*}" = calendar ]; then
+      to_room=$(room_rank "$header")
+      from_room=$([ "${file%%/*}" = calendar ] && room_rank "$file" || echo 99)
+      if [ "$to_room" -lt 0 ] || [ "$from_room" -lt 0 ]; then
+        echo "$file: includes \"$header\" outside the known rooms of the core"
+        status=1
+      elif [ "$to_room" -gt "$from_room" ]; then
+        echo "$file: includes \"$header\" from a higher room of the core"
+        status=1
+      fi
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort)

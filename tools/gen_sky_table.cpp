@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "calendar/almanac/almanac.h"
+#include "calendar/gregorian.h"
 #include "calendar/sky/astronomy.h"
 #include "calendar/sky/sky_table.h"
 

@@ -2,7 +2,8 @@
 // calendar conversions, the Gregorian/Julian choice, Easter and the Maya
 // long count. All arithmetic is signed 32-bit and wraps where it overflows.
 // These functions are pure: what they need from the run (the hour of the
-// day, the repeat step) comes in as arguments, and they print nothing.
+// day, the repeat step) and from the settings (the SolarContext of a
+// conversion) comes in as arguments, and they print nothing.
 #pragma once
 
 #include <cstdint>
@@ -18,15 +19,16 @@
 enum class CalendarFault { kModulus, kNotMeanSolar, kNoLastDay, kNoFirstDay };
 [[noreturn]] void calendar_fault(CalendarFault fault, const char* title);
 
-// What solar conversions read besides the record: days before
-// correction_day() in a calendar counted in days (unit 0) move back by one,
-// and a year off a record's own month rule reads the month table of
-// *alternate. The settings room defines it over its block.
+// What solar conversions read besides the record, passed in by the caller:
+// days before correction_day in a calendar counted in days (unit 0) move
+// back by one, and a year off a record's own month rule reads the month
+// table of *alternate. The settings room makes it from its block
+// (settings/solar_views.h, which also gives the conversions with the
+// context of the settings as they stand).
 struct SolarContext {
-  int32_t (*correction_day)();
+  int32_t correction_day;
   const SolarCalendar* alternate;
 };
-extern const SolarContext solar_context;
 
 struct QuotRem {
   int32_t quot;
@@ -62,19 +64,19 @@ struct SolarDate {
 };
 
 // Solar date conversion over a SolarCalendar record.
-DayNumber solar_to_day(const SolarCalendar& rec, int32_t year, int16_t month, int16_t day,
+DayNumber solar_to_day(const SolarContext& ctx, const SolarCalendar& rec, int32_t year, int16_t month, int16_t day,
                        int16_t weekday, Hour hour);
-SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour);
+SolarDate day_to_solar(const SolarContext& ctx, DayNumber day, const SolarCalendar& rec, Hour hour);
 // Whether the day solar_to_day gave for a year (not an infinity) wrapped
 // around the 32 bits of a day number, or landed on one of the two numbers
 // that mean no day: the year of the day it gave then lies millions of
 // years away, while months and days out of range move it by thousands at
 // most.
-bool solar_day_wrapped(const SolarCalendar& rec, int32_t year, DayNumber day, Hour hour);
+bool solar_day_wrapped(const SolarContext& ctx, const SolarCalendar& rec, int32_t year, DayNumber day, Hour hour);
 
 // The last conversion made through one caller's memo, so that the next day
 // of the same month follows without the divisions. It is used only when the
-// record's words (and the month table it read) and the hour are still the
+// record's words (and the month table it read), the context and the hour are still the
 // same and the day is the same or the next one within the month the last
 // full conversion counted: the result is always what the full conversion
 // gives.
@@ -84,6 +86,7 @@ struct SolarMemo {
   Hour hour = 0;
   const SolarCalendar* rec = nullptr;
   const SolarCalendar* alt = nullptr;  // the record whose month table was read
+  SolarContext context = {};           // of the last full conversion
   DayNumber day = 0;
   int64_t slack = 0;  // further days in the same month
   int32_t dom = 0;    // the day of the month before it is cut to 16 bits
@@ -91,20 +94,21 @@ struct SolarMemo {
   int32_t words[33] = {};
   int32_t alt_months[13] = {};
 };
-SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour, SolarMemo& memo);
+SolarDate day_to_solar(const SolarContext& ctx, DayNumber day, const SolarCalendar& rec, Hour hour,
+                       SolarMemo& memo);
 // The day after the memo's last one, when it lies in the same month, into
 // date; false otherwise. The record and the hour are not compared: only for
 // callers that know that neither has changed since the memo was made.
 bool solar_memo_next(SolarMemo& memo, DayNumber day, SolarDate& date);
 // The days from day (whose date in rec is date) to the same date one repeat
 // step later; 30 for steps that are neither years nor months.
-int32_t solar_step(const SolarCalendar& rec, DayNumber day, const SolarDate& date, RepeatStep step,
+int32_t solar_step(const SolarContext& ctx, const SolarCalendar& rec, DayNumber day, const SolarDate& date, RepeatStep step,
                    Hour hour);
 // True (with the day in out) when year is plus or minus infinity.
 bool year_bound(const SolarCalendar& rec, int32_t year, DayNumber& out);
 // Days the date moves by when the hour lies before the calendar's day start.
 int32_t day_start_shift(const SolarCalendar& rec, Hour hour);
-const SolarCalendar& month_table_record(int32_t year, const SolarCalendar& rec);
+const SolarCalendar& month_table_record(const SolarContext& ctx, int32_t year, const SolarCalendar& rec);
 int before_new_year(const SolarCalendar& rec, int16_t month, int16_t mday);
 
 // Calendar choice by validity range.
@@ -118,6 +122,7 @@ struct WesternList {
   int count;
   const SolarCalendar* fallback;
   uint8_t fallback_letter;
+  SolarContext context;  // of the conversions
 };
 // The first calendar of the list valid on day; when none is, the last one
 // of the list, and the fallback when the list is empty.
@@ -140,6 +145,7 @@ struct EasterRule {
   bool gregorian;
   int32_t low_bytes;
   int32_t high_bytes;
+  SolarContext context;  // of the conversions
 };
 // Easter Sunday of the year of day.
 DayNumber easter(const EasterRule& rule, DayNumber day, Hour hour);

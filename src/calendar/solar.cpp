@@ -68,9 +68,9 @@ bool year_bound(const SolarCalendar& rec, int32_t year, DayNumber& out) {
   return false;
 }
 
-const SolarCalendar& month_table_record(int32_t year, const SolarCalendar& rec) {
+const SolarCalendar& month_table_record(const SolarContext& ctx, int32_t year, const SolarCalendar& rec) {
   if (rec.unit_word() < 0 || rec.months_per_year() != 12 || rec.alt_modulus() == 0) return rec;
-  if (floor_divmod(year, rec.alt_modulus()).rem != rec.alt_residue()) return *solar_context.alternate;
+  if (floor_divmod(year, rec.alt_modulus()).rem != rec.alt_residue()) return *ctx.alternate;
   return rec;
 }
 
@@ -82,10 +82,10 @@ int before_new_year(const SolarCalendar& rec, int16_t month, int16_t mday) {
   return ny_month == m && rec.new_year_day() > dd ? 1 : 0;
 }
 
-DayNumber solar_to_day(const SolarCalendar& rec, int32_t year, int16_t month, int16_t day,
-                       int16_t weekday, Hour hour) {
+DayNumber solar_to_day(const SolarContext& ctx, const SolarCalendar& rec, int32_t year, int16_t month,
+                       int16_t day, int16_t weekday, Hour hour) {
   int32_t u = rec.unit();
-  const SolarCalendar& alt = month_table_record(year, rec);
+  const SolarCalendar& alt = month_table_record(ctx, year, rec);
   DayNumber bound = 0;
   if (year_bound(rec, year, bound)) return bound;
   const int16_t d = static_cast<int16_t>(day - day_start_shift(rec, hour));
@@ -110,7 +110,7 @@ DayNumber solar_to_day(const SolarCalendar& rec, int32_t year, int16_t month, in
   for (int32_t j = 0; j < counting_month && j < kMonthEntries; ++j) n = add(n, alt.month_length(j));
 
   if (u == 0) {
-    if (add(n, rec.epoch()) < solar_context.correction_day()) n = add(n, 1);
+    if (add(n, rec.epoch()) < ctx.correction_day) n = add(n, 1);
     u = 1;
   }
   const int32_t period = rec.cycle_units(levels);
@@ -132,14 +132,14 @@ inline int64_t room_above(int64_t v) { return kInt32Max - v; }
 // cycle, year or month) or wrapping: 0 when it cannot tell. alt is set to
 // the record whose month table was read.
 template <bool kCount>
-SolarDate convert(DayNumber day, const SolarCalendar& rec, Hour hour, int64_t* slack, int32_t* dom_out,
+SolarDate convert(const SolarContext& ctx, DayNumber day, const SolarCalendar& rec, Hour hour, int64_t* slack, int32_t* dom_out,
                   const SolarCalendar** alt_out) {
   int32_t u = rec.unit();
   // Days are counted only for calendars of one unit a day.
   int64_t s = kCount && u == 1 ? kInt32Max : 0;
   int32_t d = day;
   if (u == 0) {
-    if (d < solar_context.correction_day()) d = sub(d, 1);
+    if (d < ctx.correction_day) d = sub(d, 1);
     u = 1;
   }
   d = add(d, add(day_start_shift(rec, hour), rec.day_offset()));
@@ -188,7 +188,7 @@ SolarDate convert(DayNumber day, const SolarCalendar& rec, Hour hour, int64_t* s
   }
 
   const int32_t per_year = rec.months_per_year();
-  const SolarCalendar& alt = month_table_record(add(y, floor_divmod(rec.month_offset(), per_year).quot), rec);
+  const SolarCalendar& alt = month_table_record(ctx, add(y, floor_divmod(rec.month_offset(), per_year).quot), rec);
   // Month search. Parameters whose months do not cover the year leave the
   // rest in the last table entry rather than reading past the table.
   int32_t m = 0;
@@ -226,18 +226,18 @@ SolarDate convert(DayNumber day, const SolarCalendar& rec, Hour hour, int64_t* s
 
 }  // namespace
 
-SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour) {
-  return convert<false>(day, rec, hour, nullptr, nullptr, nullptr);
+SolarDate day_to_solar(const SolarContext& ctx, DayNumber day, const SolarCalendar& rec, Hour hour) {
+  return convert<false>(ctx, day, rec, hour, nullptr, nullptr, nullptr);
 }
 
-bool solar_day_wrapped(const SolarCalendar& rec, int32_t year, DayNumber day, Hour hour) {
+bool solar_day_wrapped(const SolarContext& ctx, const SolarCalendar& rec, int32_t year, DayNumber day, Hour hour) {
   if (year == kPlusInf || year == kNone) return false;
   if (day == kPlusInf || day == kNone) return true;
   // 2^32 days are over eleven million years of any calendar of the records;
   // 32767 months or days out of range move the year far less than one
   // million.
   constexpr int64_t kFar = 1000000;
-  const int64_t gap = static_cast<int64_t>(day_to_solar(day, rec, hour).year) - year;
+  const int64_t gap = static_cast<int64_t>(day_to_solar(ctx, day, rec, hour).year) - year;
   return gap > kFar || gap < -kFar;
 }
 
@@ -272,8 +272,10 @@ bool solar_memo_next(SolarMemo& memo, DayNumber day, SolarDate& date) {
   return true;
 }
 
-SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour, SolarMemo& memo) {
-  if (memo.known && memo.rec == &rec && memo.hour == hour && same_words(memo.words, words_of(rec, 0)) &&
+SolarDate day_to_solar(const SolarContext& ctx, DayNumber day, const SolarCalendar& rec, Hour hour,
+                       SolarMemo& memo) {
+  if (memo.known && memo.rec == &rec && memo.hour == hour && memo.context.correction_day == ctx.correction_day &&
+      memo.context.alternate == ctx.alternate && same_words(memo.words, words_of(rec, 0)) &&
       (memo.alt == &rec || same_words(memo.alt_months, words_of(*memo.alt, kAltMonthWord)))) {
     if (day == memo.day) return memo.date;
     SolarDate next;
@@ -282,10 +284,11 @@ SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour, Solar
   int64_t slack = 0;
   int32_t dom = 0;
   const SolarCalendar* alt = &rec;
-  const SolarDate date = convert<true>(day, rec, hour, &slack, &dom, &alt);
+  const SolarDate date = convert<true>(ctx, day, rec, hour, &slack, &dom, &alt);
   memo.known = true;
   memo.rec = &rec;
   memo.alt = alt;
+  memo.context = ctx;
   memo.hour = hour;
   memo.day = day;
   memo.slack = slack;
@@ -296,13 +299,13 @@ SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour, Solar
   return date;
 }
 
-int32_t solar_step(const SolarCalendar& rec, DayNumber day, const SolarDate& date, RepeatStep step,
+int32_t solar_step(const SolarContext& ctx, const SolarCalendar& rec, DayNumber day, const SolarDate& date, RepeatStep step,
                    Hour hour) {
   const int16_t count = static_cast<int16_t>(static_cast<uint32_t>(step.count) & 0xFFFF);
   const int16_t d_year = step.unit == 'Y' ? count : 0;
   const int16_t d_month = step.unit == 'M' ? count : 0;
   if (d_year == 0 && d_month == 0) return 30;
-  return sub(solar_to_day(rec, add(date.year, d_year), static_cast<int16_t>(date.month + d_month), date.mday,
+  return sub(solar_to_day(ctx, rec, add(date.year, d_year), static_cast<int16_t>(date.month + d_month), date.mday,
                           date.weekday, hour),
              day);
 }

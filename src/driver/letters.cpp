@@ -13,6 +13,7 @@
 #include "output/output.h"
 #include "platform/fatal.h"
 #include "text/sjis.h"
+#include "settings/solar_views.h"
 
 int in_range(DayNumber day, int letter, int32_t lower, int32_t upper) {
   const bool upper_case = letter >= 'A' && letter <= 'Z';

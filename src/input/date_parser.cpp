@@ -11,6 +11,7 @@
 #include "text/encode.h"
 #include "text/sjis.h"
 #include "text/utf8.h"
+#include "settings/solar_views.h"
 
 TimeOfDay time_of_day = {255, 0, 0};
 uint8_t current_calendar = '@';

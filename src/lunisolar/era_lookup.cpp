@@ -9,6 +9,7 @@
 #include "platform/fatal.h"
 #include "platform/platform.h"
 #include "text/sjis.h"
+#include "settings/solar_views.h"
 
 int16_t match_count = 0;
 int16_t wanted_match = 0;

@@ -7,6 +7,7 @@
 #include "calendar/wrap.h"
 #include "platform/fatal.h"
 #include "text/sjis.h"
+#include "settings/solar_views.h"
 
 LunisolarYear current_year_record = {{0, 0, 0}};
 int32_t lunisolar_step = 30;

@@ -7,6 +7,7 @@
 #include "input/input.h"
 #include "output/output.h"
 #include "platform/platform.h"
+#include "settings/solar_views.h"
 
 ColumnModes column_modes;
 

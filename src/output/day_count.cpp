@@ -7,6 +7,7 @@
 #include "input/input.h"
 #include "output/output.h"
 #include "text/sjis.h"
+#include "settings/solar_views.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "output/records.h"
 #include "text/format.h"
 #include "platform/platform.h"
+#include "settings/solar_views.h"
 
 // Within the day loop only the first tracked column of a day moves the
 // page (key_once_a_day): a layout of several calendars would otherwise

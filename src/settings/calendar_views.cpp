@@ -7,16 +7,7 @@
 #include "platform/fatal.h"
 #include "text/sjis.h"
 #include "settings/settings.h"
-
-namespace {
-
-// The block is packed: its numbers are read by value, never through a
-// pointer of their own type.
-int32_t correction_day() { return settings.ten[kCorrectionBefore]; }
-
-}  // namespace
-
-const SolarContext solar_context = {correction_day, &settings.calendars[kCalI]};
+#include "settings/solar_views.h"
 
 void calendar_fault(CalendarFault fault, const char* title) {
   switch (fault) {
@@ -32,6 +23,7 @@ WesternList western_list() {
   WesternList list = {};
   list.fallback = &settings.calendars[kCalG];
   list.fallback_letter = 'G';
+  list.context = solar_context();
   const size_t count = strnlen(settings.west, kNameSlot - 1);
   for (size_t i = 0; i < count && list.count < kWesternMax; ++i) {
     const int letter = static_cast<unsigned char>(settings.west[i]);
@@ -46,5 +38,5 @@ WesternList western_list() {
 
 EasterRule easter_rule(int letter) {
   const bool gregorian = letter == 'R';
-  return {&settings.calendars[gregorian ? kCalG : kCalJ], gregorian, settings.dRv, settings.DRv};
+  return {&settings.calendars[gregorian ? kCalG : kCalJ], gregorian, settings.dRv, settings.DRv, solar_context()};
 }

@@ -7,6 +7,7 @@
 #include "input/input.h"
 #include "platform/platform_test.h"
 #include "../support/run_state_guard.h"
+#include "settings/solar_views.h"
 
 namespace {
 
@@ -417,6 +418,53 @@ TEST_F(CalendarSolarMemo, RecordChangedInPlace) {
   // Another hour, another record at the same memo.
   expect_same(g, 2452300, Hour{6}, memo);
   expect_same(calendar_at(kCalJ), 2452301, Hour{6}, memo);
+}
+
+// The context is an argument of the conversion: the correction day moves
+// the days of a calendar counted in days (unit 0) that lie before it, the
+// alternate month table is the one the caller names, and a memo made under
+// one context is not reused under another.
+TEST_F(CalendarSolarMemo, TheContextIsTheCallersArgument) {
+  SolarCalendar days = calendar_at(kCalG);
+  days.words[8] = 0;  // counted in days with the correction
+  const DayNumber day = 2451545;
+  const SolarContext before = {day + 10, &calendar_at(kCalI)};
+  const SolarContext after = {day - 10, &calendar_at(kCalI)};
+  const SolarDate moved = day_to_solar(before, day, days, kNoHour);
+  const SolarDate plain = day_to_solar(after, day, days, kNoHour);
+  EXPECT_NE((Date{moved.year, moved.month, moved.mday, moved.weekday}),
+            (Date{plain.year, plain.month, plain.mday, plain.weekday}));
+  EXPECT_EQ(solar_to_day(before, days, moved.year, moved.month, moved.mday, moved.weekday, kNoHour), day);
+  EXPECT_EQ(solar_to_day(after, days, plain.year, plain.month, plain.mday, plain.weekday, kNoHour), day);
+
+  SolarMemo memo;
+  for (const SolarContext& ctx : {before, after, before}) {
+    const SolarDate full = day_to_solar(ctx, day, days, kNoHour);
+    const SolarDate fast = day_to_solar(ctx, day, days, kNoHour, memo);
+    EXPECT_EQ((Date{fast.year, fast.month, fast.mday, fast.weekday}),
+              (Date{full.year, full.month, full.mday, full.weekday}));
+  }
+
+  // Odd years read the month table of the context's record, whichever it is.
+  SolarCalendar odd = calendar_at(kCalG);
+  odd.words[31] = 2;  // years off residue 0 of 2 read the other table
+  odd.words[32] = 0;
+  SolarCalendar table = calendar_at(kCalG);
+  table.words[19] = 40;  // a January of 40 days
+  const SolarContext own = {INT32_MIN, &table};
+  EXPECT_EQ(&month_table_record(own, 2001, odd), &table);
+  EXPECT_EQ(&month_table_record(own, 2002, odd), &odd);
+  const SolarContext plain_table = {INT32_MIN, &calendar_at(kCalG)};
+  int differ = 0;
+  SolarMemo by_table;
+  for (DayNumber d = 2451545; d < 2451545 + 3 * 366; ++d) {
+    const SolarDate read = day_to_solar(own, d, odd, kNoHour);
+    const SolarDate fast = day_to_solar(own, d, odd, kNoHour, by_table);
+    ASSERT_EQ((Date{fast.year, fast.month, fast.mday, fast.weekday}),
+              (Date{read.year, read.month, read.mday, read.weekday}));
+    differ += day_to_solar(plain_table, d, odd, kNoHour).mday != read.mday;
+  }
+  EXPECT_GT(differ, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "driver/driver.h"
 #include "input/input.h"
 #include "../support/run_state_guard.h"
+#include "settings/solar_views.h"
 
 namespace {
 

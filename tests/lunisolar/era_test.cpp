@@ -11,6 +11,7 @@
 
 #include "lunisolar/lunisolar.h"
 #include "lunisolar_fixture.h"
+#include "settings/solar_views.h"
 
 namespace lunisolar_test {
 namespace {

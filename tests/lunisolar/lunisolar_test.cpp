@@ -10,6 +10,7 @@
 
 #include "lunisolar/lunisolar.h"
 #include "lunisolar_fixture.h"
+#include "settings/solar_views.h"
 
 namespace lunisolar_test {
 namespace {

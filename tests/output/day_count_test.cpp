@@ -3,6 +3,7 @@
 #include <string>
 
 #include "output_capture.h"
+#include "settings/solar_views.h"
 
 namespace output_test {
 namespace {

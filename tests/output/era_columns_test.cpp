@@ -6,6 +6,7 @@
 #include "lunisolar/computed.h"
 #include "lunisolar/lunisolar.h"
 #include "output_capture.h"
+#include "settings/solar_views.h"
 
 namespace output_test {
 namespace {

@@ -1,18 +1,15 @@
-// The almanac of a Gregorian year as Japanese calendars print it: the 24
-// solar terms with their JST times, the seasonal days and the national
-// holidays with their substitute days. Everything here is computed once
+// The almanac of a Gregorian year as Japanese calendars print it: the
+// seasonal days and the national holidays with their substitute days, from
+// the sun's days of the year (calendar/sky/sun_year.h, which also holds the
+// 24 solar terms with their JST times). Everything here is computed once
 // per year into a fixed record; the columns then read one entry per day.
 #pragma once
 
 #include <cstdint>
 
-#include "calendar/solar_record.h"
+#include "calendar/gregorian.h"
+#include "calendar/sky/sun_year.h"
 
-// Gregorian dates as the law counts them (proleptic, whatever the settings
-// make of the calendar letter G).
-DayNumber gregorian_day(int32_t year, int month, int mday);
-int32_t gregorian_year(DayNumber day);
-void gregorian_date(DayNumber day, int32_t& year, int& month, int& mday);
 
 // ---------------------------------------------------------------------------
 // National holidays. The rules of the law come from data/holidays.tsv,
@@ -59,27 +56,6 @@ struct HolidayYear {
 // ---------------------------------------------------------------------------
 // Solar terms and seasonal days.
 
-constexpr int kTerms = 24;
-// Term k (0 = 小寒, the first of a calendar year ... 23 = 冬至) lies at the
-// apparent solar longitude (285 + 15 k) mod 360 degrees.
-constexpr int kTermRisshun = 2;    // 立春, 315 degrees
-constexpr int kTermSpring = 5;     // 春分, 0 degrees
-constexpr int kTermRikka = 8;      // 立夏
-constexpr int kTermRisshu = 14;    // 立秋
-constexpr int kTermAutumn = 17;    // 秋分
-constexpr int kTermRitto = 20;     // 立冬
-inline double term_longitude(int k) { return (285 + 15 * k) % 360; }
-
-// The JST days on which the sun reaches the longitudes of one year.
-struct SunYear {
-  // [0]: 冬至 of the year before; [k + 1]: term k of the year.
-  DayNumber term_day[kTerms + 1];
-  int16_t term_minute[kTerms + 1];  // minutes after JST midnight, to the nearest (at most 1439)
-  DayNumber nyubai;                 // 入梅, 80 degrees
-  DayNumber hangesho;               // 半夏生, 100 degrees
-  DayNumber doyo[4];                // 土用入り: 297, 27, 117, 207 degrees
-};
-
 // The seasonal days, one bit each, in the order of the setting zatsu.
 enum SeasonalDay : int {
   kSetsubun,       // 節分: the day before 立春
@@ -120,17 +96,6 @@ bool in_doyo(const SunYear& sun, DayNumber day);
 // sun's days.
 void almanac_days(int32_t year, const SunYear& sun, AlmanacYear& out);
 
-// The years for which the sun's days are computed; outside them the
-// almanac columns print nothing.
-constexpr int32_t kAlmanacFirstYear = -999;
-constexpr int32_t kAlmanacLastYear = 2999;
-
-// The sun's days of a year, from the apparent solar longitude. The days of
-// the year before, when known, make the search shorter; the result is the
-// same.
-void sun_year(int32_t year, SunYear& out, const SunYear* before = nullptr);
-// The JST days of the two equinoxes of a year, as the holidays use them.
-void equinox_days(int32_t year, DayNumber& spring, DayNumber& autumn);
 
 // Fill a cache record for the year of day (the record is left as it is when
 // it already holds that year). False outside the almanac's years.

@@ -15,7 +15,8 @@
 
 #include <cstdint>
 
-#include "calendar/almanac/almanac.h"
+#include "calendar/gregorian.h"
+#include "calendar/sky/sun_year.h"
 
 // Rows of the sun: from the year before the almanac's first (whose 冬至
 // begins that first year) to its last.

@@ -1,9 +1,12 @@
-// The sun's days of a year, computed from the astronomy. The program reads
-// them from the table built from these functions (sky_table.h) in the
-// almanac's years; these stay the reference, and make the table.
+// The sun's days of a year (see sun_year.h), computed from the astronomy.
+// The program reads them from the table built from these functions
+// (sky_table.h) in the almanac's years; these stay the reference, and make
+// the table.
+#include "calendar/sky/sun_year.h"
+
 #include <cmath>
 
-#include "calendar/almanac/almanac.h"
+#include "calendar/gregorian.h"
 #include "calendar/sky/astronomy.h"
 
 namespace {

@@ -1,0 +1,35 @@
+// The solar conversions of the calendar core with the context the settings
+// give them: the correction day (setting ten, kCorrectionBefore) and the
+// month table of calendar I for the years off a record's own month rule.
+// The core takes the context as an argument; these forms read it from the
+// block as it stands at each call, so that a store into the settings is
+// seen by the next conversion.
+#pragma once
+
+#include "calendar/calendar.h"
+#include "settings/settings.h"
+
+// The block is packed: its numbers are read by value, never through a
+// pointer of their own type.
+inline SolarContext solar_context() { return {settings.ten[kCorrectionBefore], &settings.calendars[kCalI]}; }
+
+inline DayNumber solar_to_day(const SolarCalendar& rec, int32_t year, int16_t month, int16_t day, int16_t weekday,
+                              Hour hour) {
+  return solar_to_day(solar_context(), rec, year, month, day, weekday, hour);
+}
+inline SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour) {
+  return day_to_solar(solar_context(), day, rec, hour);
+}
+inline SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour, SolarMemo& memo) {
+  return day_to_solar(solar_context(), day, rec, hour, memo);
+}
+inline bool solar_day_wrapped(const SolarCalendar& rec, int32_t year, DayNumber day, Hour hour) {
+  return solar_day_wrapped(solar_context(), rec, year, day, hour);
+}
+inline int32_t solar_step(const SolarCalendar& rec, DayNumber day, const SolarDate& date, RepeatStep step,
+                          Hour hour) {
+  return solar_step(solar_context(), rec, day, date, step, hour);
+}
+inline const SolarCalendar& month_table_record(int32_t year, const SolarCalendar& rec) {
+  return month_table_record(solar_context(), year, rec);
+}
