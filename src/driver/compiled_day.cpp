@@ -203,7 +203,7 @@ bool compile(Program& p) {
 
 // Whether the run is still one that the compiled day may print.
 bool still_plain() {
-  return compiled_days_allowed && format_version == run.version && settings.line[0] == '\0' &&
+  return compiled_days_allowed && settings_epoch == run.version && settings.line[0] == '\0' &&
          settings.comment[0] == '\0' && paging.unit == 0 && line_filter.pattern[0] == '\0' && line_filter.sense == 1 &&
          line_filter.stop_after_match == 0 && column_modes.per_line == 1 && column_modes.title_columns == 1 && column_modes.tracking == 1 &&
          time_of_day.hour == run.time.hour && time_of_day.minute == run.time.minute &&
@@ -298,7 +298,7 @@ void print_frame(const Program& p, const Item& item) {
 
 void compiled_days_begin(bool plain_days) {
   run.active = plain_days && compiled_days_allowed;
-  run.version = format_version;
+  run.version = settings_epoch;
   run.time = time_of_day;
   for (Program& p : programs) p.state = Program::kNotYet;
 }

@@ -46,8 +46,8 @@ struct Parsed : Entries {
   bool refused = false;  // the file as stamped could not be read
   uint32_t looks = 0;    // marked lines that looked at it with a stat, up to kLooksBeforeWatch
   FileStamp stamp;
-  uint32_t generation = 0;  // resource_generation when parsed
-  int32_t yv = 0, lv = 0, dv = 0, vv = 0;  // the variables date operands were read with
+  uint32_t epoch = 0;  // settings_epoch when parsed
+  int32_t dv = 0;      // the pending day offset date operands were read with
   uint8_t hour = 0;
   bool indexed = false;    // the index was tried for these entries
   bool index_fits = false;  // and built: it stays within its budget
@@ -60,9 +60,12 @@ struct Parsed : Entries {
   std::string raw;
 };
 
-// The comment file's place: not looked up yet, none, or a path.
+// The comment file's place: not looked up yet, none, or a path; the
+// setting `comment` it was looked up for, compared once the epoch moves: a
+// store into another setting does not look the file up and read it again.
 bool looked_up = false;
-uint32_t looked_up_generation = 0;
+uint32_t looked_up_epoch = 0;
+TextSlot looked_up_name = {};
 bool have_path = false;
 char comment_path[kPathBuffer];
 Parsed parsed;
@@ -385,10 +388,11 @@ bool apply_entries(Parsed& f, char* line, size_t& len, size_t cap) {
 // need not pay.
 constexpr uint32_t kLooksBeforeWatch = 32;
 
-// Whether the entries were read with the settings of now.
+// Whether the entries were read with the settings of now: no store since
+// (the epoch), the date parser's pending offset (no store, see
+// settings_epoch) and the hour of the run as they were.
 bool read_as_now(const Parsed& f) {
-  return f.generation == resource_generation && f.yv == settings.yv && f.lv == settings.lv && f.dv == settings.dv &&
-         f.vv == settings.vv && f.hour == time_of_day.hour;
+  return f.epoch == settings_epoch && f.dv == settings.dv && f.hour == time_of_day.hour;
 }
 
 // The usual line of a run: the entries as they were for the line before,
@@ -475,11 +479,8 @@ bool refresh(Parsed& f) {
   }
   f.valid = true;
   f.stamp = stamp;
-  f.generation = resource_generation;
-  f.yv = settings.yv;
-  f.lv = settings.lv;
+  f.epoch = settings_epoch;
   f.dv = settings.dv;
-  f.vv = settings.vv;
   f.hour = time_of_day.hour;
   return true;
 }
@@ -494,9 +495,13 @@ bool annotate_line(char* line, size_t cap) {
   const char* marker = sjis_strchr(line, '^');
   if (marker == nullptr) return true;
   const size_t at = static_cast<size_t>(marker - line);
-  if (!looked_up || looked_up_generation != comment_generation) {
+  if (looked_up && looked_up_epoch != settings_epoch && strcmp(looked_up_name, settings.comment) == 0) {
+    looked_up_epoch = settings_epoch;
+  }
+  if (!looked_up || looked_up_epoch != settings_epoch) {
     looked_up = true;
-    looked_up_generation = comment_generation;
+    looked_up_epoch = settings_epoch;
+    copy_text(looked_up_name, sizeof looked_up_name, settings.comment);
     const char* path = find_on_path(settings.comment);
     have_path = path != nullptr;
     if (have_path) {

@@ -111,12 +111,12 @@ struct TimeText {
   char text[kFormatSlot];
 };
 // The texts of the minutes of the day as the time format last made them,
-// each with the format version it was made under: a run of days shows the
+// each with the settings epoch it was made under: a run of days shows the
 // same few hundred minutes again and again.
 constexpr size_t kMinuteText = 8;
 struct MinuteTexts {
   char text[1440][kMinuteText];
-  uint32_t version[1440];  // format_version + 1 when made; 0: not made
+  uint32_t version[1440];  // settings_epoch + 1 when made; 0: not made
 };
 MinuteTexts minute_texts = {};
 
@@ -127,7 +127,7 @@ TimeText time_text(double instant, int32_t utc_offset_minutes) {
     return t;
   }
   const int m = astro::day_minute(instant, utc_offset_minutes).minute;
-  if (minute_texts.version[m] == format_version + 1) {
+  if (minute_texts.version[m] == settings_epoch + 1) {
     memcpy(t.text, minute_texts.text[m], kMinuteText);
     return t;
   }
@@ -135,7 +135,7 @@ TimeText time_text(double instant, int32_t utc_offset_minutes) {
   // Only a text that fits is kept (the format is the user's).
   if (n < kMinuteText) {
     memcpy(minute_texts.text[m], t.text, n + 1);
-    minute_texts.version[m] = format_version + 1;
+    minute_texts.version[m] = settings_epoch + 1;
   }
   return t;
 }

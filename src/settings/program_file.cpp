@@ -46,8 +46,6 @@ struct ProgramFile {
   char copy_path[PATH_MAX];
 };
 
-uint32_t comment_generation = 0;
-
 namespace {
 
 const char kUnreadable[] = "プログラムを読み込めません\n";
@@ -345,7 +343,6 @@ void close_program_file(ProgramFile* file) {
 }
 
 void patch_program(ProgramFile* file, void* storage, size_t n, const void* bytes) {
-  if (storage == static_cast<void*>(settings.comment)) ++comment_generation;
   if (file != nullptr && file->fd >= 0) {
     // Only the settings block lies in the file (bttl, for one, does not).
     const uintptr_t block = reinterpret_cast<uintptr_t>(&settings);

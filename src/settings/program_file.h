@@ -22,6 +22,3 @@ void close_program_file(ProgramFile* file);
 // memory before they are overwritten; a failure ends the program.
 void patch_program(ProgramFile* file, void* storage, size_t n, const void* bytes);
 
-// Counts the stores into the setting `comment`, so that the output pipeline
-// knows to look the comment file up again.
-extern uint32_t comment_generation;

@@ -14,8 +14,6 @@
 #include "settings/settings.h"
 #include "settings/settings_table.h"
 
-uint32_t resource_generation = 0;
-
 // The installed directory of the example files, searched last; the build
 // names it from the install prefix.
 #ifndef ZARNLT_EXAMPLES_DIR
@@ -310,7 +308,6 @@ void skip_line(Reader& r) {
 }
 
 void store(ProgramFile* file, unsigned char* storage, size_t n, const void* bytes) {
-  ++resource_generation;
   patch_program(file, storage, n, bytes);
 }
 

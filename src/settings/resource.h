@@ -15,10 +15,6 @@
 constexpr size_t kTokenBuffer = 89;
 constexpr size_t kPathBuffer = PATH_MAX;
 
-// Counts every store of a resource value, so that what was worked out from
-// the settings can be worked out again.
-extern uint32_t resource_generation;
-
 // A resource word: '+', an optional mode character ('!' echo, '+' echo and
 // write into the program file), then '-' for standard input or base names
 // separated by '+' (none: own_name), and an optional '$' and section key.

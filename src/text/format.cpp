@@ -132,9 +132,9 @@ static_assert(kKeptFormats == 64, "kept_slot takes the top 6 bits of the hash");
 const KeptFormat* parsed(const char* format) {
   KeptFormat& k = kept_slot(format);
   if (k.key == format) {
-    if (k.version == format_version) return &k;
+    if (k.version == settings_epoch) return &k;
     if (strncmp(format, k.text, size_t{k.length} + 1) == 0) {
-      k.version = format_version;
+      k.version = settings_epoch;
       return &k;
     }
   }
@@ -151,7 +151,7 @@ const KeptFormat* parsed(const char* format) {
   k.length = static_cast<uint16_t>(length);
   k.pieces = static_cast<uint8_t>(n);
   k.key = format;
-  k.version = format_version;
+  k.version = settings_epoch;
   return &k;
 }
 
@@ -160,17 +160,17 @@ const KeptFormat* parsed(const char* format) {
 using namespace format_pieces;
 
 // Starts at 1: the zero-filled table above holds no format of version 0.
-uint32_t format_version = 1;
+uint32_t settings_epoch = 1;
 
 void format_changed(const char* text) {
   KeptFormat& k = kept_slot(text);
   if (k.key == text) k.key = nullptr;
-  ++format_version;
+  ++settings_epoch;
 }
 
 void formats_changed() {
   for (KeptFormat& k : kept) k.key = nullptr;
-  ++format_version;
+  ++settings_epoch;
 }
 
 bool find_decimal_field(const char* format, size_t n, DecimalField& out) {

@@ -51,18 +51,30 @@ struct DecimalField {
 };
 bool find_decimal_field(const char* format, size_t n, DecimalField& out);
 
-// Drops the kept parsed form of the format text at this address and moves
-// the format version on. Every writer of a setting calls it (store_slot,
-// the settings table's number writer, the resource and program-file
-// writer): after a write, each kept format compares its text once more
-// before it is used again, so a rewritten format is never printed by its
-// old form. The version is also what tells other kept forms of settings
-// (the compiled date line) that a setting may have changed.
+// The settings epoch: one counter that every store into the settings moves
+// on, and that every cache of something worked out from the settings
+// compares (the kept formats here, the compiled day, the comment file's
+// entries and its place, the sky's minute texts). A cache made at the epoch
+// of now read the settings as they are.
+//
+// format_changed drops the kept parsed form of the format text at this
+// address and moves the epoch on. Every writer of a setting calls it
+// (store_slot, the settings table's number writer, the resource and
+// program-file writer, the place word): after a write, each kept format
+// compares its text once more before it is used again, so a rewritten
+// format is never printed by its old form.
+//
+// Not stores in this sense: the date parser's working numbers that live in
+// the block (the pending offset dv, the occurrence pv, the origin ov, the
+// base day bv, which resolve_conditions sets and clears for every date it
+// reads) and the Maya digits umv that a long count or the column settles.
+// A cache that reads one of those compares it itself (the comment file's
+// entries compare dv).
 void format_changed(const char* text);
 // The same for every kept format: for code that rewrites the settings
 // block as a whole (restoring a saved copy).
 void formats_changed();
-extern uint32_t format_version;
+extern uint32_t settings_epoch;
 
 template <class... A>
 size_t format_text(char* out, size_t cap, const char* format, A... a) {

@@ -51,7 +51,7 @@ constexpr size_t kKeptFormats = 64;
 
 struct KeptFormat {
   const char* key;  // nullptr: unused
-  uint32_t version;  // format_version when the text was last compared
+  uint32_t version;  // settings_epoch when the text was last compared
   uint16_t length;  // of the text, without its NUL
   uint8_t pieces;
   char text[kKeptText];

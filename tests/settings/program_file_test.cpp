@@ -29,6 +29,7 @@
 #include "settings/program_file_test.h"
 #include "settings/replacement_tables.h"
 #include "settings/settings.h"
+#include "text/format.h"
 #include "../support/run_state_guard.h"
 
 namespace {
@@ -163,12 +164,12 @@ TEST_F(ProgramFileTest, WritingTheSameValuesAgainSucceedsAndLeavesTheFile) {
 }
 
 TEST_F(ProgramFileTest, WithoutAFileValuesReachMemoryOnly) {
-  const uint32_t generation = comment_generation;
+  const uint32_t epoch = settings_epoch;
   patch_text(nullptr, settings.comment, kTextSlot, "memo");
   patch_int(nullptr, &settings.bmod[1], 20);
   EXPECT_STREQ(settings.comment, "memo");
   EXPECT_EQ(int32_t{settings.bmod[1]}, 20);
-  EXPECT_EQ(comment_generation, generation + 1);
+  EXPECT_EQ(settings_epoch, epoch + 2);  // one epoch a store
   patch_text(nullptr, bttl[3], kNameSlot, "x");  // bttl is memory only
   EXPECT_STREQ(bttl[3], "x");
   bttl[3][0] = '\0';

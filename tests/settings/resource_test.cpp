@@ -12,6 +12,7 @@
 #include "../output/output_capture.h"
 #include "settings/program_file.h"
 #include "settings/resource.h"
+#include "text/format.h"
 
 namespace {
 
@@ -168,12 +169,12 @@ TEST_F(Resource, AnUnterminatedQuoteLeavesTheSettingAsItWas) {
   }
 }
 
-TEST_F(Resource, StoresIntoCommentAreCounted) {
-  const uint32_t before = comment_generation;
+TEST_F(Resource, EveryStoreMovesTheSettingsEpoch) {
+  const uint32_t before = settings_epoch;
   load("layout: \"g\"");
-  EXPECT_EQ(comment_generation, before);
-  load("comment: \"notes.txt\"");
-  EXPECT_EQ(comment_generation, before + 1);
+  EXPECT_EQ(settings_epoch, before + 1);
+  load("comment: \"notes.txt\" yv: 3");
+  EXPECT_EQ(settings_epoch, before + 3);
   EXPECT_STREQ(settings.comment, "notes.txt");
 }
 
