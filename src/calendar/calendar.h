@@ -109,7 +109,15 @@ bool year_bound(const SolarCalendar& rec, int32_t year, DayNumber& out);
 // Days the date moves by when the hour lies before the calendar's day start.
 int32_t day_start_shift(const SolarCalendar& rec, Hour hour);
 const SolarCalendar& month_table_record(const SolarContext& ctx, int32_t year, const SolarCalendar& rec);
-int before_new_year(const SolarCalendar& rec, int16_t month, int16_t mday);
+// 1 when the date lies before the record's new year (its year number is
+// then the one before), else 0. Inline: the day loops ask it every day.
+inline int before_new_year(const SolarCalendar& rec, int16_t month, int16_t mday) {
+  const int m = month < 0 ? -month : month;  // a negative month is a leap month
+  const int dd = mday < -rec.day_offset() ? 15 - mday : mday;
+  const int ny_month = rec.new_year_month();
+  if (ny_month > m) return 1;
+  return ny_month == m && rec.new_year_day() > dd ? 1 : 0;
+}
 
 // Calendar choice by validity range.
 bool valid_on(const SolarCalendar& rec, DayNumber day);

@@ -74,14 +74,6 @@ const SolarCalendar& month_table_record(const SolarContext& ctx, int32_t year, c
   return rec;
 }
 
-int before_new_year(const SolarCalendar& rec, int16_t month, int16_t mday) {
-  const int m = month < 0 ? -month : month;  // a negative month is a leap month
-  const int dd = mday < -rec.day_offset() ? 15 - mday : mday;
-  const int ny_month = rec.new_year_month();
-  if (ny_month > m) return 1;
-  return ny_month == m && rec.new_year_day() > dd ? 1 : 0;
-}
-
 DayNumber solar_to_day(const SolarContext& ctx, const SolarCalendar& rec, int32_t year, int16_t month,
                        int16_t day, int16_t weekday, Hour hour) {
   int32_t u = rec.unit();

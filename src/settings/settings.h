@@ -25,7 +25,7 @@ static_assert(kNameSlot == kRecordName && kFormatSlot == kRecordLabels);
 // Writes text into a fixed slot: at most size - 1 bytes, the rest zeroed,
 // the last byte left as it is (always NUL in a well-formed slot).
 // It drops the formatter's kept parsed form of the slot and moves the
-// format version on (format_changed in text/format.h, which every other
+// settings epoch on (format_changed in text/format.h, which every other
 // writer of settings calls as well). Code that overwrites the block as a
 // whole calls formats_changed.
 void store_slot(char* slot, size_t size, const char* text);

@@ -4,12 +4,12 @@
 //
 // A format is cut into pieces (literal runs and conversions) once and the
 // pieces are kept, keyed by the address of the text together with a copy
-// of it and the format version they were last found good at. Writers of
+// of it and the settings epoch they were last found good at. Writers of
 // settings call format_changed, which drops the slot's pieces and moves the
-// version on; while the version stands still, a kept format is used without
-// looking at its text. Once the version has moved, each kept format
-// compares its text with the copy on its next use (parsed afresh when it
-// differs) and takes the new version.
+// epoch on; while the epoch stands still, a kept format is used without
+// looking at its text. Once the epoch has moved, each kept format compares
+// its text with the copy on its next use (parsed afresh when it differs)
+// and takes the new epoch.
 #include "text/format.h"
 
 #include <cstdint>
