@@ -40,26 +40,26 @@ room_rank() {
 }
 
 status=0
+# Reports the include of $2 by $1 when rank $4 (of the header) is unknown
+# or above rank $3 (of the file), naming a "higher $5" or "the known $6".
+check() {
+  if [ "$4" -lt 0 ] || [ "$3" -lt 0 ]; then
+    echo "$1: includes \"$2\" outside the known $6"
+    status=1
+  elif [ "$4" -gt "$3" ]; then
+    echo "$1: includes \"$2\" from a higher $5"
+    status=1
+  fi
+}
+
 while IFS= read -r file; do
   from=$(rank "${file%%/*}")
   while IFS= read -r header; do
-    to=$(rank "${header%%/*}")
-    if [ "$to" -lt 0 ] || [ "$from" -lt 0 ]; then
-      echo "$file: includes \"$header\" outside the known layers"
-      status=1
-    elif [ "$to" -gt "$from" ]; then
-      echo "$file: includes \"$header\" from a higher layer"
-      status=1
-    elif [ "${header%%/*}" = calendar ]; then
-      to_room=$(room_rank "$header")
+    before=$status
+    check "$file" "$header" "$from" "$(rank "${header%%/*}")" layer layers
+    if [ "$status" = "$before" ] && [ "${header%%/*}" = calendar ]; then
       from_room=$([ "${file%%/*}" = calendar ] && room_rank "$file" || echo 99)
-      if [ "$to_room" -lt 0 ] || [ "$from_room" -lt 0 ]; then
-        echo "$file: includes \"$header\" outside the known rooms of the core"
-        status=1
-      elif [ "$to_room" -gt "$from_room" ]; then
-        echo "$file: includes \"$header\" from a higher room of the core"
-        status=1
-      fi
+      check "$file" "$header" "$from_room" "$(room_rank "$header")" "room of the core" "rooms of the core"
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort)

@@ -20,13 +20,14 @@ enum class CalendarFault { kModulus, kNotMeanSolar, kNoLastDay, kNoFirstDay };
 [[noreturn]] void calendar_fault(CalendarFault fault, const char* title);
 
 // What solar conversions read besides the record, passed in by the caller:
-// days before correction_day in a calendar counted in days (unit 0) move
+// days before correction_day() in a calendar counted in days (unit 0) move
 // back by one, and a year off a record's own month rule reads the month
-// table of *alternate. The settings room makes it from its block
-// (settings/solar_views.h, which also gives the conversions with the
-// context of the settings as they stand).
+// table of *alternate. Both are read at each conversion, so that a context
+// over changing values gives the conversion of the values of now. The
+// settings room keeps one over its block (settings/solar_views.h, which
+// also gives the conversions with it).
 struct SolarContext {
-  int32_t correction_day;
+  int32_t (*correction_day)();
   const SolarCalendar* alternate;
 };
 
@@ -86,7 +87,7 @@ struct SolarMemo {
   Hour hour = 0;
   const SolarCalendar* rec = nullptr;
   const SolarCalendar* alt = nullptr;  // the record whose month table was read
-  SolarContext context = {};           // of the last full conversion
+  const SolarContext* context = nullptr;  // of the last full conversion
   DayNumber day = 0;
   int64_t slack = 0;  // further days in the same month
   int32_t dom = 0;    // the day of the month before it is cut to 16 bits
@@ -130,7 +131,6 @@ struct WesternList {
   int count;
   const SolarCalendar* fallback;
   uint8_t fallback_letter;
-  SolarContext context;  // of the conversions
 };
 // The first calendar of the list valid on day; when none is, the last one
 // of the list, and the fallback when the list is empty.
@@ -142,7 +142,7 @@ struct WesternDay {
   DayNumber day;
   uint8_t calendar;
 };
-WesternDay western_to_day(const WesternList& list, int32_t year, int16_t month, int16_t mday, Hour hour);
+WesternDay western_to_day(const SolarContext& ctx, const WesternList& list, int32_t year, int16_t month, int16_t mday, Hour hour);
 
 // The computus: its calendar (Gregorian or Julian), whether the Gregorian
 // solar and lunar corrections apply, and its constants in the bytes of two
@@ -153,10 +153,9 @@ struct EasterRule {
   bool gregorian;
   int32_t low_bytes;
   int32_t high_bytes;
-  SolarContext context;  // of the conversions
 };
 // Easter Sunday of the year of day.
-DayNumber easter(const EasterRule& rule, DayNumber day, Hour hour);
+DayNumber easter(const SolarContext& ctx, const EasterRule& rule, DayNumber day, Hour hour);
 
 // Maya long count: numbers most significant first (five or more numbers),
 // counted from the correlation day.

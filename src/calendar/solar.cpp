@@ -102,7 +102,7 @@ DayNumber solar_to_day(const SolarContext& ctx, const SolarCalendar& rec, int32_
   for (int32_t j = 0; j < counting_month && j < kMonthEntries; ++j) n = add(n, alt.month_length(j));
 
   if (u == 0) {
-    if (add(n, rec.epoch()) < ctx.correction_day) n = add(n, 1);
+    if (add(n, rec.epoch()) < ctx.correction_day()) n = add(n, 1);
     u = 1;
   }
   const int32_t period = rec.cycle_units(levels);
@@ -131,7 +131,7 @@ SolarDate convert(const SolarContext& ctx, DayNumber day, const SolarCalendar& r
   int64_t s = kCount && u == 1 ? kInt32Max : 0;
   int32_t d = day;
   if (u == 0) {
-    if (d < ctx.correction_day) d = sub(d, 1);
+    if (d < ctx.correction_day()) d = sub(d, 1);
     u = 1;
   }
   d = add(d, add(day_start_shift(rec, hour), rec.day_offset()));
@@ -266,8 +266,7 @@ bool solar_memo_next(SolarMemo& memo, DayNumber day, SolarDate& date) {
 
 SolarDate day_to_solar(const SolarContext& ctx, DayNumber day, const SolarCalendar& rec, Hour hour,
                        SolarMemo& memo) {
-  if (memo.known && memo.rec == &rec && memo.hour == hour && memo.context.correction_day == ctx.correction_day &&
-      memo.context.alternate == ctx.alternate && same_words(memo.words, words_of(rec, 0)) &&
+  if (memo.known && memo.rec == &rec && memo.hour == hour && memo.context == &ctx && same_words(memo.words, words_of(rec, 0)) &&
       (memo.alt == &rec || same_words(memo.alt_months, words_of(*memo.alt, kAltMonthWord)))) {
     if (day == memo.day) return memo.date;
     SolarDate next;
@@ -280,7 +279,7 @@ SolarDate day_to_solar(const SolarContext& ctx, DayNumber day, const SolarCalend
   memo.known = true;
   memo.rec = &rec;
   memo.alt = alt;
-  memo.context = ctx;
+  memo.context = &ctx;
   memo.hour = hour;
   memo.day = day;
   memo.slack = slack;

@@ -11,30 +11,30 @@ const SolarCalendar& western_record(const WesternList& list, DayNumber day) {
   return list.count > 0 ? *list.records[list.count - 1] : *list.fallback;
 }
 
-WesternDay western_to_day(const WesternList& list, int32_t year, int16_t month, int16_t mday, Hour hour) {
+WesternDay western_to_day(const SolarContext& ctx, const WesternList& list, int32_t year, int16_t month, int16_t mday, Hour hour) {
   WesternDay result = {0, list.fallback_letter};
   for (int i = 0; i < list.count; ++i) {
     const SolarCalendar& rec = *list.records[i];
-    result = {solar_to_day(list.context, rec, cal::add(year, before_new_year(rec, month, mday)), month, mday, 1, hour),
+    result = {solar_to_day(ctx, rec, cal::add(year, before_new_year(rec, month, mday)), month, mday, 1, hour),
               list.letters[i]};
     if (valid_on(rec, result.day)) return result;
   }
   if (list.count > 0) return result;
   const SolarCalendar& rec = *list.fallback;
-  return {solar_to_day(list.context, rec, cal::add(year, before_new_year(rec, month, mday)), month, mday, 1, hour),
+  return {solar_to_day(ctx, rec, cal::add(year, before_new_year(rec, month, mday)), month, mday, 1, hour),
           list.fallback_letter};
 }
 
 // Ecclesiastical computus with its constants in the bytes of dRv and DRv:
 // golden number, epact, paschal full moon counted back from a day of April,
 // then the following target weekday.
-DayNumber easter(const EasterRule& rule_of, DayNumber day, Hour hour) {
+DayNumber easter(const SolarContext& ctx, const EasterRule& rule_of, DayNumber day, Hour hour) {
   using cal::add;
   using cal::mul;
   using cal::sub;
   const bool gregorian = rule_of.gregorian;
   const SolarCalendar& k = *rule_of.calendar;
-  const int32_t year = day_to_solar(rule_of.context, day, k, hour).year;
+  const int32_t year = day_to_solar(ctx, day, k, hour).year;
 
   int32_t s = 3;
   if (gregorian) {
@@ -59,7 +59,7 @@ DayNumber easter(const EasterRule& rule_of, DayNumber day, Hour hour) {
     e += (g - 1) / rule;
     if (e > threshold) e -= 30;
   }
-  const DayNumber full_moon = sub(solar_to_day(rule_of.context, k, year, 4, static_cast<int16_t>(april_day), 1, hour), e);
+  const DayNumber full_moon = sub(solar_to_day(ctx, k, year, 4, static_cast<int16_t>(april_day), 1, hour), e);
   if (target >= 7) return full_moon;
   const int32_t r = floor_divmod(sub(full_moon, target), 7).rem;
   return sub(add(full_moon, week_step), r);

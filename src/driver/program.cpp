@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "text/sjis.h"
 #include "settings/resource.h"
+#include "settings/solar_views.h"
 
 char program_name[kNameSlot] = "zarnlt";
 

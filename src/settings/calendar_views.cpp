@@ -9,6 +9,16 @@
 #include "settings/settings.h"
 #include "settings/solar_views.h"
 
+namespace {
+
+// The block is packed: its numbers are read by value, never through a
+// pointer of their own type.
+int32_t correction_day() { return settings.ten[kCorrectionBefore]; }
+
+}  // namespace
+
+const SolarContext settings_solar_context = {correction_day, &settings.calendars[kCalI]};
+
 void calendar_fault(CalendarFault fault, const char* title) {
   switch (fault) {
     case CalendarFault::kModulus: fatal("法は自然数でなければなりません\n");
@@ -23,7 +33,6 @@ WesternList western_list() {
   WesternList list = {};
   list.fallback = &settings.calendars[kCalG];
   list.fallback_letter = 'G';
-  list.context = solar_context();
   const size_t count = strnlen(settings.west, kNameSlot - 1);
   for (size_t i = 0; i < count && list.count < kWesternMax; ++i) {
     const int letter = static_cast<unsigned char>(settings.west[i]);
@@ -38,5 +47,5 @@ WesternList western_list() {
 
 EasterRule easter_rule(int letter) {
   const bool gregorian = letter == 'R';
-  return {&settings.calendars[gregorian ? kCalG : kCalJ], gregorian, settings.dRv, settings.DRv, solar_context()};
+  return {&settings.calendars[gregorian ? kCalG : kCalJ], gregorian, settings.dRv, settings.DRv};
 }

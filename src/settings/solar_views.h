@@ -9,9 +9,9 @@
 #include "calendar/calendar.h"
 #include "settings/settings.h"
 
-// The block is packed: its numbers are read by value, never through a
-// pointer of their own type.
-inline SolarContext solar_context() { return {settings.ten[kCorrectionBefore], &settings.calendars[kCalI]}; }
+// The context over the block: the correction day read at each conversion.
+extern const SolarContext settings_solar_context;
+inline const SolarContext& solar_context() { return settings_solar_context; }
 
 inline DayNumber solar_to_day(const SolarCalendar& rec, int32_t year, int16_t month, int16_t day, int16_t weekday,
                               Hour hour) {
@@ -32,4 +32,10 @@ inline int32_t solar_step(const SolarCalendar& rec, DayNumber day, const SolarDa
 }
 inline const SolarCalendar& month_table_record(int32_t year, const SolarCalendar& rec) {
   return month_table_record(solar_context(), year, rec);
+}
+inline WesternDay western_to_day(const WesternList& list, int32_t year, int16_t month, int16_t mday, Hour hour) {
+  return western_to_day(solar_context(), list, year, month, mday, hour);
+}
+inline DayNumber easter(const EasterRule& rule, DayNumber day, Hour hour) {
+  return easter(solar_context(), rule, day, hour);
 }

@@ -428,8 +428,8 @@ TEST_F(CalendarSolarMemo, TheContextIsTheCallersArgument) {
   SolarCalendar days = calendar_at(kCalG);
   days.words[8] = 0;  // counted in days with the correction
   const DayNumber day = 2451545;
-  const SolarContext before = {day + 10, &calendar_at(kCalI)};
-  const SolarContext after = {day - 10, &calendar_at(kCalI)};
+  const SolarContext before = {[] { return int32_t{2451545 + 10}; }, &calendar_at(kCalI)};
+  const SolarContext after = {[] { return int32_t{2451545 - 10}; }, &calendar_at(kCalI)};
   const SolarDate moved = day_to_solar(before, day, days, kNoHour);
   const SolarDate plain = day_to_solar(after, day, days, kNoHour);
   EXPECT_NE((Date{moved.year, moved.month, moved.mday, moved.weekday}),
@@ -451,10 +451,11 @@ TEST_F(CalendarSolarMemo, TheContextIsTheCallersArgument) {
   odd.words[32] = 0;
   SolarCalendar table = calendar_at(kCalG);
   table.words[19] = 40;  // a January of 40 days
-  const SolarContext own = {INT32_MIN, &table};
+  const auto no_correction = [] { return INT32_MIN; };
+  const SolarContext own = {no_correction, &table};
   EXPECT_EQ(&month_table_record(own, 2001, odd), &table);
   EXPECT_EQ(&month_table_record(own, 2002, odd), &odd);
-  const SolarContext plain_table = {INT32_MIN, &calendar_at(kCalG)};
+  const SolarContext plain_table = {no_correction, &calendar_at(kCalG)};
   int differ = 0;
   SolarMemo by_table;
   for (DayNumber d = 2451545; d < 2451545 + 3 * 366; ++d) {
