@@ -185,7 +185,8 @@ void walk(const char* text, DayNumber day) {
     const char* name;
     RecordFormat format;
   } kFormats[] = {{"text", RecordFormat::kText}, {"ics", RecordFormat::kIcs}, {"csv", RecordFormat::kCsv},
-                  {"json", RecordFormat::kJson}, {"jsonl", RecordFormat::kJsonLines}};
+                  {"json", RecordFormat::kJson}, {"jsonl", RecordFormat::kJsonLines},
+                  {"html", RecordFormat::kHtml}, {"html-year", RecordFormat::kHtmlYear}};
   RecordFormat chosen = RecordFormat::kText;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
@@ -201,7 +202,7 @@ void walk(const char* text, DayNumber day) {
         known = true;
       }
     }
-    if (!known) fatal("出力形式が不明です: %s (text, ics, csv, json, jsonl)\n", argv[i]);
+    if (!known) fatal("出力形式が不明です: %s (text, ics, csv, json, jsonl, html, html-year)\n", argv[i]);
   }
   argc = kept;
   argv[argc] = nullptr;

@@ -120,6 +120,12 @@ struct SettingsBlock {
   NameSlot xstamp;
   int8_t xbom;
   FormatSlot xfmt[3];
+  // The pages of --format=html: the colours (CSS colours: #rgb, #rrggbb,
+  // a name, or rgb()/hsl() of numbers), the titles and the cell texts, and
+  // the day marked as today (none: the clock's date).
+  NameSlot hcol[9];
+  FormatSlot hfmt[6];
+  int32_t htoday;
 };
 
 #pragma pack(pop)
@@ -182,6 +188,18 @@ enum RecordSummary {  // xfmt
   kSummaryKyureki = 0,     // 六曜, title, leap prefix, month, day
   kSummaryTermOfTheDay = 1, // term, hour, minute
   kSummaryTermInForce = 2,  // term, its day
+};
+enum HtmlColour {  // hcol
+  kColourInk = 0, kColourSunday = 1, kColourSaturday = 2, kColourDimmed = 3, kColourToday = 4,
+  kColourMark = 5, kColourRule = 6, kColourPaper = 7, kColourHeading = 8,
+};
+enum HtmlFormat {  // hfmt
+  kHtmlMonthTitle = 0,   // year, month
+  kHtmlEraYear = 1,      // era, its year
+  kHtmlEraFirstYear = 2, // era (its first year)
+  kHtmlLunarFirst = 3,   // leap prefix, month, day: the first day of a 旧暦 month
+  kHtmlLunarDay = 4,     // day: the other days
+  kHtmlYearTitle = 5,    // year
 };
 enum HolidayFormat { kHolidayLong = 0, kHolidayShort = 1, kWorkingDayLong = 2, kWorkingDayShort = 3 };  // yfmt
 

@@ -166,6 +166,9 @@ const SettingEntry setting_table[kSettingRows + 1] = {
     {"xstamp", kTypeName, 1, AT(xstamp)},
     {"xbom", kTypeByte, 1, AT(xbom)},
     {"xfmt", kTypeFormat, 3, AT(xfmt)},
+    {"hcol", kTypeName, 9, AT(hcol)},
+    {"hfmt", kTypeFormat, 6, AT(hfmt)},
+    {"htoday", kTypeInt32, 1, AT(htoday)},
     {"", kTypeInt32, 1, nullptr},
 };
 
