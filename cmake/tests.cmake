@@ -36,6 +36,10 @@ if(ZARNLT_TESTS)
   add_test(NAME cli_comment_edits COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/comment_edits.sh $<TARGET_FILE:zarnlt>)
   # The record formats read back by real readers, with their byte rules.
   add_test(NAME cli_record_formats COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/record_formats.sh $<TARGET_FILE:zarnlt>)
+  # The HTML pages: a strict HTML5 parser and a headless browser, with a
+  # time limit of its own around each browser run.
+  add_test(NAME cli_html_pages COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/html_pages.sh $<TARGET_FILE:zarnlt>)
+  set_tests_properties(cli_html_pages PROPERTIES TIMEOUT 600)
   # The test command's check of its prerequisites, on machines faked by PATH.
   add_test(NAME prerequisites COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/prerequisites.sh)
 endif()

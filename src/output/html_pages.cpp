@@ -173,7 +173,6 @@ void era_span(DayNumber first, DayNumber last, char* out, size_t cap) {
 // letters, or rgb(), rgba(), hsl(), hsla() of numbers.
 bool valid_colour(const char* c) {
   const size_t n = strlen(c);
-  if (n == 0) return false;
   if (c[0] == '#') {
     if (n != 4 && n != 5 && n != 7 && n != 9) return false;
     for (size_t i = 1; i < n; ++i)
@@ -259,6 +258,7 @@ void head(const char* title_sjis) {
   put("</title>\n<style>\n:root{");
   for (size_t k = 0; k < sizeof kColourNames / sizeof kColourNames[0]; ++k) {
     const char* colour = settings.hcol[k];
+    if (colour[0] == '\0') continue;  // not set: the browser's own colour
     if (!valid_colour(colour)) {
       // A colour that could say more than a colour is left out (the
       // browser's own colour stands), and told once.
@@ -529,7 +529,7 @@ void write_year_page() {
   for (int month = 1; month <= 12; ++month) {
     const Grid g = grid_of(page.year, month);
     char name[kRecordText];
-    format_text(name, sizeof name, settings.hfmt[kHtmlMonthTitle], static_cast<long>(page.year), month);
+    format_text(name, sizeof name, settings.hfmt[kHtmlSmallMonth], month);
     put("<div class=\"small\">\n");
     put("<h2>");
     put_text(name);

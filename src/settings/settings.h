@@ -124,7 +124,7 @@ struct SettingsBlock {
   // a name, or rgb()/hsl() of numbers), the titles and the cell texts, and
   // the day marked as today (none: the clock's date).
   NameSlot hcol[9];
-  FormatSlot hfmt[6];
+  FormatSlot hfmt[7];
   int32_t htoday;
 };
 
@@ -200,6 +200,7 @@ enum HtmlFormat {  // hfmt
   kHtmlLunarFirst = 3,   // leap prefix, month, day: the first day of a 旧暦 month
   kHtmlLunarDay = 4,     // day: the other days
   kHtmlYearTitle = 5,    // year
+  kHtmlSmallMonth = 6,   // month: the title of a small month of a year page
 };
 enum HolidayFormat { kHolidayLong = 0, kHolidayShort = 1, kWorkingDayLong = 2, kWorkingDayShort = 3 };  // yfmt
 

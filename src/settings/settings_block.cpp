@@ -167,7 +167,7 @@ constinit SettingsBlock settings = {
     {"%s (%s%s%d月%d日)", "%s %02d:%02d", "%s %d日目"},  // xfmt
     {"#222222", "#d0021b", "#1a5fb4", "#b4b4b4", "#fff2b8", "#2e8b57", "#8c8c8c", "#ffffff",
      "#f0f0f0"},  // hcol
-    {"%ld年%d月", "%s%ld年", "%s元年", "旧%s%d月%d日", "旧%d日", "%ld年"},  // hfmt
+    {"%ld年%d月", "%s%ld年", "%s元年", "旧%s%d月%d日", "旧%d日", "%ld年", "%d月"},  // hfmt
     MIN,  // htoday: the clock
 };
 

@@ -167,7 +167,7 @@ const SettingEntry setting_table[kSettingRows + 1] = {
     {"xbom", kTypeByte, 1, AT(xbom)},
     {"xfmt", kTypeFormat, 3, AT(xfmt)},
     {"hcol", kTypeName, 9, AT(hcol)},
-    {"hfmt", kTypeFormat, 6, AT(hfmt)},
+    {"hfmt", kTypeFormat, 7, AT(hfmt)},
     {"htoday", kTypeInt32, 1, AT(htoday)},
     {"", kTypeInt32, 1, nullptr},
 };
