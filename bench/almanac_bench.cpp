@@ -1,5 +1,5 @@
-// Cost of the almanac columns S (solar terms, seasonal days) and Y
-// (national holidays) beside the Gregorian column: the same 100,000 days
+// Cost of the almanac columns S (solar terms, seasonal days), Y (national
+// holidays) and C (the 暦注) beside the Gregorian column: the same 100,000 days
 // through the program's own day loop, and the once-a-year records alone.
 // Standard output goes to /dev/null.
 #include <benchmark/benchmark.h>
@@ -38,6 +38,9 @@ BENCHMARK(BM_DaysSolarTerms)->Unit(benchmark::kMillisecond);
 
 void BM_DaysHolidays(benchmark::State& state) { run_days(state, "/Y"); }
 BENCHMARK(BM_DaysHolidays)->Unit(benchmark::kMillisecond);
+
+void BM_DaysRekichu(benchmark::State& state) { run_days(state, "/gC"); }
+BENCHMARK(BM_DaysRekichu)->Unit(benchmark::kMillisecond);
 
 void BM_DaysCompactAll(benchmark::State& state) { run_days(state, "/(gSY)"); }
 BENCHMARK(BM_DaysCompactAll)->Unit(benchmark::kMillisecond);

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LunisolarDate converted{};
   day_to_lunisolar(day_number, era_tables[0], RepeatStep{static_cast<uint8_t>(data[0] % 2 ? 'Y' : 'M'), 1},
                    converted);
-  daisho_line();
+  daisho_line(day_number);  // the 旧暦 year of any day
 
   // The lookup; a lookup that finds nothing ends the program, which jumps back.
   std::vector<char> writable(name.begin(), name.end());

@@ -25,7 +25,7 @@ fail() { echo "FAIL: $*"; echo "0 passed, 1 failed"; exit 1; }
 [ -x "$prefix/bin/zarnlt" ] || fail "no bin/zarnlt"
 [ -f "$prefix/share/man/man1/zarnlt.1" ] || fail "no share/man/man1/zarnlt.1"
 [ -f "$prefix/share/man/man5/zarnlt-settings.5" ] || fail "no share/man/man5/zarnlt-settings.5"
-for f in japanese.rsc holidays.rsc holidays.txt; do
+for f in japanese.rsc holidays.rsc holidays.txt holiday_grid.rsc; do
   [ -f "$prefix/share/zarnlt/examples/$f" ] || fail "no share/zarnlt/examples/$f"
 done
 version=$(env -i LANG=C.UTF-8 "$prefix/bin/zarnlt" --version) || fail "bin/zarnlt --version failed"
@@ -38,6 +38,10 @@ if [ $search = 1 ]; then
   out=$(cd "$work" && env -i LANG=C.UTF-8 "$prefix/bin/zarnlt" +holidays /d 2026 1 12 2>&1) ||
     fail "bin/zarnlt +holidays failed: $out"
   case $out in *成人の日*) ;; *) fail "bin/zarnlt +holidays printed '$out'" ;; esac
+  # The grid example brackets the holidays of the y column.
+  out=$(cd "$work" && env -i LANG=C.UTF-8 "$prefix/bin/zarnlt" +holiday_grid 2026 5 1 '*(7)' 2>&1) ||
+    fail "bin/zarnlt +holiday_grid failed: $out"
+  case $out in *"[ 3][ 4][ 5][ 6]  7"*) ;; *) fail "bin/zarnlt +holiday_grid printed '$out'" ;; esac
   # ZARNPATH comes first.
   mkdir "$work/mine"
   printf 'comment: ""\n' > "$work/mine/holidays.rsc"

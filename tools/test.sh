@@ -4,11 +4,12 @@
 # each fuzz target a short run.
 #
 # It first checks what it needs (Debian or Ubuntu package names): cmake,
-# make, g++, clang and its fuzzer runtime, GoogleTest, mandoc and groff, and
-# python3-icalendar (the reader the record formats are tested with), and
-# for the HTML pages chromium (rendered headless), fonts-noto-cjk (its
-# Japanese font), poppler-utils (pdfinfo counts the printed pages) and
-# python3-html5lib (the strict HTML5 parser).
+# make, g++, clang and its fuzzer runtime, GoogleTest, mandoc and groff,
+# PyEphem for the system's Python, python3-icalendar (the reader the
+# record formats are tested with), and for the HTML pages chromium
+# (rendered headless), fonts-noto-cjk (its Japanese font), poppler-utils
+# (pdfinfo counts the printed pages) and python3-html5lib (the strict HTML5
+# parser).
 # What is missing is installed with apt-get when that can be done (as root,
 # or through sudo without a password); otherwise one line names every
 # missing package and the script ends with status 2 before building
@@ -38,6 +39,9 @@ missing_packages() {
   else
     need+=(clang libclang-rt-dev)
   fi
+  # The reference tests run the system's Python with PyEphem (a Python of
+  # another installation earlier on the PATH does not see Debian's modules).
+  /usr/bin/python3 -c 'import ephem' >/dev/null 2>&1 || need+=(python3-ephem)
   command -v mandoc >/dev/null || need+=(mandoc)
   command -v groff >/dev/null || need+=(groff-base)
   # The system's Python, where Debian installs its modules.

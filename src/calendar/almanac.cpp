@@ -13,6 +13,9 @@ constexpr int kMonday = 1;
 constexpr int kStemFourth = 4;  // the stem of 社日
 constexpr int kBranchSecond = 1;  // the branch of 土用の丑の日
 
+// Each 土用 runs from its first day to the day before the next 立 term.
+constexpr int kNextRi[4] = {kTermRisshun, kTermRikka, kTermRisshu, kTermRitto};
+
 int64_t floor_div(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 }  // namespace
@@ -118,6 +121,13 @@ DayNumber shanichi(DayNumber equinox_day, int equinox_minute) {
   return equinox_minute < 12 * 60 ? equinox_day - 5 : equinox_day + 5;
 }
 
+bool in_doyo(const SunYear& sun, DayNumber day) {
+  for (int s = 0; s < 4; ++s) {
+    if (day >= sun.doyo[s] && day < sun.term_day[kNextRi[s] + 1]) return true;
+  }
+  return false;
+}
+
 void almanac_days(int32_t year, const SunYear& sun, AlmanacYear& out) {
   out.year = year;
   out.first = gregorian_day(year, 1, 1);
@@ -144,11 +154,9 @@ void almanac_days(int32_t year, const SunYear& sun, AlmanacYear& out) {
   }
   mark(sun.nyubai, kNyubai);
   mark(sun.hangesho, kHangesho);
-  // Each 土用 runs from its first day to the day before the next 立 term.
-  const int next_ri[4] = {kTermRisshun, kTermRikka, kTermRisshu, kTermRitto};
   for (int s = 0; s < 4; ++s) {
     mark(sun.doyo[s], kDoyoStart);
-    for (DayNumber d = sun.doyo[s]; d < term(next_ri[s]) && d - sun.doyo[s] < 30; ++d) {
+    for (DayNumber d = sun.doyo[s]; d < term(kNextRi[s]) && d - sun.doyo[s] < 30; ++d) {
       if (cycles::kDayBranch.position(d) == kBranchSecond) mark(d, kDoyoUshi);
     }
   }

@@ -112,6 +112,10 @@ struct AlmanacYear {
 // JST the earlier, from noon on the later.
 DayNumber shanichi(DayNumber equinox_day, int equinox_minute);
 
+// Whether the day lies in a 土用 of the year: from a 土用入り to the day
+// before the next 立 term.
+bool in_doyo(const SunYear& sun, DayNumber day);
+
 // Fills the seasonal days and the term of every day of a year from the
 // sun's days.
 void almanac_days(int32_t year, const SunYear& sun, AlmanacYear& out);

@@ -65,6 +65,12 @@ struct SolarDate {
 DayNumber solar_to_day(const SolarCalendar& rec, int32_t year, int16_t month, int16_t day,
                        int16_t weekday, Hour hour);
 SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour);
+// Whether the day solar_to_day gave for a year (not an infinity) wrapped
+// around the 32 bits of a day number, or landed on one of the two numbers
+// that mean no day: the year of the day it gave then lies millions of
+// years away, while months and days out of range move it by thousands at
+// most.
+bool solar_day_wrapped(const SolarCalendar& rec, int32_t year, DayNumber day, Hour hour);
 
 // The last conversion made through one caller's memo, so that the next day
 // of the same month follows without the divisions. It is used only when the

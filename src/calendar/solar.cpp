@@ -230,6 +230,17 @@ SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour) {
   return convert<false>(day, rec, hour, nullptr, nullptr, nullptr);
 }
 
+bool solar_day_wrapped(const SolarCalendar& rec, int32_t year, DayNumber day, Hour hour) {
+  if (year == kPlusInf || year == kNone) return false;
+  if (day == kPlusInf || day == kNone) return true;
+  // 2^32 days are over eleven million years of any calendar of the records;
+  // 32767 months or days out of range move the year far less than one
+  // million.
+  constexpr int64_t kFar = 1000000;
+  const int64_t gap = static_cast<int64_t>(day_to_solar(day, rec, hour).year) - year;
+  return gap > kFar || gap < -kFar;
+}
+
 namespace {
 
 // Whether the n words kept are the words at now; inline, as the words are

@@ -22,6 +22,7 @@ bool send_line(Line& l, const SplitLine& split, const int64_t* values) {
   }
   out_write_encoded(l.bytes, l.len);
   ++compiled_lines_printed;
+  column_line_printed = true;
   return true;
 }
 
@@ -97,6 +98,73 @@ void print_terms(TermsItem& t, const char* at, DayNumber day, RepeatStep step) {
           } else if (send_line(t.line, kept.split, &count)) {
             return;
           }
+        }
+      }
+    }
+  }
+  render_letter(at, day, step);
+}
+
+void start_rekichu(RekichuItem& r, int letter) {
+  r.letter = letter;
+  for (RekichuItem::Kept& e : r.kept) e.key = 0;
+  r.pool_len = 0;
+}
+
+namespace {
+
+// The slot of a key, or nullptr when the probes meet none free.
+RekichuItem::Kept* rekichu_slot(RekichuItem& r, uint32_t key) {
+  constexpr size_t kProbes = 16;
+  size_t i = (key * 2654435761u) >> 21;
+  static_assert(RekichuItem::kSlots == size_t{1} << 11);
+  for (size_t n = 0; n < kProbes; ++n, i = (i + 1) % RekichuItem::kSlots) {
+    RekichuItem::Kept& e = r.kept[i];
+    if (e.key == key) return &e;
+    if (e.key == 0) {
+      e.key = key;
+      e.state = 0;
+      return &e;
+    }
+  }
+  return nullptr;
+}
+
+// Keeps the day's line converted; state 2 when the general path is to
+// print it.
+void keep_rekichu(RekichuItem& r, RekichuItem::Kept& e, const RekichuOfDay& day) {
+  e.state = 2;
+  char text[kRekichuText];
+  rekichu_text(day, text, sizeof text);
+  char line[kCompiledLine];
+  const size_t n = format_text(line, sizeof line, settings.rekifmt[kRekichuLong], text);
+  if (!plain_line(line, n)) return;
+  const size_t encoded = out_encode(line, n, r.pool + r.pool_len, RekichuItem::kPool - r.pool_len);
+  if (encoded == kNotEncoded) return;
+  e.at = static_cast<uint32_t>(r.pool_len);
+  e.len = static_cast<uint16_t>(encoded);
+  r.pool_len += encoded;
+  e.state = 1;
+}
+
+}  // namespace
+
+void print_rekichu(RekichuItem& r, const char* at, DayNumber day, RepeatStep step) {
+  rendered_day = day;
+  if (!output_pending()) {
+    RekichuOfDay d;
+    if (rekichu_of(day, d)) {
+      if (d.senjitsu == 0 && r.letter != 'C') return;  // c: nothing on such a day
+      // No setting changes while the compiled day runs, so a kept line is
+      // the one the texts of its key give.
+      RekichuItem::Kept* e = rekichu_slot(r, (d.senjitsu << 4 | static_cast<uint32_t>(d.choku)) + 1);
+      if (e != nullptr) {
+        if (e->state == 0) keep_rekichu(r, *e, d);
+        if (e->state == 1) {
+          out_write_encoded(r.pool + e->at, e->len);
+          ++compiled_lines_printed;
+          column_line_printed = true;
+          return;
         }
       }
     }

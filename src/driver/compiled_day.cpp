@@ -2,7 +2,8 @@
 //
 // A day's text is compiled into items: frame lines (a character repeated,
 // as '=' and '-' lines), solar calendar columns (F to J), era columns (W,
-// N), the day-number column (D) and letters left to render_letter. Frame
+// N), the day-number column (D), the 旧暦, solar-term and 暦注 columns (K,
+// S, C; compiled_almanac.cpp) and letters left to render_letter. Frame
 // lines are kept as bytes already converted for the output. A compiled
 // column's line is kept split at its number fields (the year and the day
 // of the month of a date line, the day number; compiled_line.h), the solar
@@ -31,8 +32,6 @@ namespace {
 
 using namespace compiled;
 
-// One day's text: a header, the whole layout and a footer.
-constexpr size_t kDayText = 16 + 78 + 16 + 1;
 
 // The day-number column: the fixed text before the day number, and the
 // text after it for each day of the 420-day cycle, made when first needed.
@@ -59,7 +58,7 @@ struct DayNumberItem {
   DayAfter after[kDayCycle];
 };
 
-enum class Op : uint8_t { kFrame, kSolar, kDayNumber, kEra, kLetter, kKyureki, kTerms };
+enum class Op : uint8_t { kFrame, kSolar, kDayNumber, kEra, kLetter, kKyureki, kTerms, kRekichu };
 struct Item {
   Op op;
   char c;         // kFrame: the character and its count
@@ -92,6 +91,8 @@ struct Program {
   KyurekiItem kyureki;
   bool terms_used;
   TermsItem terms;
+  bool rekichu_used;
+  RekichuItem rekichu;
 };
 
 // The four texts a day can have: with or without the header and footer.
@@ -159,6 +160,10 @@ bool add_letter(Program& p, const char* at) {
     p.terms_used = true;
     start_terms(p.terms, letter);
     item.op = Op::kTerms;
+  } else if (upper == 'C' && !p.rekichu_used) {
+    p.rekichu_used = true;
+    start_rekichu(p.rekichu, letter);
+    item.op = Op::kRekichu;
   }
   p.items[p.count++] = item;
   return true;
@@ -175,6 +180,7 @@ bool compile(Program& p) {
   p.day_number_used = false;
   p.kyureki_used = false;
   p.terms_used = false;
+  p.rekichu_used = false;
   for (const char* c = p.text; *c;) {
     const char ch = *c;
     if (ch == ':') {
@@ -269,6 +275,7 @@ void print_day_number(DayNumberItem& d, const char* at, DayNumber day, RepeatSte
         o += a.len;
         out_write_encoded(line, static_cast<size_t>(o - line));
         ++compiled_lines_printed;
+        column_line_printed = true;
         return;
       }
     }
@@ -333,6 +340,9 @@ bool compiled_day(const char* layout, bool with_header, bool with_footer, DayNum
         break;
       case Op::kTerms:
         print_terms(p.terms, p.text + item.at, day, step);
+        break;
+      case Op::kRekichu:
+        print_rekichu(p.rekichu, p.text + item.at, day, step);
         break;
       case Op::kLetter:
         render_letter(p.text + item.at, day, step);

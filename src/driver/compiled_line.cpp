@@ -173,6 +173,7 @@ bool send_with_last(Line& l, int64_t value) {
   memcpy(l.bytes + l.last_at, field, fn);
   out_write_encoded(l.bytes, l.len);
   ++compiled_lines_printed;
+  column_line_printed = true;
   return true;
 }
 

@@ -4,6 +4,9 @@
 #pragma once
 
 // Prints the usage summary or the version when argument 1 is exactly
-// "--help" or "--version" and returns true; returns false otherwise and
-// prints nothing.
+// "--help" (-h) or "--version" (-v, -V) and returns true; returns false
+// otherwise and prints nothing.
 bool print_information(int argc, char** argv);
+
+// The usage summary as it is printed (Shift-JIS).
+const char* help_text();

@@ -28,9 +28,8 @@ namespace {
 const char kNoPeriod[] =
     "レイアウト中に'.'がありません\n";
 const char kMissing[] = "指定が不足です: %s\n";
+const char kNoColumn[] = "レイアウトの %s は欄ではありません: %s\n";
 
-// One day's text: a header, the whole layout and a footer.
-constexpr size_t kDayLine = 16 + 78 + 16 + 1;
 
 void set_program_name(const char* arg0) {
   char base[kNameSlot];
@@ -62,8 +61,13 @@ void apply_environment() {
 // Whether a trailing command-line word is a per-day word; an option word
 // is applied here once and emptied.
 bool is_per_day_word(char* word) {
-  // R8.12.20, S64/1/7 and the like are era dates, not Easter or conditions.
-  if (is_era_initial_date(word)) return false;
+  // R8.12.20, S64/1/7, 2027/2/1 and the like are dates, not Easter or
+  // conditions; so is a calendar letter with digits and '.' or '-' in a
+  // shape of no date (R8.12.20x), which the date parser refuses by name.
+  if (is_era_initial_date(word) || is_slashed_date(word)) return false;
+  if (is_letter(static_cast<unsigned char>(word[0])) && is_digit(static_cast<unsigned char>(word[1])) &&
+      strpbrk(word, ".-") != nullptr && sjis_strchr(word, '/') == nullptr)
+    return false;
   if (word[0] != '/' && sjis_strchr(word, '/') != nullptr) return true;
   static const char* const kPrefixes[] = {"next", "last", "p:", "o:", "d:", "p=", "o=", "d="};
   for (const char* prefix : kPrefixes) {
@@ -209,30 +213,29 @@ void walk(const char* text, DayNumber day) {
   return chosen;
 }
 
-// A record run pages as the text does, and by the Gregorian date of the
-// day when no column of the day moves the page.
-void page_by_gregorian_date(DayNumber day) {
-  int32_t year;
-  int month, mday;
-  gregorian_date(day, year, month, mday);
-  switch (paging.unit) {
-    case 'Y': paging.key = year; break;
-    case 'M': paging.key = month; break;
-    case 'D': paging.key = mday; break;
-    default: break;
-  }
-}
-
 // A day of a record run: its records, then the walk of its text, whose
 // lines select it; a selected day is written. Kept out of the day loop,
 // which the text path runs.
 [[gnu::noinline, gnu::cold]] void record_walk(const char* day_line, DayNumber day) {
   records_fill_day(day_line, day);
-  page_by_gregorian_date(day);
   walk(day_line, day);
   // The day's lines are complete before its records are written.
   if (output_pending()) outc('\n');
   if (record_day_end() && line_filter.stop_after_match) program_exit(0);
+}
+
+// A day of the repeat: one beyond the 32 bits of a day number is refused,
+// never wrapped.
+[[noreturn, gnu::cold]] void beyond_day_numbers() { fatal("日付が範囲外です\n"); }
+
+DayNumber day_in_range(int64_t day) {
+  if (day < INT32_MIN || day > INT32_MAX) beyond_day_numbers();
+  return static_cast<DayNumber>(day);
+}
+
+int64_t floor_div64(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
 // Resolves the pending conditions; a repeat by periods then steps from one
@@ -252,12 +255,13 @@ DayNumber resolve(DayNumber day) {
 }  // namespace
 
 void connect_layers() {
-  comment_word_applier = apply_word;
+  comment_word_applier = apply_file_word;
   era_reporting = era_output;
-  resource_command_word = apply_word;
+  resource_command_word = apply_file_word;
 }
 
 int run_program(int argc, char** raw_argv) {
+  install_memory_handler();
   install_break_handler();
   platform_init();
   connect_layers();
@@ -301,6 +305,14 @@ int run_program(int argc, char** raw_argv) {
   char layout[kTextSlot];
   memcpy(layout, settings.layout, sizeof layout);
   layout[kTextSlot - 1] = '\0';
+  // A letter without a column is a mistake: of the command line an error,
+  // of a file (a resource file, the program file) a message.
+  if (const char* bad = layout_letter_check(layout)) {
+    const char letter[] = {*bad, '\0'};
+    if (strcmp(layout, command_line_layout) == 0) fatal(kNoColumn, letter, layout);
+    warn(kNoColumn, letter, layout);
+  }
+  column_line_printed = false;
 
   // Without per-day words, a repeat by days changes nothing but the day:
   // the day's text may then be printed by its compiled form.
@@ -309,7 +321,7 @@ int run_program(int argc, char** raw_argv) {
   // A record run walks every day: its lines go nowhere but the filter.
   compiled_days_begin(plain_days && format == RecordFormat::kText);
   if (format != RecordFormat::kText) [[unlikely]] {
-    char text[kDayLine] = {};
+    char text[kDayText] = {};
     append_text(text, sizeof text, settings.header);
     append_text(text, sizeof text, layout);
     append_text(text, sizeof text, settings.footer);
@@ -320,15 +332,23 @@ int run_program(int argc, char** raw_argv) {
   // The B form's base is a year number: repeats by months and by the units
   // A, B and C step the date made from it, by the days the columns report.
   int32_t form_offset = 0;
-  char day_line[kDayLine];
+  char day_line[kDayText];
   for (int32_t i = 0; i < repeat_state.limit; ++i) {
     step_days = 30;
     column_modes.tracking = 1;
-    page_day_begins();
+    // Without pages the page key is never read: nothing to keep.
+    const bool page_moved_yesterday = paging.unit == 0 || page_day_begins();
     DayNumber day = base_day;
     if (repeat_state.unit == 'D') {
-      const int32_t product = cal::mul(i, repeat_state.count);
-      day = cal::add(day, repeat_state.divisor == 1 ? product : floor_divmod(product, repeat_state.divisor).quot);
+      // The days of the repeat never wrap: a step beyond the day numbers
+      // ends the run with the message.
+      if (repeat_state.divisor == 1) {
+        int32_t steps;
+        if (__builtin_mul_overflow(i, repeat_state.count, &steps) || __builtin_add_overflow(day, steps, &day))
+          beyond_day_numbers();
+      } else {
+        day = day_in_range(int64_t{day} + floor_div64(int64_t{i} * repeat_state.count, repeat_state.divisor));
+      }
     }
     for (char* w : per_day) {
       // A word applied once at start-up is left empty: it applies nothing.
@@ -357,6 +377,12 @@ int run_program(int argc, char** raw_argv) {
       if (with_header) append_text(day_line, sizeof day_line, settings.header);
       append_text(day_line, sizeof day_line, layout);
       if (with_footer) append_text(day_line, sizeof day_line, settings.footer);
+      // A page limit that no column of the day serves is counted by the
+      // Gregorian calendar; so is the day after one on which no column
+      // moved the page after all (an era column that names nothing).
+      if (paging.unit != 0 && ((i > 0 && !page_moved_yesterday) || !text_moves_page(day_line, day))) {
+        page_by_gregorian(day);
+      }
       if (record_run) {
         record_walk(day_line, day);
       } else {
@@ -368,14 +394,19 @@ int run_program(int argc, char** raw_argv) {
       // years, not by the days a column reports.
       base_day = cal::add(base_day, low16(repeat_state.count));
     } else if (repeat_state.unit == 'P') {
-      // No resolve has found a period: the repeat shows the same day.
+      // No resolve has found a period: the repeat shows the same day, which
+      // never reaches a page limit: the day is shown once.
+      if (paging.unit != 0) break;
     } else if (year_form && repeat_state.unit != 'D') {
       form_offset = cal::add(form_offset, step_days);
     } else if (repeat_state.unit != 'D') {
-      base_day = cal::add(base_day, step_days);
+      base_day = day_in_range(int64_t{base_day} + step_days);
     }
+    if (paging.unit != 0) page_day_ends();
     key_waiting();
   }
   if (output_pending()) outc('\n');
+  month_form_end();
+  if (!column_line_printed && repeat_state.limit > 0) note_nothing_printed(layout);
   return 0;
 }

@@ -121,18 +121,48 @@ const char* skip_long(const char* p) {
   return p;
 }
 
+// Whether the text is one number, perhaps with one '.' after it (9. is 9,
+// as the built-in month name 長月 writes it).
+bool whole_number(const char* text) {
+  const char* end = skip_long(text);
+  return end != text && (end[0] == '\0' || (end[0] == '.' && end[1] == '\0'));
+}
+
+// Whether a number stands at p (a lone sign is an infinity).
+bool number_at(const char* p) { return skip_long(p) != p; }
+
 // Whether the repeat grammar reads the whole text after the '*': a head
-// [sign][count][unit], then parts in any order: '/' divisor, '(' pages
-// [unit], ')' pause (the reader finds each by its mark).
+// [sign][count][unit], then parts in any order, each at most once: '/'
+// divisor, '(' pages [unit] ')', and the pause after the first ')' (the
+// reader finds each by its mark). The divisor and the pages need their
+// number, a '(' its ')'.
 bool whole_repeat(const char* b) {
   const char* p = b;
   if (*p == '+' || *p == '-') ++p;
   while (is_decimal(static_cast<unsigned char>(*p))) ++p;
   if (*p != '\0' && strchr("YMPABCDympabcd", *p) != nullptr) ++p;
+  bool divisor = false, pages = false, pause = false;
   while (*p == '/' || *p == '(' || *p == ')') {
-    const char mark = *p;
-    p = skip_long(p + 1);
-    if (mark == '(' && *p != '\0' && strchr("YMDymd", *p) != nullptr) ++p;
+    const char mark = *p++;
+    if (mark == '/') {
+      if (divisor || !number_at(p)) return false;
+      divisor = true;
+      p = skip_long(p);
+      continue;
+    }
+    if (mark == '(') {
+      if (pages || !number_at(p)) return false;
+      pages = true;
+      p = skip_long(p);
+      if (*p != '\0' && strchr("YMDymd", *p) != nullptr) ++p;
+      if (*p++ != ')') return false;
+      if (pause) continue;
+    } else if (pause) {
+      return false;
+    }
+    // The first ')', of the pages or alone, is followed by the pause.
+    pause = true;
+    if (number_at(p)) p = skip_long(p);
   }
   return *p == '\0';
 }
@@ -142,6 +172,12 @@ void repeat_word(char* b) {
   // Text the grammar does not read would be dropped: *M3 would repeat
   // monthly without end.
   if (!whole_repeat(b)) fatal("繰り返し指定が不正です: *%s\n", b);
+  // Every number of it fits its 32 bits.
+  for (const char* p = b; *p != '\0'; ++p) {
+    const bool starts = is_hex_digit(static_cast<unsigned char>(*p)) &&
+                        (p == b || !is_hex_digit(static_cast<unsigned char>(p[-1])));
+    if (starts && !number_fits(p)) fatal("数が大きすぎます: %s\n", b - 1);
+  }
   if (char* close = strchr(b, ')')) paging.pause_seconds = parse_long(close + 1);
   if (char* slash = strchr(b, '/')) {
     repeat_state.divisor = parse_long(slash + 1);
@@ -197,6 +233,11 @@ void condition_word(char* word, char* slash) {
   const bool left_numeric = is_digit_or_sign(static_cast<unsigned char>(word[0])) && left_len > 0 &&
                             is_digit_or_sign(static_cast<unsigned char>(left[left_len - 1]));
   if (left_numeric && (right[0] == '\0' || is_digit_or_sign(static_cast<unsigned char>(right[0])))) {
+    // Both parts are read whole: 2027/2/1/5 or 3/7x would drop their rest.
+    if (*skip_long(left) != '\0' || *skip_long(right) != '\0' || !number_fits(left) || !number_fits(right)) {
+      *slash = '/';
+      fatal("不明な条件です: %s\n", as_typed(word));
+    }
     int32_t residue = 0;
     int32_t modulus = 0;
     if (!merge_congruence(pending.residue, pending.modulus, parse_long(left), parse_long(right),
@@ -227,10 +268,14 @@ void assignment(const char* word, char* sep) {
   const unsigned char v0 = static_cast<unsigned char>(value[0]);
   if (v0 == '\0') {
     v = (c1 >= 'A' && c1 <= 'Z') ? kPlusInf : kNone;
-  } else if (v0 == ' ' || v0 == '\t' || !is_digit_or_sign(v0)) {
+  } else if (v0 == ' ' || v0 == '\t' || !is_digit_or_sign(v0) || !whole_number(value)) {
+    // A date expression; also a value that is more than a number, as the
+    // dates 2026-12-25 and 令和8年12月25日 (the parser refuses what is
+    // neither, such as 100日).
     char* text[1] = {value};
     v = parse_date(0, text, apply_word);
   } else {
+    if (!number_fits(value)) fatal("数が大きすぎます: %s\n", as_typed(value));
     v = parse_long(value);
   }
   write_number(*row, 0, v);
@@ -243,7 +288,11 @@ void next_or_last(const char* word) {
       ++n;
       ++plus;
     }
-    if (*plus != '\0') n = cal::add(n, cal::sub(parse_long(plus), 1));
+    if (*plus != '\0') {
+      // The count after the '+' is read whole.
+      if (!whole_number(plus) || !number_fits(plus)) fatal("不明な条件です: %s\n", as_typed(word));
+      n = cal::add(n, cal::sub(parse_long(plus), 1));
+    }
   }
   if (starts_with_nocase(word, "last")) {
     settings.pv = cal::sub(settings.pv, n);
@@ -251,6 +300,15 @@ void next_or_last(const char* word) {
     settings.pv = cal::sub(cal::add(cal::add(settings.pv, n), pending.next_offset), 1);
     pending.next_offset = 1;
   }
+}
+
+// How deep the words being applied lie in resource and comment files.
+int16_t file_word_depth = 0;
+
+// A layout word of the command line (or of the environment variable named
+// after the program): the layout it leaves is the command line's.
+void note_layout_word() {
+  if (file_word_depth == 0) memcpy(command_line_layout, settings.layout, sizeof command_line_layout);
 }
 
 // The word forms from the resource word on; word is a writable copy.
@@ -264,14 +322,17 @@ int16_t apply_form(char* word) {
   }
   if (c1 == '/' || (c1 == '-' && !is_decimal(c2))) {
     store_slot(settings.layout, kTextSlot, word + 1);
+    note_layout_word();
     return 1;
   }
   if (c1 == '\\' || (!is_sjis_lead(c1) && c2 == '\\')) {
     edit_layout(word);
+    note_layout_word();
     return 1;
   }
   if (c1 == '!' && c2 != '\0') {
     mark_layout(word + 1);
+    note_layout_word();
     return 1;
   }
   if (c1 == '=' || c1 == ':') {
@@ -282,8 +343,12 @@ int16_t apply_form(char* word) {
     repeat_word(word + 1);
     return 1;
   }
-  // R8/12/20 and the like are era dates, not conditions.
-  if (is_era_initial_date(word)) return 0;
+  if (is_place_word(word)) {
+    place_word(word);
+    return 1;
+  }
+  // R8/12/20, 2027/2/1 and the like are dates, not conditions.
+  if (is_slashed_date(word)) return 0;
   if (char* slash = sjis_strchr(word, '/')) {
     condition_word(word, slash);
     return 1;
@@ -303,6 +368,15 @@ int16_t apply_form(char* word) {
 }
 
 }  // namespace
+
+char command_line_layout[kTextSlot] = "";
+
+int16_t apply_file_word(const char* word) {
+  ++file_word_depth;
+  const int16_t applied = apply_word(word);
+  --file_word_depth;
+  return applied;
+}
 
 int16_t apply_word(const char* word) {
   char copy[kWordBuffer];

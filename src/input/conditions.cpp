@@ -253,6 +253,17 @@ void add_condition(int32_t a, int32_t b, int32_t m) {
   pending.modulus = mod;
 }
 
+namespace {
+
+// The periods and offsets move a day (or a year) within the 32 bits of a
+// number; one they would move beyond is refused, never wrapped.
+int32_t fits_day(int64_t v) {
+  if (v < INT32_MIN || v > INT32_MAX) fatal("日付が範囲外です\n");
+  return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
 DayNumber resolve_conditions(DayNumber day) {
   // Nothing pending, as on every day of a plain repeat: the day stands.
   if (pending.next_offset == 0 && pending.text[0] == '\0' && pending.modulus == 0 && pending.residue == 0 &&
@@ -260,7 +271,7 @@ DayNumber resolve_conditions(DayNumber day) {
     pending.resolved_modulus = 0;
     return day;
   }
-  day = cal::add(day, pending.next_offset);
+  day = fits_day(int64_t{day} + pending.next_offset);
   if (settings.bv == kNone) settings.bv = day;
 
   if (pending.text[0] != '\0') apply_named_conditions(day);
@@ -274,8 +285,7 @@ DayNumber resolve_conditions(DayNumber day) {
     day = cal::sub(day, r);
     if (pending.residue < r) day = cal::add(day, modulus);
   }
-  day = cal::add(day, cal::mul(cal::sub(settings.pv, 1), modulus));
-  day = cal::add(cal::add(day, pending.residue), settings.dv);
+  day = fits_day(int64_t{day} + (int64_t{settings.pv} - 1) * modulus + pending.residue + settings.dv);
 
   pending.resolved_modulus = modulus;
 

@@ -8,13 +8,16 @@
 #include "lunisolar/lunisolar.h"
 #include "platform/fatal.h"
 #include "platform/platform.h"
+#include "text/encode.h"
 #include "text/sjis.h"
+#include "text/utf8.h"
 
 TimeOfDay time_of_day = {255, 0, 0};
 uint8_t current_calendar = '@';
 DayNumber rendered_day = kNone;
 int16_t year_form_month = 0;
 int16_t year_form_day = 0;
+const char* (*typed_word_lookup)(const char* word) = nullptr;
 
 namespace {
 
@@ -26,6 +29,16 @@ constexpr const char* kNoWeekCalendar =
 // A date word that is neither a number nor a name where one is read.
 constexpr const char* kUnknownWord =
     "日付の語が読めません: %s\n";
+// A word of ASCII letters where an era name would stand: no era has such a
+// name, so it is more likely a mistaken option.
+constexpr const char* kNotADateWord =
+    "日付の語が読めません: %s (zarnlt --help を参照)\n";
+// A number word beyond the 32 bits of a number (16 of a month or a day).
+constexpr const char* kTooLarge =
+    "数が大きすぎます: %s\n";
+// A year whose day lies beyond the 32 bits of a day number.
+constexpr const char* kYearOutOfRange =
+    "年が範囲外です: %ld\n";
 // First bytes that make a word an era pattern.
 constexpr const char* kEraMarks = "^.(),*$@?!_";
 constexpr char kCalendarLetters[] = "FGHIJ";
@@ -60,18 +73,25 @@ bool unsigned_number(const char* p, size_t len) {
   return true;
 }
 
+// The length of a number word without one '.' after it: a number followed
+// by a dot reads as the number (the built-in month name 長月 is "9.").
+size_t number_length(const char* p) {
+  const size_t len = strlen(p);
+  return len > 1 && p[len - 1] == '.' ? len - 1 : len;
+}
+
 // The whole word is a number word as parse_long reads it: a lone '+' or
 // '-' (the infinities), hexadecimal after a leading '0', or a decimal
 // number with an optional sign.
 bool is_number_word(const char* word) {
-  if (is_sign(word[0])) return word[1] == '\0' || all_decimal(word + 1, strlen(word + 1));
-  return unsigned_number(word, strlen(word));
+  if (is_sign(word[0])) return word[1] == '\0' || all_decimal(word + 1, number_length(word + 1));
+  return unsigned_number(word, number_length(word));
 }
 
 // A decimal number with an optional sign.
 bool is_decimal_word(const char* word) {
   const char* p = is_sign(word[0]) ? word + 1 : word;
-  return all_decimal(p, strlen(p));
+  return all_decimal(p, number_length(p));
 }
 
 // A year of a solar calendar: a number word, or number parts joined by
@@ -89,24 +109,110 @@ bool is_radix_year_word(const char* word) {
   }
 }
 
+// A Shift-JIS word that is whole UTF-8 text with characters beyond ASCII,
+// under a Shift-JIS terminal: most likely UTF-8 text that was typed or
+// pasted from elsewhere.
+bool looks_like_utf8(const char* word) {
+  if (output_codeset() != OutputCodeset::kShiftJis) return false;
+  bool wide = false;
+  const size_t len = strlen(word);
+  for (size_t i = 0; i < len;) {
+    const uint8_t c = static_cast<uint8_t>(word[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t n = utf8_lead_length(c);
+    if (n < 2 || i + n > len) return false;
+    for (size_t k = 1; k < n; ++k) {
+      if ((static_cast<uint8_t>(word[i + k]) & 0xC0) != 0x80) return false;
+    }
+    wide = true;
+    i += n;
+  }
+  return wide;
+}
+
+[[noreturn]] void unreadable(const char* word) {
+  const char* typed = as_typed(word);
+  if (looks_like_utf8(typed)) fatal("%s: UTF-8 の文字のようです (端末の文字コードは Shift-JIS です)\n", typed);
+  fatal(kUnknownWord, typed);
+}
+
 const char* checked(const char* word, bool ok) {
-  if (!ok) fatal(kUnknownWord, word);
+  if (!ok) unreadable(word);
   return word;
 }
-int32_t number_of(const char* word) { return parse_long(checked(word, is_number_word(word))); }
-int16_t decimal16(const char* word) { return low16(parse_decimal(checked(word, is_decimal_word(word)))); }
+int32_t number_of(const char* word) {
+  checked(word, is_number_word(word));
+  if (!number_fits(word)) fatal(kTooLarge, as_typed(word));
+  return parse_long(word);
+}
+int16_t decimal16(const char* word) {
+  checked(word, is_decimal_word(word));
+  const int32_t v = parse_decimal(word);
+  if (!number_fits(word) || v < INT16_MIN || v > INT16_MAX) fatal(kTooLarge, as_typed(word));
+  return static_cast<int16_t>(v);
+}
+// A year of parts joined by '-': each part a number that fits, and the
+// year they make as well.
 int32_t radix_year_of(const char* word, const SolarCalendar& rec) {
-  return parse_radix_year(checked(word, is_radix_year_word(word)), rec);
+  checked(word, is_radix_year_word(word));
+  int64_t v = parse_long(word);
+  bool fits = number_fits(word);
+  if (word[0] != '\0') {
+    for (const char* p = strchr(word + 1, '-'); p != nullptr; p = strchr(p + 1, '-')) {
+      fits = fits && number_fits(p + 1);
+      v = v * rec.year_radix() + parse_long(p + 1);
+      fits = fits && v >= INT32_MIN && v <= INT32_MAX;
+    }
+  }
+  if (!fits) fatal(kTooLarge, as_typed(word));
+  return parse_radix_year(word, rec);
+}
+
+// Sums of years and offsets that do not fit are refused, never wrapped.
+int32_t year_sum(int32_t a, int32_t b) {
+  const int64_t v = static_cast<int64_t>(a) + b;
+  if (v < INT32_MIN || v > INT32_MAX) fatal(kYearOutOfRange, static_cast<long>(v));
+  return static_cast<int32_t>(v);
+}
+
+// The day of a solar date; a year whose day does not fit is refused.
+DayNumber solar_day(const SolarCalendar& rec, int32_t year, int16_t month, int16_t day, int16_t weekday) {
+  const DayNumber d = solar_to_day(rec, year, month, day, weekday, time_of_day.hour);
+  if (solar_day_wrapped(rec, year, d, time_of_day.hour)) fatal(kYearOutOfRange, static_cast<long>(year));
+  return d;
+}
+
+// The month of an era date: a number, negative for the intercalary month,
+// also written with 閏 before it (in a text, which start-up does not
+// rewrite).
+int16_t era_month_of(const char* word) {
+  const char* leap = settings.dfmt[kLeapMonthPrefix];
+  const size_t leap_len = strnlen(leap, kFormatSlot);
+  if (leap_len > 0 && strncmp(word, leap, leap_len) == 0 && is_digit(first_byte(word + leap_len))) {
+    return static_cast<int16_t>(-decimal16(word + leap_len));
+  }
+  return decimal16(word);
+}
+
+// A long count (its days from the correlation) whose day does not fit.
+void maya_fits(int64_t count) {
+  const int64_t day = count + settings.mepoch[kMayaCorrelation];
+  if (day <= INT32_MIN || day >= INT32_MAX) fatal("日付が範囲外です\n");
 }
 
 // A month word: a name of the calendars searched, or a decimal number,
 // either with a leading '-'. Sets known when it is one of these.
-int16_t lookup_month(uint8_t& letter, const char* word, bool& known);
+int16_t lookup_month(uint8_t& letter, const char* word, bool& known, bool& fits);
 
 int16_t month_of(uint8_t& letter, const char* word) {
   bool known = false;
-  const int16_t month = lookup_month(letter, word, known);
+  bool fits = true;
+  const int16_t month = lookup_month(letter, word, known, fits);
   checked(word, known);
+  if (!fits) fatal(kTooLarge, as_typed(word));
   return month;
 }
 
@@ -135,6 +241,35 @@ void era_day_condition(const char* word) {
   queue_day_name(word);  // refuses what does not fit
 }
 
+// hour:minute[:second], each part digits (the minute and second may be
+// left empty, as the reader allows).
+bool whole_time(const char* word) {
+  const char* p = word;
+  for (int part = 0; part < 3; ++part) {
+    while (is_digit(static_cast<uint8_t>(*p))) ++p;
+    if (*p == '\0') return part > 0;
+    if (*p != ':' || part == 2) return false;
+    ++p;
+  }
+  return false;
+}
+
+// An era date in one word is read within its era (set while it is parsed),
+// with the number of its words: 2 for a year alone, 3 with its month.
+bool within_era = false;
+int within_parts = 0;
+// The first word as typed, for the message of a weekday that is not the
+// date's.
+char typed_first[kDateWord];
+
+// A calendar letter followed by digits and '.', '/' or '-' that is no date
+// of the one-word shapes (R8.12.20x, K8.1.1, D8.1.1) would be read as the
+// letter alone: refused by name.
+void refuse_lettered_shape(const char* word) {
+  if (!is_letter(first_byte(word)) || !is_digit(first_byte(word + 1))) return;
+  if (strpbrk(word, "./-") != nullptr) unreadable(word);
+}
+
 DayNumber today_gregorian() {
   ClockDate c = clock_date();
   return solar_to_day(calendar_at(kCalG), c.year, c.month, c.day, 1, time_of_day.hour);
@@ -147,10 +282,10 @@ DayNumber parse_numeric_date(int16_t n, char** words) {
       ClockTime t = clock_time();
       time_of_day = {t.hour, t.minute, t.second};
     }
-    return western_date(cal::add(c.year, settings.yv), add_month_offset(c.month), c.day);
+    return western_date(year_sum(c.year, settings.yv), add_month_offset(c.month), c.day);
   }
   if (n == 2) {
-    return western_date(cal::add(number_of(words[1]), settings.yv), add_month_offset(1), 1);
+    return western_date(year_sum(number_of(words[1]), settings.yv), add_month_offset(1), 1);
   }
   if (n <= 4) {
     uint8_t letter = '@';
@@ -158,11 +293,11 @@ DayNumber parse_numeric_date(int16_t n, char** words) {
     int16_t day = n == 4 ? decimal16(words[3]) : int16_t{1};
     if (letter != '@') {
       const SolarCalendar& rec = *calendar_record(letter);
-      int32_t year = cal::add(cal::add(radix_year_of(words[1], rec), settings.yv), before_new_year(rec, month, day));
+      int32_t year = year_sum(year_sum(radix_year_of(words[1], rec), settings.yv), before_new_year(rec, month, day));
       current_calendar = letter;
-      return solar_to_day(rec, year, add_month_offset(month), day, 1, time_of_day.hour);
+      return solar_day(rec, year, add_month_offset(month), day, 1);
     }
-    return western_date(cal::add(number_of(words[1]), settings.yv), add_month_offset(month), day);
+    return western_date(year_sum(number_of(words[1]), settings.yv), add_month_offset(month), day);
   }
   if (n == 5) {
     // Four numbers: year, month, week and weekday of a week calendar.
@@ -174,8 +309,7 @@ DayNumber parse_numeric_date(int16_t n, char** words) {
       const int32_t year = number_of(words[1]);
       int16_t month = month_of(letter, words[2]);
       int16_t week = low16(decimal16(words[3]) + low16(settings.dv));
-      return solar_to_day(rec, cal::add(year, settings.yv), add_month_offset(month), week,
-                          decimal16(words[4]), time_of_day.hour);
+      return solar_day(rec, year_sum(year, settings.yv), add_month_offset(month), week, decimal16(words[4]));
     }
     fatal(kNoWeekCalendar);
   }
@@ -184,7 +318,12 @@ DayNumber parse_numeric_date(int16_t n, char** words) {
   current_calendar = 'M';
   int32_t numbers[kMaxWords];
   int count = n - 1;
-  for (int i = 0; i < count; ++i) numbers[i] = number_of(words[i + 1]);
+  int64_t v = 0;
+  for (int i = 0; i < count; ++i) {
+    numbers[i] = number_of(words[i + 1]);
+    if (v > -(int64_t{1} << 40) && v < (int64_t{1} << 40)) v = v * (i == count - 2 ? 18 : 20) + numbers[i];
+  }
+  maya_fits(v);
   return maya_long_count(numbers, count);
 }
 
@@ -201,11 +340,18 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
     current_calendar = letter;
     int16_t day = n > 2 ? decimal16(words[2]) : int16_t{1};
     int16_t wd = n > 3 ? decimal16(words[3]) : int16_t{1};
-    return solar_to_day(rec, cal::add(year, settings.yv), add_month_offset(m1), day, wd, time_of_day.hour);
+    return solar_day(rec, year_sum(year, settings.yv), add_month_offset(m1), day, wd);
   }
 
   uint8_t c1 = first_byte(w1);
   bool era = c1 == '\0' || is_era_mark(c1) || (w1[1] != '\0' && !is_digit_or_sign(first_byte(w1 + 1)));
+  if (era && is_letter(c1) && settings.copro[0] == '\0') {
+    // No era of the built-in lists has a name of ASCII letters alone (help,
+    // xyz); a co-program may know such names, and is asked as before.
+    bool ascii = true;
+    for (const char* p = w1; *p != '\0'; ++p) ascii = ascii && static_cast<uint8_t>(*p) < 0x80;
+    if (ascii) fatal(kNotADateWord, as_typed(w1));
+  }
   if (era) {
     int16_t day = 1;
     if (n > 4) {
@@ -215,12 +361,12 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
         era_day_condition(words[4]);
       }
     }
-    int16_t month = n > 3 ? decimal16(words[3]) : int16_t{1};
+    int16_t month = n > 3 ? era_month_of(words[3]) : int16_t{1};
     int32_t year;
     if (n <= 2) {
       year = kPlusInf;
     } else if (is_digit_or_sign(first_byte(words[2]))) {
-      year = cal::add(number_of(words[2]), settings.yv);
+      year = year_sum(number_of(words[2]), settings.yv);
     } else {
       // A sexagenary year: stem and branch names.
       int stem = 10, branch = 12;
@@ -234,7 +380,7 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
       year = static_cast<int32_t>(0x80000000u + static_cast<uint32_t>(13 * stem + branch));
     }
     current_calendar = 'W';
-    return era_date(words[1], year, add_month_offset(month), day);
+    return era_date(words[1], year, add_month_offset(month), day, within_era);
   }
 
   // A calendar letter; only its first byte counts.
@@ -269,11 +415,11 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
       }
       int32_t year = number;
       if (has_year) {
-        year = parse_radix_year(words[2], rec);
-        if (before_new_year(rec, month, day)) year = cal::add(year, 1);
-        year = cal::add(year, settings.yv);
+        year = radix_year_of(words[2], rec);
+        if (before_new_year(rec, month, day)) year = year_sum(year, 1);
+        year = year_sum(year, settings.yv);
       }
-      return solar_to_day(rec, year, add_month_offset(month), day, weekday, time_of_day.hour);
+      return solar_day(rec, year, add_month_offset(month), day, weekday);
     }
     case 'D':
       return has_year ? number : (capital ? 2400001 : 0);
@@ -281,20 +427,24 @@ DayNumber parse_lettered_date(int16_t n, char** words, WordApplier apply) {
       // A 旧暦 date: of the year table to 1872, computed before and after.
       // The letter alone is the first (k) or last (K) day of the k column.
       if (!has_year) return capital ? settings.Kv : settings.kv;
-      const DayNumber day_number = kyureki_to_day(cal::add(number, settings.yv), add_month_offset(month), day);
+      // A month is 1 to 12, negative for the leap month, as in era dates.
+      const int16_t m = add_month_offset(month);
+      if (m == 0 || m > 12 || m < -12) fatal("月の指定が不正です\n");
+      const DayNumber day_number = kyureki_to_day(year_sum(number, settings.yv), m, day);
       if (day_number == kNone) fatal(kBadExpression);
       return day_number;
     }
     case 'B':
       year_form_month = add_month_offset(month);
       year_form_day = day;
-      return has_year ? cal::add(number, settings.yv) : number;
+      return has_year ? year_sum(number, settings.yv) : number;
     case 'M': {
       int32_t baktun = has_year ? number : (capital ? 13 : 0);
       int32_t katun = n > 3 ? month : 0;
       int32_t tun = n > 4 ? day : 0;
       int32_t uinal = n > 5 ? weekday : 0;
       int32_t kin = n > 6 ? decimal16(words[6]) : 0;
+      maya_fits(((((int64_t{baktun} * 20 + katun) * 20 + tun) * 18 + uinal) * 20) + kin);
       return maya_lettered_to_day(baktun, katun, tun, uinal, kin, settings.mepoch[kMayaCorrelation]);
     }
     default:
@@ -317,16 +467,24 @@ int parse_time(const char* word) {
 
 int16_t month_lookup(uint8_t& letter, const char* word) {
   bool known = false;
-  return lookup_month(letter, word, known);
+  bool fits = true;
+  return lookup_month(letter, word, known, fits);
 }
 
 namespace {
 
-int16_t lookup_month(uint8_t& letter, const char* word, bool& known) {
+int16_t lookup_month(uint8_t& letter, const char* word, bool& known, bool& fits) {
   int sign = 1;
+  const char* leap = settings.dfmt[kLeapMonthPrefix];
+  const size_t leap_len = strnlen(leap, kFormatSlot);
   if (word[0] == '-') {
     sign = -1;
     ++word;
+  } else if (leap_len > 0 && strncmp(word, leap, leap_len) == 0) {
+    // 閏 before the month, as in a date read from a text (on the command
+    // line the start-up rewriting has made it a '-' already).
+    sign = -1;
+    word += leap_len;
   }
   size_t len = strlen(word);
   if (len >= 2 && !is_digit_or_sign(first_byte(word))) {
@@ -344,6 +502,8 @@ int16_t lookup_month(uint8_t& letter, const char* word, bool& known) {
     }
   }
   known = is_decimal_word(word);
+  const int64_t value = int64_t{sign} * parse_decimal(word);
+  fits = number_fits(word) && value >= INT16_MIN && value <= INT16_MAX;
   return low16(static_cast<int32_t>(static_cast<uint32_t>(sign) * static_cast<uint32_t>(parse_decimal(word))));
 }
 
@@ -369,9 +529,41 @@ DayNumber maya_long_count(const int32_t* numbers, int count) {
   return maya_numbers_to_day(numbers, count, settings.mepoch[kMayaCorrelation]);
 }
 
-DayNumber era_date(char* name, int32_t year, int16_t month, int16_t day) {
-  const EraLookup found = era_lookup(name, year, month, day, era_reporting.list);
+namespace {
+
+// A western date of a day, as the manual writes dates: Gregorian from
+// 1582-10-15, Julian before.
+SolarDate western_of(DayNumber day) {
+  constexpr DayNumber kGregorianReform = 2299161;
+  return day_to_solar(day, calendar_at(day >= kGregorianReform ? kCalG : kCalJ), kNoHour);
+}
+
+}  // namespace
+
+DayNumber era_date(char* name, int32_t year, int16_t month, int16_t day, bool within) {
+  const EraLookup found = era_lookup(name, year, month, day, era_reporting.list, within);
+  if (found.day != kNone && within && found.era_first != kNone) {
+    // An era date in one word names a day of its era.
+    // A year or a month alone in which the era begins is its first day
+    // (平成元年 is 1989-01-08).
+    const int16_t typed_month = month < 0 ? static_cast<int16_t>(-month) : month;
+    const bool partial = within_parts == 2 || (within_parts == 3 && typed_month == found.era_first_month);
+    if (found.day < found.era_first && partial && year == found.era_first_year) return found.era_first;
+    if (found.day < found.era_first) {
+      const SolarDate f = western_of(found.era_first);
+      fatal("%s は%sの初日 %ld-%02d-%02d より前です\n", typed_first, name, static_cast<long>(f.year), f.month,
+            f.mday);
+    }
+    if (found.era_last != kPlusInf && found.day > found.era_last) {
+      const SolarDate l = western_of(found.era_last);
+      fatal("%s は%sの最終日 %ld-%02d-%02d より後です\n", typed_first, name, static_cast<long>(l.year), l.month,
+            l.mday);
+    }
+  }
   if (found.day != kNone) return found.day;
+  if (found.matches == 0 && looks_like_utf8(name)) {
+    fatal("%s: UTF-8 の文字のようです (端末の文字コードは Shift-JIS です)\n", name);
+  }
   // Without a name the pattern matched every entry; "*" says so in messages.
   const char* shown = name[0] != '\0' ? name : "*";
   if (found.matches == 0) {
@@ -388,9 +580,12 @@ DayNumber western_date(int32_t year, int16_t month, int16_t mday) {
   if (settings.vv != kNone) {
     char no_name[1] = {'\0'};
     current_calendar = 'W';
-    return era_date(no_name, year, month, mday);
+    return era_date(no_name, year, month, mday, false);
   }
   const WesternDay w = western_to_day(western_list(), year, month, mday, time_of_day.hour);
+  const SolarCalendar* rec = calendar_record(w.calendar);
+  if (rec != nullptr && solar_day_wrapped(*rec, year, w.day, time_of_day.hour))
+    fatal(kYearOutOfRange, static_cast<long>(year));
   current_calendar = w.calendar;
   return w.day;
 }
@@ -432,33 +627,59 @@ DayNumber parse_date(int16_t n, char** words, WordApplier apply) {
   // date words before it are refused.
   for (int16_t i = 1; i < n; ++i) {
     if (parse_time(words[i])) {
+      // The time is read whole: hour, minute and second as numbers.
+      checked(words[i], whole_time(words[i]));
       n = i;
       break;
     }
   }
   if (n > kMaxWords + 1) fatal(kBadExpression);
   // A first word that is a whole date in one word (令和8年12月20日, R8.12.20,
-  // 2026-12-20) stands for the words it is made of.
+  // 2026-12-20, 2027/2/1, 20270201) stands for the words it is made of;
+  // the 旧暦 column's title stands for its letter K.
   char* joined[kMaxWords + 4];
-  char era_name[kNameSlot];
+  static OneWordDate one;
+  static char kyureki_letter[] = "K";
+  bool one_word = false;
   if (n > 1) {
-    char* parts[4];
-    const int k = split_date_word(words[1], parts, era_name, sizeof era_name);
-    if (k > 0) {
+    if (settings.kname[0] != '\0' && strncmp(words[1], settings.kname, kNameSlot) == 0) {
+      words[1] = kyureki_letter;
+    } else if (split_date_word(words[1], one)) {
+      const int k = one.count;
       if (n - 1 + k - 1 > kMaxWords) fatal(kBadExpression);
+      copy_text(typed_first, sizeof typed_first, as_typed(words[1]));
       joined[0] = words[0];
-      for (int i = 0; i < k; ++i) joined[1 + i] = parts[i];
+      for (int i = 0; i < k; ++i) joined[1 + i] = one.parts[i];
       for (int16_t i = 2; i < n; ++i) joined[k + i - 1] = words[i];
       words = joined;
       n = static_cast<int16_t>(n + k - 1);
+      one_word = true;
+    } else {
+      refuse_lettered_shape(words[1]);
     }
   }
+  // An era date in one word must lie within its era; the several-word form
+  // keeps its arithmetic (平成 31 5 1 is 2019-05-01).
+  within_era = one_word && one.era;
+  within_parts = one_word ? one.count : 0;
+  const int weekday = one_word ? one.weekday : -1;
+  const bool latin = one.latin_weekday;
+  DayNumber day = kNone;
+  bool lettered = false;
   if (n > 1) {
     const char* w1 = words[1];
     uint8_t c = first_byte(w1);
-    if (c == '\0' || is_letter(c) || is_kana_letter(c) || is_sjis_lead(c) || is_era_mark(c)) {
-      return parse_lettered_date(n, words, apply);
+    lettered = c == '\0' || is_letter(c) || is_kana_letter(c) || is_sjis_lead(c) || is_era_mark(c);
+  }
+  day = lettered ? parse_lettered_date(n, words, apply) : parse_numeric_date(n, words);
+  within_era = false;
+  if (weekday >= 0) {
+    // The weekday in brackets is the date's own: 2451545 is a Saturday.
+    const int actual = floor_divmod(cal::add(day, 1), 7).rem;
+    if (actual != weekday) {
+      const char* name = latin ? settings.dow + 4 * actual : settings.you[actual + 1];
+      fatal("曜日が違います: %s の曜日は %s です\n", typed_first, name);
     }
   }
-  return parse_numeric_date(n, words);
+  return day;
 }

@@ -49,23 +49,52 @@ struct EraReporting {
 extern EraReporting era_reporting;
 // The day of an era date; a lookup that finds no day ends the program with
 // the message that says why (after the co-program's line, when one is set).
-DayNumber era_date(char* name, int32_t year, int16_t month, int16_t day);
+// within: the date is an era date in one word, which must lie within the
+// era it names (the message names the era's first or last day).
+DayNumber era_date(char* name, int32_t year, int16_t month, int16_t day, bool within = false);
 int16_t month_lookup(uint8_t& letter, const char* word);
 
 // Date words as Japanese users write them.
 // Full-width digits (U+FF10 .. U+FF19) become ASCII digits, in place.
 void wide_digits_to_ascii(char* word);
 // The abbreviated era date of Japanese forms: M, T, S, H or R, then year,
-// month and day of one to two digits each, joined by one of '.', '/', '-'
-// (the same one twice), as R8.12.20.
+// month and optionally day of one to two digits each, joined by one of '.',
+// '/', '-' (the same one throughout), as R8.12.20 and R8.12; a weekday in
+// brackets may follow.
 bool is_era_initial_date(const char* word);
+// A one-word date holding '/' (R8/12/20, 2027/2/1, with or without a
+// weekday after it), which the option words leave to the date parser.
+bool is_slashed_date(const char* word);
+// The word as the user typed it, for messages: the start-up rewriting of
+// the command line installs the lookup (a rewritten word names the word it
+// came from); other words are their own.
+extern const char* (*typed_word_lookup)(const char* word);
+inline const char* as_typed(const char* word) {
+  return typed_word_lookup != nullptr ? typed_word_lookup(word) : word;
+}
+// The longest word read as a one-word date; longer ones have none of its
+// shapes.
+constexpr size_t kDateWord = 80;
 // A one-word date split into the words that mean the same: 令和8年12月20日
-// (also 元年, 閏 before the month, year only, year and month) and R8.12.20
-// into era, year, month and day; 2026-12-20 into year, month and day. The
-// word is split in place; an era named by its initial is copied into
-// era_name. Returns the number of words written to out (at most 4), or 0
-// when the word has none of these shapes.
-int split_date_word(char* word, char** out, char* era_name, size_t era_cap);
+// (also 元年, 閏 before the month, year only, year and month, and kanji
+// numerals: 令和七年五月三日) and R8.12.20 or R8.12 into era, year, month
+// and day; 2027年2月1日 and 西暦2027年2月1日, 2026-12-20, 2027/2/1 and
+// 20270201 into year, month and day (the year decimal); 旧暦2027年閏6月1日
+// into K, year, month and day. A weekday in brackets may follow any of
+// them. The parts point into the record itself, which is not copied.
+struct OneWordDate {
+  char text[kDateWord + 2];  // the word taken apart; the compact form grows by two
+  char name[kNameSlot];      // an era named by its initial, or the letter K
+  char* parts[4];
+  int count = 0;
+  bool era = false;           // an era date: it must lie within its era
+  int weekday = -1;           // the weekday in brackets (0 Sunday .. 6), -1 none
+  bool latin_weekday = false;  // written as Sun .. Sat
+};
+// False (count 0) when the word has none of the shapes; a word of a shape
+// that is not readable (令和-1年, a bracket that names no weekday) ends the
+// program with the message naming it.
+bool split_date_word(const char* word, OneWordDate& date);
 
 // Cyclic condition state and resolver.
 constexpr size_t kConditionText = 79;

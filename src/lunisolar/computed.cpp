@@ -222,8 +222,10 @@ DayNumber computed_lunisolar_to_day(int32_t year, int16_t month, int16_t day) {
   int m = leap ? -month : month;
   if (m < 1) m = 1;
   if (m > 12) m = 12;
-  // Months 11 and 12 lie in the span of the next year.
-  if (year < kFirstYear || year >= kEndYear - 1) return kNone;
+  // Months 11 and 12 lie in the span of the next year. A date is read back
+  // wherever the column shows one: the months of the years at both ends
+  // that fall inside the days it covers.
+  if (year < kFirstYear - 1 || year >= kEndYear) return kNone;
   const Span& s = span_for(m >= 11 ? year + 1 : year);
   if (!s.valid) return kNone;
   int found = -1;
@@ -239,7 +241,8 @@ DayNumber computed_lunisolar_to_day(int32_t year, int16_t month, int16_t day) {
   if (found < 0) return kNone;
   const int32_t length = s.start[found + 1] - s.start[found];
   int32_t d = day < 1 ? 1 : day > length ? length : day;
-  return s.start[found] + d - 1;
+  const DayNumber result = s.start[found] + d - 1;
+  return computed_lunisolar_covers(result) ? result : kNone;
 }
 
 bool computed_lunisolar_year(int32_t year, DayNumber& new_year, int& leap_month) {
@@ -313,6 +316,131 @@ DayNumber kyureki_to_day(int32_t year, int16_t month, int16_t day) {
     return table_new_year(year) + lunisolar_day_offset(rec, "", year, month < 0, m, day);
   }
   return computed_lunisolar_to_day(year, month, day);
+}
+
+namespace {
+
+bool same_month(const LunisolarDate& a, const LunisolarDate& b) { return a.year == b.year && a.month == b.month; }
+
+// The last day of the month that holds day (whose date is date): the month
+// may go on past a change of source (the table and the computation), so
+// the next stretch is looked at while it holds the same month.
+bool month_last_day(DayNumber day, const LunisolarDate& date, DayNumber& last) {
+  LunisolarDate d = date;
+  DayNumber limit = 0;
+  if (!kyureki_date_of(day, d, limit)) return false;
+  for (int seams = 0; seams < 2; ++seams) {
+    LunisolarDate next;
+    DayNumber next_limit = 0;
+    if (!kyureki_date_of(limit, next, next_limit) || !same_month(next, date)) break;
+    limit = next_limit;
+  }
+  last = limit - 1;
+  return true;
+}
+
+// A day of the month count months from the one that holds day (date),
+// counting a leap month as a month: into to (a day of that month) and
+// its date.
+bool month_away(DayNumber day, const LunisolarDate& date, int32_t count, DayNumber& to, LunisolarDate& to_date) {
+  to = day;
+  to_date = date;
+  while (count != 0) {
+    const LunisolarDate from = to_date;
+    // Over a change of source a month may come in two stretches; a step
+    // goes on until the month differs.
+    for (int seams = 0; seams < 3 && same_month(to_date, from); ++seams) {
+      DayNumber limit = 0;
+      LunisolarDate here;
+      if (!kyureki_date_of(to, here, limit)) return false;
+      to = count > 0 ? limit : to - here.mday;
+      if (!kyureki_date_of(to, to_date, limit)) return false;
+    }
+    if (same_month(to_date, from)) return false;
+    count += count > 0 ? -1 : 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool kyureki_step(DayNumber day, const LunisolarDate& date, RepeatStep step, int32_t& days) {
+  if (step.unit != 'M' && step.unit != 'Y') return false;
+  const int16_t count = static_cast<int16_t>(static_cast<uint32_t>(step.count) & 0xFFFF);
+  if (count == 0) {
+    days = 30;  // as the solar columns step a count of no years or months
+    return true;
+  }
+  DayNumber target = kNone;
+  if (step.unit == 'Y') {
+    // The same month of the year count years on; a leap month that year
+    // lacks is its regular month. A day past the month's end is its last.
+    const int64_t y = int64_t{date.year} + count;
+    if (y < kFirstYear || y >= kEndYear) return false;
+    const int32_t year = static_cast<int32_t>(y);
+    int16_t month = date.month;
+    if (month < 0) {
+      int leap = 0;
+      if (year >= lunisolar_first_year && year < lunisolar_end_year) {
+        leap = lunisolar_table[year - lunisolar_first_year].leap_month();
+      } else {
+        DayNumber new_year = 0;
+        if (!computed_lunisolar_year(year, new_year, leap)) return false;
+      }
+      if (leap != -month) month = static_cast<int16_t>(-month);
+    }
+    target = kyureki_to_day(year, month, date.mday);
+    if (target == kNone) return false;
+  } else {
+    DayNumber to = 0;
+    LunisolarDate to_date;
+    if (!month_away(day, date, count, to, to_date)) return false;
+    DayNumber last = 0;
+    if (!month_last_day(to, to_date, last)) return false;
+    target = to - to_date.mday + date.mday;
+    if (target > last) target = last;
+  }
+  days = target - day;
+  return true;
+}
+
+bool kyureki_year_record(int32_t year, LunisolarYear& out, DayNumber& new_year, DayNumber& end) {
+  if (year >= lunisolar_first_year && year < lunisolar_end_year) {
+    out = lunisolar_table[year - lunisolar_first_year];
+    new_year = table_new_year(year);
+    end = new_year + lunisolar_year_length(out);
+    return true;
+  }
+  if (year < kFirstYear || year >= kEndYear - 1) return false;
+  // The year's months: from its month 1 to the end of its span, then those
+  // of the next span before that span's month 1 (months 11 and 12, and a
+  // leap month among them).
+  const Span& a = span_for(year);
+  if (!a.valid) return false;
+  const Span a_copy = a;  // the next look-up may reuse the cache slot
+  const Span& b = span_for(year + 1);
+  if (!b.valid) return false;
+  uint32_t word = 0;
+  uint32_t extra = 0;
+  const auto take = [&](const Span& s, int i) {
+    const int32_t length = s.start[i + 1] - s.start[i];
+    const int number = s.number[i];
+    if (number < 0) {
+      word |= static_cast<uint32_t>(-number);
+      extra |= 2u | (length == 30 ? 1u : 0u);
+    } else if (length == 30) {
+      word |= 1u << (3 + number);
+    }
+  };
+  for (int i = a_copy.first_month1; i < a_copy.count; ++i) take(a_copy, i);
+  for (int i = 0; i < b.first_month1; ++i) take(b, i);
+  new_year = a_copy.start[a_copy.first_month1];
+  end = b.start[b.first_month1];
+  const int32_t offset = new_year - gregorian_day(year, 1, 1);
+  if (offset < 2 || offset > 63) return false;
+  extra |= static_cast<uint32_t>(offset) << 2;
+  out = {{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(extra)}};
+  return true;
 }
 
 int rokuyo_index(int16_t month, int16_t mday) {

@@ -47,6 +47,22 @@ bool kyureki_date(DayNumber day, LunisolarDate& out);
 // computation otherwise (kNone outside its years).
 DayNumber kyureki_to_day(int32_t year, int16_t month, int16_t day);
 
+// The days from day (whose K column date is date) to the same date one
+// repeat step on, for steps of years and months (the low 16 bits of the
+// count, signed): a leap month counts as a month, a leap month the year
+// stepped to lacks is its regular month, and a day past the end of the
+// month stepped to is its last day. False for other units and when the
+// date stepped to has no K date.
+bool kyureki_step(DayNumber day, const LunisolarDate& date, RepeatStep step, int32_t& days);
+// The record of a 旧暦 year in the bit layout of the year table (its big
+// and small months, its leap month and the day of its new year), with the
+// days from its month 1, day 1 (new_year) up to the next year's (end): the
+// table's own record for 593 to 1872, one built from the computation for
+// the other covered years. False when neither has the year, or when its new
+// year lies outside what the record can hold (the 2nd to the 63rd day after
+// 1 January).
+bool kyureki_year_record(int32_t year, LunisolarYear& out, DayNumber& new_year, DayNumber& end);
+
 // The 六曜 of a lunisolar date, 0 to 5 in the order 大安 赤口 先勝 友引 先負
 // 仏滅: (month + day) mod 6, a leap month counted by its base month.
 int rokuyo_index(int16_t month, int16_t mday);

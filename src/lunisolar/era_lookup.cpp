@@ -19,6 +19,13 @@ namespace {
 bool listing = false;
 EraLister lister = nullptr;
 
+// The era span of the entry read, when the lookup under way asks for it.
+bool want_span = false;
+DayNumber span_first = kNone;
+DayNumber span_last = kNone;
+int32_t span_first_year = 0;
+int16_t span_first_month = 0;
+
 constexpr int32_t kSexagenaryBase = INT32_MIN;  // 0x80000000 + stem * 13 + branch
 constexpr char kFallen[] = "滅亡";
 
@@ -32,6 +39,50 @@ int32_t first_cycle_year(int32_t from, int32_t residue, int32_t modulus) {
   int32_t y = cal::add(cal::add(cal::mul(q.quot, modulus), residue), 4);
   if (q.rem > residue) y = cal::add(y, modulus);
   return y;
+}
+
+// The day an entry starts, read quietly: a start month or day that is not
+// recorded is the first of the year or the month.
+// The era year and month it starts in are left in era_year and era_month.
+DayNumber entry_start(const EraTableDescriptor& tables, const EraEntry& entry, int32_t& era_year,
+                      int16_t& era_month) {
+  int32_t year = entry.year();
+  int16_t month = entry.month();
+  int16_t day = entry.day();
+  era_year = era_first_number(entry);
+  if (entry.n_bit() && era_year == 0) {
+    year = cal::add(year, 1);
+    month = 1;
+    day = 1;
+    era_year = 1;
+  }
+  const bool intercalary = month < 0;
+  if (intercalary) month = static_cast<int16_t>(-month);
+  if (month == 0) month = 1;
+  if (day == 0) day = 1;
+  era_month = month;
+  if (year < tables.first_year || year >= tables.end_year) {
+    return solar_to_day(calendar_at(kCalG), year, month, day, 1, kNoHour);
+  }
+  solar_year_record(year);
+  return lunisolar_to_day(year, "", year, intercalary, month, day);
+}
+
+// The era of entry k: from the entry that began its name to the day before
+// the next entry that begins a new one.
+void era_span(const EraTableDescriptor& tables, int k) {
+  int first = k;
+  while (first > 0 && !tables.entries[first].era_bit()) --first;
+  span_first = entry_start(tables, tables.entries[first], span_first_year, span_first_month);
+  span_last = kPlusInf;
+  for (int j = k + 1; j < tables.count && tables.entries[j].name[0] != '\0'; ++j) {
+    if (tables.entries[j].era_bit()) {
+      int32_t next_year = 0;
+      int16_t next_month = 0;
+      span_last = cal::sub(entry_start(tables, tables.entries[j], next_year, next_month), 1);
+      break;
+    }
+  }
 }
 
 }  // namespace
@@ -111,6 +162,8 @@ DayNumber era_search(const EraTableDescriptor& tables, const char* name, int32_t
   for (int k = 0; k < tables.count && tables.entries[k].name[0] != '\0'; ++k) {
     const EraEntry& entry = tables.entries[k];
     if (!era_match(name, entry, state, text, sizeof text)) continue;
+    // The span first: its conversions leave the year record of the date last.
+    if (want_span) era_span(tables, k);
     int32_t y = year;
     int16_t m = month, d = day;
     bool intercalary = false;
@@ -120,18 +173,27 @@ DayNumber era_search(const EraTableDescriptor& tables, const char* name, int32_t
     // counted from the entry.
     const bool named = name[0] != '\0';
     const bool plain = !named && year != kPlusInf && !is_sexagenary(year);
-    const int32_t absolute = plain ? y : cal::add(entry.year(), cal::sub(y, era_first_number(entry)));
+    // An era year far beyond its era is refused, never wrapped.
+    const int64_t wide = plain ? y : int64_t{entry.year()} + y - era_first_number(entry);
+    if (wide < INT32_MIN || wide > INT32_MAX) fatal("年が範囲外です: %ld\n", static_cast<long>(wide));
+    const int32_t absolute = static_cast<int32_t>(wide);
     const char* shown = named ? name : "";
     solar_year_record(absolute);
     if (absolute < tables.first_year || absolute >= tables.end_year) {
-      return solar_to_day(calendar_at(kCalG), absolute, m, d, 1, kNoHour);
+      const DayNumber result = solar_to_day(calendar_at(kCalG), absolute, m, d, 1, kNoHour);
+      if (solar_day_wrapped(calendar_at(kCalG), absolute, result, kNoHour))
+        fatal("年が範囲外です: %ld\n", static_cast<long>(absolute));
+      return result;
     }
     return lunisolar_to_day(absolute, shown, y, intercalary, m, d);
   }
   return kNone;
 }
 
-EraLookup era_lookup(char* name, int32_t year, int16_t month, int16_t day, EraLister list) {
+EraLookup era_lookup(char* name, int32_t year, int16_t month, int16_t day, EraLister list, bool span) {
+  want_span = span;
+  span_first = kNone;
+  span_last = kNone;
   char empty[1] = {'\0'};
   if (name == nullptr) name = empty;
   match_count = 0;
@@ -159,7 +221,8 @@ EraLookup era_lookup(char* name, int32_t year, int16_t month, int16_t day, EraLi
     const EraTableDescriptor& t = era_tables[i];
     if (settings.vv != kNone && settings.vv != t.first_year) continue;
     const DayNumber result = era_search(t, name, year, month, day);
-    if (result != kNone) return {result, match_count, listing};
+    if (result != kNone)
+      return {result, match_count, listing, span_first, span_last, span_first_year, span_first_month};
   }
   return {kNone, match_count, listing};
 }

@@ -22,8 +22,19 @@ struct EraLookup {
   DayNumber day;    // the day of the date, or kNone
   int32_t matches;  // the entries whose text matched the pattern
   bool listing;     // the matches were listed instead of read
+  // The era of the entry read, when asked for: its first day and its last
+  // (kPlusInf while it lasts); kNone when not asked.
+  DayNumber era_first = kNone;
+  DayNumber era_last = kNone;
+  // The era year and the month of its first day (the month 1 when it is
+  // not recorded).
+  int32_t era_first_year = 0;
+  int16_t era_first_month = 0;
 };
 
 // The name loses its '!' or '+' part: what is left is the pattern shown in
 // messages. Each entry of a listing goes to list (none when it is null).
-EraLookup era_lookup(char* name, int32_t year, int16_t month, int16_t day, EraLister list = nullptr);
+// With span set, the result also gives the first and last day of the era
+// the date was read in.
+EraLookup era_lookup(char* name, int32_t year, int16_t month, int16_t day, EraLister list = nullptr,
+                     bool span = false);

@@ -5,8 +5,11 @@
 // entry leaves in force (era_name_by_scan, at the end of this file). Naming
 // runs for every day of a repeat, so era_name_for_day does not scan the list
 // from its first entry. For each list and each way of counting (W: from the
-// proclamation, N: from the New Year) an index built once holds every
-// entry's text, base year and start, and the running maximum of the starts.
+// proclamation, N: from the New Year) an index built when the list is first
+// named holds every entry's base year and start, and the running maximum of
+// the starts; an entry's text is built when a day first falls in it, from
+// the entries that last set the group and the emperor before it, so that a
+// run of one day builds a few texts instead of every list's.
 // The walk of a list stops at the first entry whose start lies after the
 // date; that is the first entry whose running maximum does, which a binary
 // search finds. The entry before it is the one the walk would leave in force.
@@ -37,39 +40,71 @@ bool ends_with_char(const char* text, char c) {
 }
 
 struct EraIndex {
-  char text[kEraListCapacity][kEraText];  // "^group.era,emperor"
+  // Filled for every entry when the list is first named: cheap date work.
   int32_t base[kEraListCapacity];         // the lunisolar year of era year 0
   int64_t own[kEraListCapacity];          // the entry's own date
   int64_t reach[2][kEraListCapacity];     // running maximum of the starts, W and N
-  bool silent[kEraListCapacity];          // 無年号 or 滅亡: the list names nothing
   int count;
+  bool built;
+  // Filled for an entry when a day first falls in it: its text is most of
+  // the cost, and a short run names only a few entries.
+  char text[kEraListCapacity][kEraText];  // "^group.era,emperor"
+  bool silent[kEraListCapacity];          // 無年号 or 滅亡: the list names nothing
+  bool has_text[kEraListCapacity];
 };
 
 EraIndex era_index[kEraListCount];
-bool era_index_built = false;
 
-void build_era_index() {
-  for (int l = 0; l < kEraListCount; ++l) {
-    const EraTableDescriptor& t = era_tables[l];
-    EraIndex& x = era_index[l];
-    EraScanState state{};
-    int64_t most[2] = {INT64_MIN, INT64_MIN};
-    x.count = std::min<int>(t.count, kEraListCapacity);
-    for (int k = 0; k < x.count; ++k) {
-      const EraEntry& e = t.entries[k];
-      build_era_text(e.name, state, x.text[k], kEraText);
-      const int f = e.first_field();
-      x.base[k] = f == 63 ? 0 : e.year() - f;
-      x.own[k] = date_key(e.year(), e.month(), e.day());
-      x.silent[k] = sjis_strstr(x.text[k], "滅亡") != nullptr || sjis_strstr(x.text[k], "無年号") != nullptr;
-      const int64_t n_start = e.n_bit() ? date_key(f == 0 ? e.year() + 1 : e.year(), 1, 1) : x.own[k];
-      most[0] = std::max(most[0], x.own[k]);
-      most[1] = std::max(most[1], n_start);
-      x.reach[0][k] = most[0];
-      x.reach[1][k] = most[1];
-    }
+// The group and the emperor of an entry's text are set by '.' and ',' in its
+// name (after the group, for the emperor). Both are single-byte characters that no trail byte of Shift-JIS
+// (0x40 and above) can stand for, so a byte search finds them.
+const char* entry_dot(const char* name) { return strchr(name, '.'); }
+const char* entry_comma(const char* name) {
+  const char* dot = entry_dot(name);
+  return strchr(dot != nullptr ? dot + 1 : name, ',');
+}
+
+EraIndex& era_index_of(int list) {
+  EraIndex& x = era_index[list];
+  if (x.built) return x;
+  const EraTableDescriptor& t = era_tables[list];
+  int64_t most[2] = {INT64_MIN, INT64_MIN};
+  x.count = std::min<int>(t.count, kEraListCapacity);
+  for (int k = 0; k < x.count; ++k) {
+    const EraEntry& e = t.entries[k];
+    const int f = e.first_field();
+    x.base[k] = f == 63 ? 0 : e.year() - f;
+    x.own[k] = date_key(e.year(), e.month(), e.day());
+    const int64_t n_start = e.n_bit() ? date_key(f == 0 ? e.year() + 1 : e.year(), 1, 1) : x.own[k];
+    most[0] = std::max(most[0], x.own[k]);
+    most[1] = std::max(most[1], n_start);
+    x.reach[0][k] = most[0];
+    x.reach[1][k] = most[1];
+    x.has_text[k] = false;
   }
-  era_index_built = true;
+  x.built = true;
+  return x;
+}
+
+// The text of entry k as the scan of the list from its first entry builds
+// it: the running state is what the last entries before k that set the
+// group and the emperor left, found by looking back from k.
+void entry_text(int list, EraIndex& x, int k) {
+  if (x.has_text[k]) return;
+  const EraEntry* entries = era_tables[list].entries;
+  EraScanState state{};
+  const char* group = nullptr;
+  const char* emperor = nullptr;
+  for (int j = k - 1; j >= 0 && (group == nullptr || emperor == nullptr); --j) {
+    const char* name = entries[j].name;
+    if (group == nullptr && entry_dot(name) != nullptr) group = name;
+    if (emperor == nullptr) emperor = entry_comma(name);
+  }
+  if (group != nullptr) copy_text(state.group, kEraPart, group, static_cast<size_t>(entry_dot(group) - group));
+  if (emperor != nullptr) copy_text(state.emperor, kEraPart, emperor + 1);
+  build_era_text(entries[k].name, state, x.text[k], kEraText);
+  x.silent[k] = sjis_strstr(x.text[k], "滅亡") != nullptr || sjis_strstr(x.text[k], "無年号") != nullptr;
+  x.has_text[k] = true;
 }
 
 }  // namespace
@@ -109,13 +144,13 @@ void build_era_text(const char* entry_name, EraScanState& state, char* out, size
 
 bool era_name_for_day(int list, bool n_mode, const LunisolarDate& date, EraName& out) {
   if (list < 0 || list >= kEraListCount) return false;
-  if (!era_index_built) build_era_index();
-  const EraIndex& x = era_index[list];
+  EraIndex& x = era_index_of(list);
   const int64_t key = date_key(date.year, date.month, date.mday);
   const int64_t* reach = x.reach[n_mode ? 1 : 0];
   const int stop = static_cast<int>(std::upper_bound(reach, reach + x.count, key) - reach);
   if (stop == x.count || stop == 0) return false;  // the list ends without a stop, or the date precedes it
   const int k = stop - 1;
+  entry_text(list, x, k);
   if (x.silent[k]) return false;
   const char* text = x.text[k] + 1;  // without '^'
   if (key < x.own[k]) {
@@ -136,8 +171,7 @@ bool era_name_for_day(int list, bool n_mode, const LunisolarDate& date, EraName&
 
 int32_t era_name_days_after(int list, bool n_mode, const LunisolarDate& date, int32_t limit) {
   if (list < 0 || list >= kEraListCount || limit <= 0) return 0;
-  if (!era_index_built) build_era_index();
-  const EraIndex& x = era_index[list];
+  const EraIndex& x = era_index_of(list);
   const int64_t key = date_key(date.year, date.month, date.mday);
   const int64_t* reach = x.reach[n_mode ? 1 : 0];
   const int stop = static_cast<int>(std::upper_bound(reach, reach + x.count, key) - reach);

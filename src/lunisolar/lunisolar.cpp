@@ -98,13 +98,17 @@ DayNumber lunisolar_to_day(int32_t year, const char* era_name, int32_t message_y
   return cal::add(base, lunisolar_day_offset(current_year_record, era_name, message_year, intercalary, month, day));
 }
 
+bool lunisolar_dates(DayNumber day, const EraTableDescriptor& tables) {
+  return day >= cal::add(january_first(tables.first_year), tables.year_table[0].new_year_offset());
+}
+
 bool day_to_lunisolar(DayNumber day, const EraTableDescriptor& tables, RepeatStep step, LunisolarDate& out) {
   const SolarDate date = day_to_solar(day, gregorian(), kNoHour);
   out = {date.year, date.month, date.mday};
   lunisolar_step = solar_step(gregorian(), day, date, step, kNoHour);
   const LunisolarYear* table = tables.year_table;
   const int32_t first = tables.first_year;
-  if (day < cal::add(january_first(first), table[0].new_year_offset())) return false;
+  if (!lunisolar_dates(day, tables)) return false;
   solar_year_record(date.year);
   if (day < january_first(tables.end_year)) {
     // The lunisolar year that holds the day shifted by `misoka`: the

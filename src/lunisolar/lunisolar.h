@@ -89,6 +89,9 @@ DayNumber lunisolar_to_day(int32_t year, const char* era_name, int32_t message_y
 // False when the day lies before the first new year of the table. From the
 // end year on the date is the Gregorian one. step is the run's repeat step.
 bool day_to_lunisolar(DayNumber day, const EraTableDescriptor& tables, RepeatStep step, LunisolarDate& out);
+// Whether day_to_lunisolar gives the day a date: from the first new year
+// of the tables on.
+bool lunisolar_dates(DayNumber day, const EraTableDescriptor& tables);
 // The days after day that keep its month: for n from 1 up to the answer,
 // day + n is the date (year, month, mday + n) that day_to_lunisolar gives.
 // date is the date it gave for day; the answer is counted again from the

@@ -3,6 +3,7 @@
 // so a run of days computes a year's terms and holidays once; a day then
 // reads one entry of the record.
 #include "calendar/almanac.h"
+#include "calendar/wrap.h"
 #include "output/output.h"
 #include "platform/fatal.h"
 
@@ -61,6 +62,12 @@ void holiday_column(int letter, DayNumber day) {
   if (name != 0) {
     outf(settings.yfmt[column_modes.per_line ? kHolidayLong : kHolidayShort], settings.syuku[name - 1]);
   } else if (letter == 'Y') {
-    outf(settings.yfmt[column_modes.per_line ? kWorkingDayLong : kWorkingDayShort]);
+    // A Saturday or a Sunday that is no holiday is a day off all the same.
+    const int32_t weekday = floor_divmod(cal::add(day, 1), 7).rem;
+    if (weekday == 0 || weekday == 6) {
+      outf(settings.yrest[column_modes.per_line ? kRestDayLong : kRestDayShort]);
+    } else {
+      outf(settings.yfmt[column_modes.per_line ? kWorkingDayLong : kWorkingDayShort]);
+    }
   }
 }

@@ -29,7 +29,8 @@ const char* time_zone() {
   // Only shown: control characters and characters without a Shift-JIS
   // form become '?', so the value can neither end a line nor the run.
   const char* zone = platform_getenv_shown_kept("TZ", tz);
-  return zone != nullptr ? zone : "JST";
+  // Unset, the zone is the one the system's local time uses.
+  return zone != nullptr ? zone : clock_zone_name();
 }
 
 // The last day each column converted: the next day of a month follows from

@@ -1,10 +1,11 @@
 // The era columns (layout letters N and W) and the daisho line (@): the
 // lunisolar date of a day with its era name, one line for every era list
-// that names the day, and the month pattern of the current lunisolar year.
+// that names the day, and the month pattern of the 旧暦 year of the day.
 #include <cstring>
 #include <optional>
 
 #include "input/input.h"
+#include "lunisolar/computed.h"
 #include "lunisolar/lunisolar.h"
 #include "output/output.h"
 #include "platform/platform.h"
@@ -111,11 +112,20 @@ std::optional<int32_t> era_column(int letter, DayNumber day, RepeatStep step) {
   return lines.step;
 }
 
-void daisho_line() {
-  const uint32_t value = current_year_record.value();
-  if (value == 0) return;
+void daisho_line(DayNumber day) {
+  // The 旧暦 year that holds the day, kept while the days stay in it.
+  static LunisolarYear record = {{0, 0, 0}};
+  static DayNumber first = 0, end = 0;  // none while end is not above first
+  if (!(first <= day && day < end)) {
+    LunisolarDate date;
+    if (!kyureki_date(day, date) || !kyureki_year_record(date.year, record, first, end)) {
+      first = end = 0;
+      return;
+    }
+  }
+  const uint32_t value = record.value();
   char bits[25];
   for (int i = 0; i < 24; ++i) bits[i] = (value >> (23 - i) & 1) != 0 ? '1' : '0';
   bits[24] = '\0';
-  outf(column_modes.per_line ? settings.cfmt[kDaishoLong] : settings.cfmt[kDaishoShort], bits, lunisolar_year_length(current_year_record));
+  outf(column_modes.per_line ? settings.cfmt[kDaishoLong] : settings.cfmt[kDaishoShort], bits, lunisolar_year_length(record));
 }

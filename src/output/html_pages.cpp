@@ -355,6 +355,18 @@ void term_cell(const Record& r, Cell& cell) {
   if (number_field(r, "term_day") == 1) cell_append(cell, "term", r.name);
 }
 void holiday_cell(const Record& r, Cell& cell) { cell_append(cell, "hol", r.name); }
+void moon_phase_cell(const Record& r, Cell& cell) {
+  // The phase with its time, as the column prints it.
+  char time[kRecordText] = {};
+  if (r.minute != kNoTime) format_text(time, sizeof time, settings.skyt[kSkyTime], r.minute / 60, r.minute % 60);
+  char text[2 * kRecordText];
+  copy_text(text, sizeof text, r.name);
+  if (time[0] != '\0') {
+    append_text(text, sizeof text, " ");
+    append_text(text, sizeof text, time);
+  }
+  cell_append(cell, "moon_phase", text);
+}
 void name_cell(const Record& r, Cell& cell) { cell_append(cell, r.kind->id, r.name); }
 
 struct KindCell {
@@ -365,6 +377,7 @@ const KindCell kKindCells[] = {
     {&kKindKyureki, kyureki_cell},
     {&kKindSolarTerm, term_cell},
     {&kKindHoliday, holiday_cell},
+    {&kKindMoonPhase, moon_phase_cell},
 };
 
 void fill_cell(const DayRecords& day, Cell& cell) {

@@ -36,9 +36,10 @@ void kyureki_texts(const LunisolarDate& date, KyurekiTexts& out) {
   out.rokuyo = settings.rokuyo[rokuyo_index(date.month, date.mday)];
 }
 
-void kyureki_column(DayNumber day) {
+std::optional<int32_t> kyureki_column(DayNumber day, RepeatStep step) {
   LunisolarDate date;
-  if (!kyureki_date(day, date)) return;
+  if (!kyureki_date(day, date)) return std::nullopt;
+  if (paging.unit != 0) track_page_key(date.year, date.month, static_cast<int16_t>(date.mday * 256));
   KyurekiTexts t;
   kyureki_texts(date, t);
   if (column_modes.per_line) {
@@ -46,4 +47,7 @@ void kyureki_column(DayNumber day) {
   } else {
     outf(settings.kfmt[kKyurekiShort], " K ", date.year, t.symbol, date.mday, t.name, t.rokuyo);
   }
+  int32_t days = 0;
+  if (step.unit == 'D' || !kyureki_step(day, date, step, days)) return std::nullopt;
+  return days;
 }

@@ -13,7 +13,15 @@ int16_t form_column = -1;
 
 namespace {
 constexpr int kColumns = 13;  // pattern and format pairs in `formt`
+// Whether the grid's last row still waits for its line feed.
+bool row_open = false;
 }  // namespace
+
+void month_form_end() {
+  if (!row_open) return;
+  row_open = false;
+  out_write("\n", 1);
+}
 
 void month_form(const char* line) {
   if (paging.current_month != form_month) {
@@ -47,4 +55,5 @@ void month_form(const char* line) {
   print_direct(settings.forms[marked ? kFormMarkedBefore : kFormOtherBefore]);
   print_direct(settings.formt[2 * k + 1], line_from(line, form_param(4)), line_from(line, form_param(5)));
   print_direct(settings.forms[marked ? kFormMarkedAfter : kFormOtherAfter]);
+  row_open = true;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "calendar/calendar.h"
+#include "calendar/rekichu.h"
 #include "input/input.h"
 #include "output/print_line.h"
 #include "text/format.h"
@@ -24,6 +25,12 @@ struct LineFilter {
 extern LineFilter line_filter;
 
 bool output_pending();
+// Set by every column line printed (all go through outf, or the compiled
+// day's own lines), not by frame lines: the day loop reads it at its end.
+extern bool column_line_printed;
+// Ends the last row of a month grid with its line feed, once the run has
+// drawn its last cell (nothing when no row is open).
+void month_form_end();
 // The prefix holds this program's own name at byte at (the word ~!): such a
 // command runs this same program by its own path.
 void note_self_command(size_t at, const char* name);
@@ -123,12 +130,15 @@ void era_lines(int letter, DayNumber day, RepeatStep step, EraLines& out);
 // day: the same lunisolar month, the same name in every list, and no
 // annotation that moves by the day. lines are era_lines' lines for day.
 int32_t era_lines_days_after(int letter, DayNumber day, RepeatStep step, const EraLines& lines);
-// The month pattern of the lunisolar year the last era or lunisolar column
-// converted (nothing before one has).
-void daisho_line();
-// The 旧暦 column (K): the lunisolar date and its 六曜.
-void kyureki_column(DayNumber day);
+// The month pattern of the 旧暦 year that holds the day (that of the K
+// column: the year table's up to its end, the computed year before and
+// after it); nothing for a day without a 旧暦.
+void daisho_line(DayNumber day);
 struct LunisolarDate;
+// The 旧暦 column (K): the lunisolar date and its 六曜. It moves the page
+// key by the 旧暦 year and month and returns the days to the same 旧暦
+// date one step on for repeats by months and years.
+std::optional<int32_t> kyureki_column(DayNumber day, RepeatStep step);
 struct AlmanacYear;
 // The texts of the 旧暦 line of a date besides its year and day: the month
 // symbol, the month name (empty unless the lunisolar flags ask for it) and
@@ -152,6 +162,24 @@ const AlmanacYear* almanac_year_of(DayNumber day);
 // year before).
 const char* solar_term_name(int e);
 
+// The 暦注 column (C: every day, c: on days with a 選日).
+struct RekichuOfDay {
+  int choku;          // the 十二直, 0 = 建
+  uint32_t senjitsu;  // bit k: 選日 k (rekichu::Senjitsu)
+};
+// The 暦注 of a day; false outside the almanac's years.
+bool rekichu_of(DayNumber day, RekichuOfDay& out);
+// The day's text: its 直 and then its 選日, by the names of the settings
+// choku and senjitsu, separated by blanks.
+constexpr size_t kRekichuText = kNameSlot * (1 + rekichu::kSenjitsuCount) + 1;
+void rekichu_text(const RekichuOfDay& r, char* out, size_t cap);
+void rekichu_column(int letter, DayNumber day);
+// The sky columns of the place of the settings: the Moon (L: every day, its
+// age and, per line, its rise, transit and set; l: on the days of its four
+// phases) and the Sun (E: every day; e: on the days it rises or sets).
+void moon_column(int letter, DayNumber day);
+void sun_column(int letter, DayNumber day);
+
 // Day-count and difference columns.
 void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day);
 void difference_column(DayNumber day);
@@ -165,13 +193,43 @@ struct PagingState {
   int16_t current_month = 0;
   int32_t last_key = kNone;     // the page of the previous line (kNone: none yet)
   bool key_once_a_day = false;  // set by page_day_begins
+  // What the key lies in: the year of a month page, the year and month of
+  // a day page (0 for year pages). A month of one year is not the same
+  // page as that month of another, so a year repeat pages by months too.
+  int64_t context = 0;
+  int64_t last_context = 0;  // of the previous line
 };
 extern PagingState paging;
 void page_check(const char* line);
 // Moves the paging key to a date a column shows, while column_modes.tracking is
 // on; after page_day_begins only the first such column of the day does.
 void track_page(int32_t year, int16_t month, int16_t day_value);
-void page_day_begins();
+// The same for the page key alone, for the columns whose months the month
+// form does not follow (the 旧暦 and almanac columns).
+void track_page_key(int32_t year, int16_t month, int16_t day_value);
+// The columns of the almanac (S, s, Y, y) have no months of their own:
+// the page key follows the Gregorian date of the day, and so does a repeat
+// by months or years, whose step (the days to the same Gregorian date one
+// step on) is returned for steps of years and months. Nothing is worked
+// out when neither is asked for.
+std::optional<int32_t> gregorian_column_step(DayNumber day, RepeatStep step);
+// Whether gregorian_column_step has anything to do: a repeat by months or
+// years, or pages. A day loop of neither calls nothing.
+inline bool gregorian_column_steps(RepeatStep step) {
+  return step.unit == 'M' || step.unit == 'Y' || paging.unit != 0;
+}
+// Before each day of a paged loop; whether a column moved the page key on
+// the day before.
+bool page_day_begins();
+// Sets the page key to the Gregorian date of the day, for a day whose text
+// has no column that moves it: a page limit is then counted in Gregorian
+// years, months or days. A column that moves the key on the day still
+// does.
+void page_by_gregorian(DayNumber day);
+// After each day of a paged loop: pages that no line comes to count too, so
+// that a page limit ends a run whose days print nothing; a day that ends
+// past the limit ends the run, as the first line after it would.
+void page_day_ends();
 int16_t wait_key();
 
 // The listing and co-program lines of era dates, for era_reporting.

@@ -16,22 +16,62 @@ namespace {
 bool key_of_the_day = false;
 }  // namespace
 
-void page_day_begins() {
+bool page_day_begins() {
+  const bool tracked = key_of_the_day;
   paging.key_once_a_day = true;
   key_of_the_day = false;
+  return tracked;
+}
+
+namespace {
+
+void set_key(int32_t year, int16_t month, int16_t day_value) {
+  switch (paging.unit) {
+    case 'Y':
+      paging.key = year;
+      paging.context = 0;
+      break;
+    case 'M':
+      paging.key = month;
+      paging.context = year;
+      break;
+    case 'D':
+      paging.key = day_value;
+      paging.context = int64_t{year} * 65536 + static_cast<uint16_t>(month);
+      break;
+    default: break;
+  }
+}
+
+SolarDate gregorian_date(DayNumber day) { return day_to_solar(day, calendar_at(kCalG), kNoHour); }
+
+}  // namespace
+
+void track_page_key(int32_t year, int16_t month, int16_t day_value) {
+  if (!column_modes.tracking) return;
+  if (paging.key_once_a_day && key_of_the_day) return;
+  key_of_the_day = true;
+  set_key(year, month, day_value);
 }
 
 void track_page(int32_t year, int16_t month, int16_t day_value) {
   if (!column_modes.tracking) return;
   paging.current_month = month;
-  if (paging.key_once_a_day && key_of_the_day) return;
-  key_of_the_day = true;
-  switch (paging.unit) {
-    case 'Y': paging.key = year; break;
-    case 'M': paging.key = month; break;
-    case 'D': paging.key = day_value; break;
-    default: break;
-  }
+  track_page_key(year, month, day_value);
+}
+
+std::optional<int32_t> gregorian_column_step(DayNumber day, RepeatStep step) {
+  const bool by_date = step.unit == 'M' || step.unit == 'Y';
+  if (!by_date && !column_modes.tracking) return std::nullopt;
+  const SolarDate date = gregorian_date(day);
+  track_page_key(date.year, date.month, static_cast<int16_t>(date.mday * 256));
+  if (!by_date) return std::nullopt;
+  return solar_step(calendar_at(kCalG), day, date, step, kNoHour);
+}
+
+void page_by_gregorian(DayNumber day) {
+  const SolarDate date = gregorian_date(day);
+  set_key(date.year, date.month, static_cast<int16_t>(date.mday * 256));
 }
 
 namespace {
@@ -53,17 +93,33 @@ void print_direct(const char* format, const char* text, const char* text2) {
   out_write(out, n);
 }
 
+namespace {
+
+bool on_last_page() { return paging.key == paging.last_key && paging.context == paging.last_context; }
+
+[[noreturn]] void past_the_page_limit() {
+  // Records have no page breaks: the run just ends.
+  if (!record_run) out_write("\n", 1);
+  program_exit(0);
+}
+
+// A page that has begun on some day and that no line has come to yet.
+struct OpenPage {
+  bool open = false;
+  int32_t key = 0;
+  int64_t context = 0;
+};
+OpenPage open_page;
+
+}  // namespace
+
 // A new page begins with a line whose page key differs from the previous
 // line's: the page limit is checked, then the heading (with a pause before
 // every heading but the first) is printed ahead of the line.
 void page_check(const char* line) {
-  if (paging.key == paging.last_key) return;
+  if (on_last_page()) return;
   form_month = kNoFormMonth;
-  if (paging.pages_left <= 0) {
-    // Records have no page breaks: the run just ends.
-    if (!record_run) out_write("\n", 1);
-    program_exit(0);
-  }
+  if (paging.pages_left <= 0) past_the_page_limit();
   --paging.pages_left;
   if (settings.formf[kFormPageHeading][0] != '\0' && !record_run) {
     print_direct(settings.forms[kFormPageName]);
@@ -71,6 +127,23 @@ void page_check(const char* line) {
     print_direct(settings.formf[kFormPageHeading], line_from(line, form_param(7)));
   }
   paging.last_key = paging.key;
+  paging.last_context = paging.context;
+}
+
+void page_day_ends() {
+  // A line left open is checked when it is complete.
+  if (on_last_page() || output_pending()) return;
+  // The day ends on a page that no line has begun. A page before it that
+  // no line came to has gone by: it counts, without a heading.
+  if (open_page.open && (open_page.key != paging.last_key || open_page.context != paging.last_context) &&
+      (open_page.key != paging.key || open_page.context != paging.context)) {
+    --paging.pages_left;
+    paging.last_key = open_page.key;
+    paging.last_context = open_page.context;
+  }
+  // Past the limit every later line would end the run: it ends now.
+  if (paging.pages_left <= 0) past_the_page_limit();
+  open_page = {true, paging.key, paging.context};
 }
 
 int16_t wait_key() {

@@ -13,6 +13,7 @@
 
 LineFilter line_filter;
 int16_t list_mode = 0;
+bool column_line_printed = false;
 
 namespace {
 
@@ -58,6 +59,7 @@ void finish_line(int status) {
     return;
   }
   if (pending_len > 0) outc('\n');
+  month_form_end();
 }
 
 // One call's formatted text; the program's formats give far less.
@@ -209,6 +211,7 @@ void add_text(const char* p, const char* end) {
 }  // namespace
 
 void outf_args(const char* format, const FmtArg* args, size_t count) {
+  column_line_printed = true;
   // Usually the text fits behind the pending line: it is formatted there
   // directly, which is what copying it in would give.
   if (!pending_cut) {

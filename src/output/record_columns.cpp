@@ -47,6 +47,21 @@ void kyureki_records(int, DayNumber day, DayRecords& out) {
   add_text_field(r, "rokuyo", rokuyo);
 }
 
+// The 暦注 of the day as the C column prints it (c: only on a day with a
+// 選日), with its 十二直 and its 選日 as fields.
+void rekichu_records(int letter, DayNumber day, DayRecords& out) {
+  RekichuOfDay d;
+  if (!rekichu_of(day, d) || (d.senjitsu == 0 && letter != 'C')) return;
+  char text[kRekichuText];
+  rekichu_text(d, text, sizeof text);
+  Record* r = add_record(out, kKindRekichu, text);
+  if (r == nullptr) return;
+  copy_text(r->item, sizeof r->item, "rekichu");
+  add_text_field(r, "choku", settings.choku[d.choku]);
+  const char* senjitsu = strchr(text, ' ');
+  add_text_field(r, "senjitsu", senjitsu != nullptr ? senjitsu + 1 : "");
+}
+
 void solar_terms_records(int letter, DayNumber day, DayRecords& out) {
   if (!almanac_year_for(day, record_almanac)) return;
   const AlmanacYear& a = record_almanac;

@@ -34,6 +34,10 @@ extern const RecordKind kKindSeasonalDay;  // S: 節分, 彼岸 ...
 extern const RecordKind kKindHoliday;      // Y: a national holiday
 extern const RecordKind kKindWorkingDay;   // Y: the working-day form, when it says something
 extern const RecordKind kKindNote;         // a note of the comment file
+extern const RecordKind kKindRekichu;      // C: the 十二直 and the 選日 of the day
+extern const RecordKind kKindMoonPhase;    // L: 新月 上弦 満月 下弦, with its instant
+extern const RecordKind kKindMoonAge;      // L: the 月齢 at noon of a day without a phase
+extern const RecordKind kKindSun;          // E: the Sun's rise, transit and set at the place
 
 // A field of a record or of the day's date: a key (ASCII, fixed) and a
 // value, a text (Shift-JIS), a number or a truth value.
@@ -91,6 +95,9 @@ void add_date_bool(DayRecords& day, const char* key, bool value);
 void kyureki_records(int letter, DayNumber day, DayRecords& out);
 void solar_terms_records(int letter, DayNumber day, DayRecords& out);
 void holiday_records(int letter, DayNumber day, DayRecords& out);
+void rekichu_records(int letter, DayNumber day, DayRecords& out);
+void moon_records(int letter, DayNumber day, DayRecords& out);  // L (sky_columns.cpp)
+void sun_records(int letter, DayNumber day, DayRecords& out);   // E (sky_columns.cpp)
 void day_number_fields(int letter, DayNumber day, DayRecords& out);
 void solar_date_fields(int letter, DayNumber day, DayRecords& out);  // F to J
 void era_fields(int letter, DayNumber day, DayRecords& out);         // N, W

@@ -133,6 +133,12 @@ struct ClockTime {
 };
 ClockDate clock_date();
 ClockTime clock_time();
+// The short name of the zone the system's local time uses now (JST, UTC,
+// CET ...), as the C library gives it; found on the first call and kept.
+const char* clock_zone_name();
+// The same name found afresh, into out (cap bytes, at most 15 of them used
+// by a name); a zone without one is shown by its offset, as "+0330".
+void clock_zone_text(char* out, size_t cap);
 // The clock in UTC as an iCalendar date-time, "20270104T213000Z" (out holds
 // at least 17 bytes).
 void clock_utc_stamp(char* out, size_t cap);

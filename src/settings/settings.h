@@ -110,6 +110,13 @@ struct SettingsBlock {
   FormatSlot sfmt[7];  // column S: term of the day, term in force, title alone (long, then compact); seasonal day
   FormatSlot yfmt[4];  // column Y: holiday and working day, long and compact
   NameSlot syuku[32];  // holiday names, slots as data/holidays.tsv numbers them
+  // The 暦注 column C: the 十二直, the 選日, the formats (long, compact) and
+  // the readings (variable c, bits of rekichu::Reading).
+  NameSlot choku[12];
+  NameSlot senjitsu[14];
+  FormatSlot rekifmt[2];
+  int32_t cv;
+  FormatSlot yrest[2];  // column Y: a Saturday or Sunday that is no holiday, long and compact
   // The record formats (--format=ics, csv, json): the titles of the kinds of
   // records (iCalendar categories and the calendar's name), the calendar's
   // name ("": the titles of the kinds it holds), a fixed DTSTAMP
@@ -120,6 +127,17 @@ struct SettingsBlock {
   NameSlot xstamp;
   int8_t xbom;
   FormatSlot xfmt[3];
+  NameSlot coding;     // the encoding of the files read that do not declare one; "": by the rule
+  // The sky columns L (the Moon) and E (the Sun) and their place.
+  NameSlot place;       // the place's name
+  int32_t plat;         // its latitude, millionths of a degree north
+  int32_t plon;         // its longitude, millionths of a degree east
+  int32_t phgt;         // its height above sea level, metres
+  int32_t ptz;          // its civil time less UT, minutes (rise and set are shown in it)
+  NameSlot lphase[4];   // 新月 上弦 満月 下弦
+  FormatSlot lfmt[5];   // column L: the age (long, compact), the phase (long, compact), rise and set
+  FormatSlot efmt[2];   // column E: long, compact
+  FormatSlot skyt[4];   // a time, an event that does not happen, polar day, polar night
   // The pages of --format=html: the colours (CSS colours: #rgb, #rrggbb,
   // a name, or rgb()/hsl() of numbers), the titles and the cell texts, and
   // the day marked as today (none: the clock's date).
@@ -182,7 +200,8 @@ enum SolarTermFormat {  // sfmt: three long, then the same three compact
 };
 enum RecordKindTitle {  // xkind
   kKindTitleKyureki = 0, kKindTitleSolarTerm = 1, kKindTitleSeasonalDay = 2, kKindTitleHoliday = 3,
-  kKindTitleWorkingDay = 4, kKindTitleNote = 5,
+  kKindTitleWorkingDay = 4, kKindTitleNote = 5, kKindTitleRekichu = 6,
+  kKindTitleMoonPhase = 7, kKindTitleMoonAge = 8, kKindTitleSun = 9,
 };
 enum RecordSummary {  // xfmt
   kSummaryKyureki = 0,     // 六曜, title, leap prefix, month, day
@@ -203,6 +222,13 @@ enum HtmlFormat {  // hfmt
   kHtmlSmallMonth = 6,   // month: the title of a small month of a year page
 };
 enum HolidayFormat { kHolidayLong = 0, kHolidayShort = 1, kWorkingDayLong = 2, kWorkingDayShort = 3 };  // yfmt
+enum RekichuFormat { kRekichuLong = 0, kRekichuShort = 1 };  // rekifmt
+enum RestDayFormat { kRestDayLong = 0, kRestDayShort = 1 };  // yrest
+enum MoonFormat {  // lfmt
+  kMoonAgeLong = 0, kMoonAgeShort = 1, kMoonPhaseLong = 2, kMoonPhaseShort = 3, kMoonRiseSet = 4,
+};
+enum SunFormat { kSunLong = 0, kSunShort = 1 };  // efmt
+enum SkyText { kSkyTime = 0, kSkyNoEvent = 1, kSkyPolarDay = 2, kSkyPolarNight = 3 };  // skyt
 
 extern SettingsBlock settings;
 // Names of the day-count cycle divisions: zero-filled, outside the block.

@@ -145,7 +145,7 @@ constinit SettingsBlock settings = {
     262153,     // DCv: bytes 9, 0, 4, 0
     1798,       // dRv: 0x00000706
     319492864,  // DRv: 0x130B1300
-    1937689,    // kv: 593-02-09, the first new year of the table
+    1937689,    // kv: 593-02-07 (Julian), the first new year of the table
     2488434,    // Kv: 2100-12-31
     "旧暦",
     {"大安", "赤口", "先勝", "友引", "先負", "仏滅"},
@@ -156,15 +156,32 @@ constinit SettingsBlock settings = {
      "土用の丑の日", "二百十日", "二百二十日"},  // zatsu
     {"二十四節気    %s %02d:%02d", "二十四節気    %s %d日目", "二十四節気   ", " S %s %02d:%02d",
      " S %s %d日目", " S", " %s"},  // sfmt
-    {"祝日・休日    %s\n", " Y %s", "", ""},                              // yfmt
+    {"祝日・休日    %s\n", " Y %s", "祝日・休日    平日\n", " Y 平日"},  // yfmt
     {
 #include "settings/holiday_names.inc"
     },  // syuku: from data/holidays.tsv
-    {"旧暦", "二十四節気", "雑節", "祝日", "平日", "注記"},  // xkind
+    {"建", "除", "満", "平", "定", "執", "破", "危", "成", "納", "開", "閉"},  // choku
+    {"一粒万倍日", "天赦日", "不成就日", "三隣亡", "八専", "八専間日", "十方暮", "天一天上", "大明日", "母倉日",
+     "寅の日", "巳の日", "己巳の日", "甲子の日"},  // senjitsu
+    {"暦注          %s\n", " C %s"},                                           // rekifmt
+    0,                                                                            // cv: the usual readings
+    {"祝日・休日    休日\n", " Y 休日"},  // yrest
+    {"旧暦", "二十四節気", "雑節", "祝日", "平日", "注記", "暦注", "月相", "月齢", "日の出入り"},  // xkind
     "",  // xcal: the titles of the kinds
     "",  // xstamp: the clock
     0,   // xbom
     {"%s (%s%s%d月%d日)", "%s %02d:%02d", "%s %d日目"},  // xfmt
+    "",  // coding: by the rule
+    "東京",      // place: the observatory's point in Tokyo (data/places.tsv, row 00)
+    35657694,    // plat: 35°39′27.7″N
+    139741464,   // plon: 139°44′29.27″E
+    0,           // phgt
+    540,         // ptz: UTC+9
+    {"新月", "上弦", "満月", "下弦"},  // lphase
+    {"月齢・月相    月齢 %2d.%d%s\n", " L 月齢 %d.%d%s", "  %s %s", " %s %s",
+     "月の出入り    月の出 %5s 月南中 %5s 月の入 %5s\n"},  // lfmt
+    {"日の出入り    日の出 %5s 南中 %5s 日の入 %5s  %s%s\n", " E 日の出 %s 南中 %s 日の入 %s%s"},  // efmt
+    {"%d:%02d", "--:--", "  白夜", "  極夜"},  // skyt
     {"#222222", "#d0021b", "#1a5fb4", "#b4b4b4", "#fff2b8", "#2e8b57", "#8c8c8c", "#ffffff",
      "#f0f0f0"},  // hcol
     {"%ld年%d月", "%s%ld年", "%s元年", "旧%s%d月%d日", "旧%d日", "%ld年", "%d月"},  // hfmt

@@ -46,6 +46,24 @@ int32_t parse_decimal(const char* text) {
   return static_cast<int32_t>(v);
 }
 
+bool number_fits(const char* text) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(text);
+  if (p[0] == '0') {
+    while (*p == '0') ++p;
+    size_t n = 0;
+    while (is_hex_digit(p[n])) ++n;
+    return n <= 8;
+  }
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  int64_t v = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    v = v * 10 + (*p - '0');
+    if (v > int64_t{INT32_MAX} + (negative ? 1 : 0)) return false;
+  }
+  return true;
+}
+
 int32_t parse_long(const char* text) {
   const uint8_t* s = reinterpret_cast<const uint8_t*>(text);
   if (s[0] == '\0') return 0;

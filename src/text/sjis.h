@@ -30,6 +30,11 @@ int32_t parse_long(const char* text);
 // The decimal number at the start of text: blanks, one sign, digits; no
 // digits give 0. Read in 32 bits, wrapping on overflow.
 int32_t parse_decimal(const char* text);
+// Whether the number at the start of text fits the 32 bits it is read in,
+// without wrapping: a decimal one (sign and digits) within the signed range,
+// a hexadecimal one (a leading '0') within eight digits after its leading
+// zeros. A text without digits fits.
+bool number_fits(const char* text);
 const char* find_pattern(const char* text, const char* pattern);  // nullptr: no match
 int match_pattern(const char* line, const char* pattern);
 size_t pad_to(char* buffer, size_t last);

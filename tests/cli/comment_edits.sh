@@ -10,6 +10,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 export LANG=C.UTF-8
+# The zone the u lines show, whatever the machine's zone.
+export TZ=JST
 unset ZARNLT ZARNPATH
 
 printf 'comment: "notes"\n' >n.rsc

@@ -11,7 +11,8 @@
 # with STATUS. STDERR is text that standard error must contain; "=TEXT"
 # is the whole of standard error (printf %b escapes); empty: anything.
 # STDOUT is the whole of standard output (printf %b escapes), or "=WORDS":
-# what the program prints with those shell words and no files.
+# what the program prints with those shell words and no files. Runs get
+# TZ=JST, the zone the u column then shows whatever the machine's zone.
 set -u
 bin=$(realpath "${1:?usage: file_reading.sh BINARY}")
 work=$(mktemp -d)
@@ -30,13 +31,13 @@ row() {
   (cd "$dir" && eval "$setup")
   local expected
   if [ "${want_out#=}" != "$want_out" ]; then
-    expected=$(eval "set -- ${want_out#=}"; cd "$dir" && env -i PATH="$PATH" LANG=C.UTF-8 "$bin" "$@" 2>/dev/null; echo x)
+    expected=$(eval "set -- ${want_out#=}"; cd "$dir" && env -i PATH="$PATH" LANG=C.UTF-8 TZ=JST "$bin" "$@" 2>/dev/null; echo x)
   else
     expected=$(printf '%b' "$want_out"; echo x)
   fi
   local started=$SECONDS
   local actual
-  actual=$(cd "$dir" && env -i PATH="$PATH" LANG=C.UTF-8 timeout -s KILL "$limit" "$bin" "$@" </dev/null 2>"$dir.err"; echo "x$?")
+  actual=$(cd "$dir" && env -i PATH="$PATH" LANG=C.UTF-8 TZ=JST timeout -s KILL "$limit" "$bin" "$@" </dev/null 2>"$dir.err"; echo "x$?")
   local status=${actual##*x}
   actual=${actual%x*}x
   local why=""
@@ -145,6 +146,11 @@ row "a long count behind a condition that fails leaves the Maya column" 2 0 "=" 
 row "a date operand that is tested still ends the run" 2 1 "グレゴリオ暦に終了日はありません" "" \
   "printf '\$\n=Jan&> G :x\n' >op.txt; printf 'comment: \"op.txt\"\n' >c.rsc" \
   +c 2000 1 1 /u '~^'
+
+# More rows, in files of their own.
+for rows in "$(dirname "$0")"/files/*.rows; do
+  [ -e "$rows" ] && . "$rows"
+done
 
 echo "$passed passed, $failed failed"
 [ $failed = 0 ]

@@ -151,7 +151,7 @@ fi
 
 # --- The year 2027: twelve month pages, printed on twelve A4 pages -----------
 
-if run year html +today 2027 1 1 '*(1Y)' '/(KSy)'; then
+if run year html +today 2027 1 1 '*(365)' '/(KSy)'; then
   status_is year 0
   expect year '[x["title"] for x in p]' "$(for m in 1 2 3 4 5 6 7 8 9 10 11 12; do echo "2027年${m}月 令和9年"; done)"
   expect year '[len(days(x)) for x in p]' "$(printf '%s\n' 31 28 31 30 31 30 31 31 30 31 30 31)"
@@ -193,6 +193,15 @@ if run filter html +today 2027 2 1 '*(28)' '/(Ky)' '==*大安*'; then
 17
 23"
   expect filter 'all(any("大安" in t for t in c["t"]) == ("mark" in c["class"]) for c in days(p[0]))' True
+fi
+
+# The Moon's phases on their days, with their times (JST).
+if run moon html 2027 2 1 '*(28)' '/(Kl)'; then
+  expect moon '[c["date"] + " " + t for c in days(p[0]) for t in c["t"] if t.startswith("moon")]' \
+    "2027-02-07 moon_phase:新月 0:56
+2027-02-14 moon_phase:上弦 16:58
+2027-02-21 moon_phase:満月 8:24
+2027-02-28 moon_phase:下弦 14:16"
 fi
 
 # A week that begins on Monday (the month form's weekday patterns): four

@@ -244,12 +244,31 @@ if run month json 2027 2 6 '*(2)' /K; then
     '{"date": "2027-02-06", "kind": "kyureki", "name": "大安", "lunar_year": 2026, "lunar_month": 12, "leap": false, "lunar_day": 30, "rokuyo": "大安"}
 {"date": "2027-02-07", "kind": "kyureki", "name": "先勝", "lunar_year": 2027, "lunar_month": 1, "leap": false, "lunar_day": 1, "rokuyo": "先勝"}'
 fi
+# The 暦注: the column's text, its 十二直 and its 選日 as fields; c only on a
+# day with a 選日.
+if run rekichu json 2026 2 3 '*(3)' /C; then expect rekichu 'r["name"] + "|" + r["choku"] + "|" + r["senjitsu"]' "危 天一天上|危|天一天上
+危 大明日|危|大明日
+成 大明日|成|大明日"; fi
+if run tensha json 2026 3 1 '*(10)' /c '==*天赦日*'; then expect tensha 'r["date"] + " " + r["kind"]' "2026-03-05 rekichu"; fi
+# The sky: each phase with its instant, the 月齢 on the other days of L,
+# the Sun's times at the place (empty where an event does not happen).
+if run phases json 2026 1 1 '*(31)' /l; then expect phases 'r["date"] + " " + r["name"] + " " + r["time"]' "2026-01-03 満月 2026-01-03T19:03:00+09:00
+2026-01-11 下弦 2026-01-11T00:48:00+09:00
+2026-01-19 新月 2026-01-19T04:52:00+09:00
+2026-01-26 上弦 2026-01-26T13:47:00+09:00"; fi
+if run moon_age json 2026 1 1 /L; then expect moon_age 'r["kind"] + " " + r["name"] + " " + r["moon_age"]' "moon_age 月齢 12.1 12.1"; fi
+if run sunrise csv 2026 10 9 /E; then expect sunrise 'r["sunrise"] + " " + r["transit"] + " " + r["sunset"] + " " + r["place"]' "5:42 11:28 17:14 東京"; fi
+if run polar csv 2026 12 21 /E place=69.65,18.96,+1; then expect polar 'r["sunrise"] + "|" + r["transit"] + "|" + r["sunset"]' "|11:42|"; fi
 # A leap month.
 if run leap json K 2033 閏11 1 /K; then expect leap 'str(r["lunar_month"]) + " " + str(r["leap"])' "11 True"; fi
-# Repeats by months, conditions and next.
-if run monthly json 2027 1 1 '*M(3)' /gK; then expect monthly 'r["date"]' "2027-01-01
+# Repeats by months, conditions and next. A repeat follows the last column:
+# Gregorian months after g, 旧暦 months after K.
+if run monthly json 2027 1 1 '*M(3)' /Kg; then expect monthly 'r["date"]' "2027-01-01
 2027-02-01
 2027-03-01"; fi
+if run lunar_monthly json 2027 1 1 '*M(3)' /gK; then expect lunar_monthly 'r["date"]' "2027-01-01
+2027-01-31
+2027-03-02"; fi
 if run cond json 2026 1 1 Mon/ 2nd/ /y; then expect cond 'r["date"] + " " + r["name"]' "2026-01-12 成人の日"; fi
 # Strings escaped per RFC 8259 (a backslash of a note is its line break).
 printf '$\n:tab\there "quoted" back\\\\slash\n' >esc.txt
@@ -262,7 +281,7 @@ fi
 
 # No pauses: the text waits up to two seconds before each day's frame.
 start=$(date +%s)
-if run pauses csv 2026 1 1 '*(3))2' /gK; then expect pauses 'r["date"]' "2026-01-01
+if run pauses csv 2026 1 1 '*(3)' '*)2' /gK; then expect pauses 'r["date"]' "2026-01-01
 2026-01-02
 2026-01-03"; fi
 if [ $(($(date +%s) - start)) -le 2 ]; then ok; else bad "pauses: the record run paused"; fi

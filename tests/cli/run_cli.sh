@@ -14,6 +14,8 @@
 #   argv0: TEXT          argument 0 of the run (printf %b escapes)
 #   path: DIR            a directory put first on PATH (relative to cases/)
 #   stdin: FILE          standard input of the run (default /dev/null)
+# Runs get a clean environment with LANG=C.UTF-8 and TZ=JST: TZ is the
+# zone the u column shows, and unset it would be the machine's own.
 set -u
 bin=$(realpath "${1:?usage: run_cli.sh BINARY}")
 cd "$(dirname "$0")"
@@ -38,14 +40,14 @@ for case in cases/*.case; do
   expected=$(sed '1,/^---$/d' "$case"; echo x)
   if [ -n "$same" ]; then
     eval "set -- $same"
-    expected=$(env -i PATH="$PATH" LANG=C.UTF-8 "$bin" "$@" 2>/dev/null; echo x)
+    expected=$(env -i PATH="$PATH" LANG=C.UTF-8 TZ=JST "$bin" "$@" 2>/dev/null; echo x)
   fi
   eval "set -- $args"
   if [ -n "$argv0" ]; then
-    actual=$(env -i PATH="$first_path$PATH" LANG=C.UTF-8 "${envs[@]}" bash -c 'exec -a "$0" "$@"' "$argv0" "$bin" "$@" \
+    actual=$(env -i PATH="$first_path$PATH" LANG=C.UTF-8 TZ=JST "${envs[@]}" bash -c 'exec -a "$0" "$@"' "$argv0" "$bin" "$@" \
       <"$input" 2>/tmp/zarnlt-cli-err.$$; echo "x$?")
   else
-    actual=$(env -i PATH="$first_path$PATH" LANG=C.UTF-8 "${envs[@]}" "$bin" "$@" <"$input" 2>/tmp/zarnlt-cli-err.$$; echo "x$?")
+    actual=$(env -i PATH="$first_path$PATH" LANG=C.UTF-8 TZ=JST "${envs[@]}" "$bin" "$@" <"$input" 2>/tmp/zarnlt-cli-err.$$; echo "x$?")
   fi
   got_status=${actual##*x}
   actual_out=${actual%x*}x

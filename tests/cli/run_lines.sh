@@ -10,6 +10,8 @@
 # that standard error must contain. Blank lines and lines beginning with '#'
 # are skipped. Runs start in the directory of this script, so fixtures are
 # named as fixtures/NAME.
+# Runs get a clean environment with LANG=C.UTF-8 and TZ=JST: TZ is the
+# zone the u column shows, and unset it would be the machine's own.
 set -u
 bin=$(realpath "${1:?usage: run_lines.sh BINARY}")
 cd "$(dirname "$0")"
@@ -28,7 +30,7 @@ check_row() {
     expected="$expected"$'\n'x
   fi
   eval "set -- $words"
-  actual=$(env -i PATH="$PATH" LANG=C.UTF-8 "$bin" "$@" 2>"$err" </dev/null; echo "x$?")
+  actual=$(env -i PATH="$PATH" LANG=C.UTF-8 TZ=JST "$bin" "$@" 2>"$err" </dev/null; echo "x$?")
   got_status=${actual##*x}
   actual=${actual%x*}x
   why=""

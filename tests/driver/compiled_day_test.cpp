@@ -126,7 +126,10 @@ const Case kCases[] = {
     {"1330 1 31 /wn *M(400)", false},            // by months: the walk
     {"1330 2 28 /wn *Y(300)", false},            // by years
     {"2000 1 1 *(2000) /MmUuBbR", true},
-    {"2000 1 1 *(2000) /AaCcEeKkLlOoPpQqSsTtVvXxYyZz", true},
+    // The letters without a column are an error on the command line; from a
+    // resource file (written by the test) they are taken with a message.
+    {"2000 1 1 *(2000) +compiled_day_letters", true},
+    {"2000 1 1 *(2000) /CcEeKkLlSsYy", true},
     // The 旧暦 and almanac columns: year ends and leap months (2033 has the
     // 閏11 of the 冬至 reading), the end of the year table in 1873, its
     // start in 593, the ends of the computed and of the almanac years, and
@@ -147,6 +150,18 @@ const Case kCases[] = {
     {"2000 1 1 *3(3000) /KS", true},
     {"2000 1 1 *-1(3000) /KSk", true},
     {"2030 1 1 *(2000) /=K-S_Y", true},
+    // The 暦注 column: every day and only the days with a 選日, the ends of
+    // the almanac years (nothing printed beyond them, one message), the
+    // readings, steps, backwards, and between frame lines.
+    {"1873 1 1 *(82000) /C", true},
+    {"1990 1 1 *(5000) /c", true},
+    {"-1001 6 1 *(2000) /Cc", true},
+    {"2998 6 1 *(2000) /gCc", true},
+    {"1860 1 1 *(8000) /Cg c=15", true},
+    {"2000 1 1 *(3000) /(Cc)", false},  // compact columns: the walk
+    {"2000 1 1 *3(3000) /KCS", true},
+    {"2000 1 1 *-1(3000) /cC", true},
+    {"2030 1 1 *(2000) /=C-K_c", true},
     {"2000 1 1 *(1000) /=g-i_j~f", true},
     {"2000 1 1 *(1000) /=g-i_j~f?", false},  // the banner: the walk
     {"2000 1 1 *(1000) /=5g-0i:3j=12", true},
@@ -164,15 +179,38 @@ const Case kCases[] = {
     {"2000 1 1 *(500) /g^", false},    // a marker: the walk
     {"2000 1 1 *(500) /g ~>", false},  // a prefix: the walk
     {"2000 1 1 *(500) /gd =*Jan*", false},  // a filter
-    {"2000 1 1 *(60(M)) /g", false},      // paging
+    {"2000 1 1 *(60M) /g", false},      // paging
     {"2000 1 1 *(500) /g Sun/", false},   // a per-day condition
     {"2000 1 1 *(500) /g next", false},
+    // Repeats by 旧暦 months and years, by the almanac columns' Gregorian
+    // ones, and pages that the 旧暦, the almanac or no column serve: the
+    // walk prints them, and the compiled day hands them back to it.
+    {"2025 6 1 *M(40) /dK", false},
+    {"2026 1 1 *2M(40) /gKk", false},
+    {"2026 1 1 *-1Y(40) /K", false},
+    {"1872 11 1 *M(30) /dK", false},
+    {"2026 1 31 *M(40) /gS", false},
+    {"2024 2 29 *Y(20) /dYy", false},
+    {"2026 1 31 *M(40) /dCc", false},
+    {"2025 7 1 *(3M) /K", false},
+    {"2026 1 1 *(2M) /dS", false},
+    {"2000 1 1 *(2M) /d", false},
+    {"2000 1 1 *Y(3M) /g", false},
+    // The sky columns: a run of days, backwards, in steps, far north.
+    {"2026 1 1 *(800) /gLE", true},
+    {"2026 1 1 *-1(400) /gLlEe", true},
+    {"2026 1 1 *9(200) /LE", true},
+    {"2026 1 1 *(400) /gLE place=69.65,18.96,+1", true},
 };
 
 class CompiledDay : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CompiledDay, PrintsWhatTheWalkPrints) {
   const char* codeset = GetParam();
+  FILE* rsc = fopen("compiled_day_letters.rsc", "w");
+  ASSERT_NE(rsc, nullptr);
+  fputs("layout: \"AaCcEeKkLlOoPpQqSsTtVvXxYyZz\"\n", rsc);
+  fclose(rsc);
   for (const Case& c : kCases) {
     const Result walk = run(c.words, false, codeset);
     const Result fast = run(c.words, true, codeset);
@@ -189,6 +227,7 @@ TEST_P(CompiledDay, PrintsWhatTheWalkPrints) {
     const bool stateful = std::string(codeset) == "ISO-2022-JP";
     EXPECT_EQ(fast.compiled > 0, c.compiled && !stateful) << c.words << " " << codeset;
   }
+  remove("compiled_day_letters.rsc");
 }
 
 INSTANTIATE_TEST_SUITE_P(Codesets, CompiledDay, ::testing::Values("UTF-8", "CP932", "ISO-2022-JP"));

@@ -117,11 +117,16 @@ TEST_F(WordsTest, RepeatWords) {
 
 TEST_F(WordsTest, RepeatTextThatTheGrammarDoesNotReadIsRefused) {
   // Read whole: the forms of the table above and their combinations.
-  for (const char* word : {"*(3D))0", "*)3(3)", "*7(3)", "*M(1Y)", "*-2M/3(4))1", "*(+)", "*(0A)", "'*"}) {
+  for (const char* word : {"*(3D)0", "*)3(3)", "*7(3)", "*M(1Y)", "*-2M/3(4)1", "*(+)", "*(0A)", "'*", "*)",
+                           "*(3)/2", "*/2)1"}) {
     EXPECT_EQ(apply_word(word), 1) << word;
   }
-  // Text after the unit, a second unit, letters the grammar has no use for.
-  for (const char* word : {"*M3", "*3MM", "*x", "*7 days", "*(3X)", "*3/2x", "*)5s", "*(3M)x", "'*M3"}) {
+  // Text after the unit, a second unit, letters the grammar has no use for;
+  // a part twice, a '(' without its number or its ')', a '/' without its
+  // divisor (the pause is read after the first ')': *(4))1 would drop the 1).
+  for (const char* word : {"*M3", "*3MM", "*x", "*7 days", "*(3X)", "*3/2x", "*)5s", "*(3M)x", "'*M3", "*((3))",
+                           "*(", "*()", "*(3", "*(3)(4)", "*/", "*(3D))0", "*-2M/3(4))1", "*/2/3", "*)1)2",
+                           "*(M)"}) {
     EXPECT_EXIT(apply_word(word), ::testing::ExitedWithCode(1), "") << word;
   }
 }
@@ -205,10 +210,21 @@ TEST_F(WordsTest, Assignments) {
   EXPECT_EQ(settings.calendars[kCalF].annotation_flags(), 0x08000008u);
   EXPECT_EQ(apply_word("uF=8"), 1);
   EXPECT_EQ(settings.calendars[kCalF].annotation_flags(), 8u);
-  EXPECT_EQ(apply_word("u=0x10"), 1);  // '0x10' reads as hexadecimal 0
-  EXPECT_EQ(int32_t{settings.uv}, 0);
-  EXPECT_EQ(apply_word("r=010"), 1);
+  EXPECT_EQ(apply_word("r=010"), 1);  // a leading 0: hexadecimal
   EXPECT_EQ(int32_t{settings.rv}, 16);
+  settings.yv = 0;
+  EXPECT_EQ(apply_word("d=9."), 1);  // a number with a dot after it
+  EXPECT_EQ(int32_t{settings.dv}, 9);
+  // A value that is more than a number is a date, or refused by name.
+  EXPECT_EQ(apply_word("b=2026-12-25"), 1);
+  EXPECT_EQ(int32_t{settings.bv}, 2461400);
+  EXPECT_EQ(apply_word("b=0900-01-01"), 1);  // the year of a date is decimal
+  EXPECT_EQ(int32_t{settings.bv}, 2049783);
+  EXPECT_EQ(apply_word("b=\227\337\230\141" "8\224\116" "12\214\216" "25\223\372"), 1);  // 令和8年12月25日
+  EXPECT_EQ(int32_t{settings.bv}, 2461400);
+  for (const char* word : {"u=0x10", "d=100\223\372" /* 100日 */, "d=3x", "d=99999999999", "d=1-2"}) {
+    EXPECT_EXIT(apply_word(word), ::testing::ExitedWithCode(1), "") << word;
+  }
 }
 
 TEST_F(WordsTest, UndefinedVariableIsReportedAndTaken) {

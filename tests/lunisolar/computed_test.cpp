@@ -100,6 +100,37 @@ TEST(ComputedLunisolar, RebuildsTheTableYears1845To1872) {
   }
 }
 
+// The record of a 旧暦 year (what the layout letter @ prints) says what
+// the conversion of its days says: read as the year table is read, it gives
+// every day of the year the date kyureki_date gives, and its length is the
+// days to the next year's month 1, day 1. Computed years on both sides of
+// the table, the table's own years, and the years of 2033 and 2034.
+TEST(ComputedLunisolar, YearRecordsAgreeWithTheDaysOfTheYear) {
+  const int32_t years[] = {-3999, -100, 500, 592, 593, 1200, 1872, 1873, 1874, 2000, 2001,
+                           2012, 2023, 2032, 2033, 2034, 2100, 7997};
+  for (const int32_t year : years) {
+    SCOPED_TRACE(year);
+    LunisolarYear rec{};
+    DayNumber first = 0, end = 0;
+    ASSERT_TRUE(kyureki_year_record(year, rec, first, end));
+    EXPECT_EQ(first, gregorian_day(year, 1, 1) + rec.new_year_offset());
+    EXPECT_EQ(end - first, lunisolar_year_length(rec));
+    for (DayNumber day = first; day < end; ++day) {
+      LunisolarDate want{};
+      ASSERT_TRUE(kyureki_date(day, want)) << day;
+      int16_t month = 0, mday = 0, length = 0;
+      ASSERT_TRUE(lunisolar_month_day(rec, day - first, month, mday, length)) << day;
+      ASSERT_EQ(want.year, year) << day;
+      ASSERT_EQ(want.month, month) << day;
+      ASSERT_EQ(want.mday, mday) << day;
+    }
+  }
+  LunisolarYear rec{};
+  DayNumber first = 0, end = 0;
+  EXPECT_FALSE(kyureki_year_record(-4001, rec, first, end));  // outside the computed years
+  EXPECT_FALSE(kyureki_year_record(7999, rec, first, end));   // its months 11 and 12 lie in 8000
+}
+
 // Every day from 1873 to 2100: the next day is the next day of the month or
 // the first of the next month; months have 29 or 30 days; years 12 or 13
 // months; and each date converts back to its day.
@@ -176,22 +207,22 @@ using KyurekiColumn = OutputTest;
 // changed format and the compact form.
 TEST_F(KyurekiColumn, NamesAndFormatsComeFromTheSettings) {
   for (auto& name : settings.wam) cut_at_comma(name);
-  kyureki_column(gregorian_day(2026, 2, 17));
+  kyureki_column(gregorian_day(2026, 2, 17), {'D', 1});
   EXPECT_EQ(capture_.take_utf8(), "旧暦              2026   1  1  睦月      先勝\n");
   store_slot(settings.rokuyo[2], kNameSlot, sj("せんしょう").c_str());
   store_slot(settings.kname, kNameSlot, sj("旧").c_str());
   store_slot(settings.kfmt[0], kFormatSlot, "%s|%ld|%s|%d|%s|%s\n");
-  kyureki_column(gregorian_day(2026, 2, 17));
+  kyureki_column(gregorian_day(2026, 2, 17), {'D', 1});
   EXPECT_EQ(capture_.take_utf8(), "旧|2026|  1|1|睦月      |せんしょう\n");
   column_modes.per_line = 0;
-  kyureki_column(gregorian_day(2025, 7, 25));
+  kyureki_column(gregorian_day(2025, 7, 25), {'D', 1});
   outc('\n');
   EXPECT_EQ(capture_.take_utf8(), " K   2025  -6  1 閏水無月  赤口\n");
   // Without the month-name flag the name field is empty.
   settings.lunisolar_flags = 0;
   column_modes.per_line = 1;
   store_slot(settings.kfmt[0], kFormatSlot, "%-16s%6ld %3.3s%3d  %s%s\n");
-  kyureki_column(gregorian_day(2025, 7, 25));
+  kyureki_column(gregorian_day(2025, 7, 25), {'D', 1});
   EXPECT_EQ(capture_.take_utf8(), "旧                2025  -6  1  赤口\n");
 }
 

@@ -45,7 +45,7 @@ TEST_F(OutputColumns, UnixColumn) {
   setenv("TZ", "UTC", 1);
   column_modes.per_line = 0;
   EXPECT_EQ(text_of([] { unix_column(2451545, kNoStep); }), "Sat Jan  1  0:00:00 UTC 2000 \n<open>");
-  unsetenv("TZ");
+  setenv("TZ", "JST", 1);
   struct Case {
     DayNumber day;
     const char* west;
@@ -66,6 +66,11 @@ TEST_F(OutputColumns, UnixColumn) {
   column_modes.per_line = 1;
   time_of_day = {9, 5, 7};
   EXPECT_EQ(text_of([] { unix_column(2451545, kNoStep); }), "Sat Jan  1  9:05:07 JST 2000 \n");
+  // Unset, TZ gives way to the zone of the system's local time, not to a
+  // fixed name.
+  unsetenv("TZ");
+  EXPECT_EQ(text_of([] { unix_column(2451545, kNoStep); }),
+            std::string("Sat Jan  1  9:05:07 ") + clock_zone_name() + " 2000 \n");
   if (had_tz) setenv("TZ", saved_tz.c_str(), 1);
 
   // The step is the one of the chosen calendar: 1582-10-04 is Julian, and a

@@ -1,7 +1,9 @@
 // The era columns (N, W) and the daisho line (@) as they print.
 #include <string>
+#include <vector>
 
 #include "calendar/calendar.h"
+#include "lunisolar/computed.h"
 #include "lunisolar/lunisolar.h"
 #include "output_capture.h"
 
@@ -92,17 +94,44 @@ TEST_F(EraColumns, MisokaShowsTheLastDayAsDayZero) {
   EXPECT_EQ(text_of([] { era_column('w', 2404832, kDays); }), "日本暦日      明治   5   1  0  睦月      \n");
 }
 
+// @ shows the 旧暦 year that holds the day, whether or not another column
+// converted it: the year table's record up to 1872, the computed year's
+// after it (2000: 354 days from 5 February, no leap month; 2001: 閏4).
 TEST_F(EraColumns, DaishoLine) {
-  EXPECT_EQ(text_of([] { daisho_line(); }), "");  // nothing converted yet
-  era_column('w', gregorian(1872, 6, 1), kDays);
-  capture_.take();
-  EXPECT_EQ(text_of([] { daisho_line(); }), "大小暦 100111001010110110100000 355\n");
+  EXPECT_EQ(text_of([] { daisho_line(gregorian(1872, 6, 1)); }), "大小暦 100111001010110110100000 355\n");
   column_modes.per_line = 0;
-  EXPECT_EQ(text_of([] { daisho_line(); }), " @ 100111001010110110100000 355\n<open>");
+  EXPECT_EQ(text_of([] { daisho_line(gregorian(1872, 6, 1)); }), " @ 100111001010110110100000 355\n<open>");
   column_modes.per_line = 1;
-  era_column('w', gregorian(2000, 6, 1), kDays);
-  capture_.take();
-  EXPECT_EQ(text_of([] { daisho_line(); }), "大小暦 000001001010110101010000 366\n");
+  // The table's last month runs to 1873-01-28; the computed 1873 follows.
+  EXPECT_EQ(text_of([] { daisho_line(gregorian(1873, 1, 28)); }), "大小暦 100111001010110110100000 355\n");
+  EXPECT_EQ(text_of([] { daisho_line(gregorian(1873, 1, 29)); }), "大小暦 011100111011010101000110 384\n");
+  EXPECT_EQ(text_of([] { daisho_line(gregorian(2000, 6, 1)); }), "大小暦 100011000110100100110000 354\n");
+  EXPECT_EQ(text_of([] { daisho_line(gregorian(2000, 2, 4)); }), text_of([] { daisho_line(gregorian(1999, 6, 1)); }));
+  EXPECT_EQ(text_of([] { daisho_line(gregorian(2001, 6, 1)); }), "大小暦 010111101010100101110100 384\n");
+  EXPECT_EQ(text_of([] { daisho_line(gregorian(9000, 1, 1)); }), "");  // no 旧暦 that far
+}
+
+// The line keeps the year's record while the days stay in it: over days
+// run forwards, backwards and by jumps across the end of the table, each
+// line is the one the day's own year gives.
+TEST_F(EraColumns, DaishoLineKeptAsTheDayGives) {
+  std::vector<DayNumber> days;
+  for (DayNumber d = gregorian(1871, 12, 1); d < gregorian(1874, 3, 1); d += 3) days.push_back(d);
+  for (DayNumber d = gregorian(2034, 3, 1); d > gregorian(2032, 11, 1); d -= 5) days.push_back(d);
+  for (const DayNumber d : {gregorian(600, 1, 1), gregorian(2000, 6, 1), gregorian(592, 6, 1), gregorian(2000, 6, 2)})
+    days.push_back(d);
+  for (const DayNumber day : days) {
+    SCOPED_TRACE(day);
+    LunisolarDate date{};
+    ASSERT_TRUE(kyureki_date(day, date));
+    LunisolarYear rec{};
+    DayNumber first = 0, end = 0;
+    ASSERT_TRUE(kyureki_year_record(date.year, rec, first, end));
+    std::string bits;
+    for (int i = 0; i < 24; ++i) bits += (rec.value() >> (23 - i) & 1) != 0 ? '1' : '0';
+    EXPECT_EQ(text_of([&] { daisho_line(day); }),
+              "大小暦 " + bits + " " + std::to_string(lunisolar_year_length(rec)) + "\n");
+  }
 }
 
 }  // namespace

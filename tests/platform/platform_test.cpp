@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -463,6 +465,42 @@ TEST(PlatformClock, GivesPlausibleLocalTime) {
   EXPECT_LE(t.hour, 23);
   EXPECT_LE(t.minute, 59);
   EXPECT_LE(t.second, 59);
+}
+
+// The zone name of the u column with TZ unset is the one the system's local
+// time uses; here TZ stands in for the system's zone. POSIX zone texts need
+// no zone files: the name is what the text gives, JST only for a zone
+// named so.
+TEST(PlatformClock, ZoneNameIsTheLocalZones) {
+  const char* tz = getenv("TZ");
+  const std::string saved = tz != nullptr ? tz : "";
+  const bool had = tz != nullptr;
+  struct Case {
+    const char* tz;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"JST-9", "JST"},
+      {"UTC0", "UTC"},
+      {"EST5", "EST"},
+      {"<+0330>-3:30", "+0330"},  // a zone named by its offset
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tz);
+    setenv("TZ", c.tz, 1);
+    char name[16];
+    clock_zone_text(name, sizeof name);
+    EXPECT_STREQ(name, c.name);
+  }
+  char small[3];
+  clock_zone_text(small, sizeof small);  // cut to fit, never overrun
+  EXPECT_STREQ(small, "+0");
+  if (had) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 }  // namespace

@@ -27,6 +27,17 @@ TEST(ParseLong, ReadsNumberWords) {
   for (const Case& c : cases) EXPECT_EQ(parse_long(c.text), c.value) << '"' << c.text << '"';
 }
 
+// The words whose number would wrap, which the readers of words refuse.
+TEST(NumberFits, ExactlyTheNumbersThatDoNotWrap) {
+  for (const char* text : {"2147483647", "-2147483648", "+2147483647", "0FFFFFFFF", "000000000FFFFFFFF", "0",
+                           "", "-", "12abc", "0x10"}) {
+    EXPECT_TRUE(number_fits(text)) << text;
+  }
+  for (const char* text : {"2147483648", "-2147483649", "4294967297", "0100000001", "99999999999x"}) {
+    EXPECT_FALSE(number_fits(text)) << text;
+  }
+}
+
 TEST(ParseRadixYear, JoinsPartsWithTheRecordRadix) {
   SolarCalendar rec = settings.calendars[kCalG];
   ASSERT_EQ(rec.year_radix(), 0);

@@ -11,7 +11,7 @@ namespace {
 
 TEST(SettingsTable, RowsEndWithTheEmptyName) {
   EXPECT_STREQ(setting_table[0].name, "command");
-  EXPECT_STREQ(setting_table[kSettingRows - 1].name, "xfmt");
+  EXPECT_STREQ(setting_table[kSettingRows - 1].name, "htoday");
   EXPECT_STREQ(setting_table[kSettingRows].name, "");
   for (int i = 0; i < kSettingRows; ++i) EXPECT_NE(setting_table[i].name[0], '\0') << i;
 }
@@ -23,14 +23,14 @@ TEST(SettingsTable, CommandLineKeysReachTheFirstMatchingVariable) {
   } cases[] = {
       {"y=1", "yv"},   {"year=1", "yv"}, {"dy=1", "dyv"}, {"m=1", "mv"},  {"d=1", "dv"},
       {"ug=1", "ugv"}, {"uG=1", "uGv"},  {"b=1", "bv"},   {"D=1", "Dv"},  {"dd=3", "ddv"},
-      {"w=1", "wv"},   {"R=1", "Rv"},    {"U=1", "Uv"},   {"u1=1", "uv"},
+      {"w=1", "wv"},   {"R=1", "Rv"},    {"U=1", "Uv"},   {"u1=1", "uv"},  {"c=5", "cv"},
   };
   for (const Case& c : cases) {
     const SettingEntry* row = find_variable(c.word);
     ASSERT_NE(row, nullptr) << c.word;
     EXPECT_STREQ(row->name, c.row) << c.word;
   }
-  for (const char* word : {"s=1", "S1=3", "c=1", "e=1", "t=1"}) EXPECT_EQ(find_variable(word), nullptr) << word;
+  for (const char* word : {"s=1", "S1=3", "e=1", "t=1"}) EXPECT_EQ(find_variable(word), nullptr) << word;
 }
 
 TEST(SettingsTable, ResourceLookupTakesTheFirstRowTheKeywordBeginsWith) {
@@ -39,7 +39,8 @@ TEST(SettingsTable, ResourceLookupTakesTheFirstRowTheKeywordBeginsWith) {
   EXPECT_STREQ(find_setting("misoka")->name, "misoka");
   EXPECT_STREQ(find_setting("commands")->name, "command");
   // The almanac rows stand after every row that could begin their names.
-  for (const char* name : {"sekki", "zatsu", "sfmt", "yfmt", "syuku"}) EXPECT_STREQ(find_setting(name)->name, name);
+  for (const char* name : {"sekki", "zatsu", "sfmt", "yfmt", "syuku", "choku", "senjitsu", "rekifmt", "cv", "coding"})
+    EXPECT_STREQ(find_setting(name)->name, name);
   EXPECT_EQ(find_setting("nothing"), nullptr);
 }
 
