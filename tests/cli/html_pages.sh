@@ -10,7 +10,7 @@
 # 2027 is also copied there (the README's picture: doc/month-2027-02.png).
 set -u
 bin=$(realpath "${1:?usage: html_pages.sh BINARY [PICTURE]}")
-picture=${2:-}
+picture=${2:+$(realpath -m "$2")}
 here=$(realpath "$(dirname "$0")")
 check="$here/html_check.py"
 work=$(mktemp -d)
@@ -134,7 +134,7 @@ if run feb html +today 2027 2 1 '*(28)' '/(Ky)'; then
 fi
 
 # The screenshot: a PNG with ink, red (Sundays, holidays) and blue (Saturdays).
-if browser --window-size=1000,620 --hide-scrollbars --screenshot="$work/feb.png" "file://$work/feb.html" &&
+if browser --window-size=1000,530 --hide-scrollbars --screenshot="$work/feb.png" "file://$work/feb.html" &&
   "$python" "$check" png feb.png >feb.png.read 2>feb.png.err; then
   if "$python" -c '
 import json, sys
