@@ -122,11 +122,13 @@ int month_length(int32_t year, int month) {
   return month == 12 ? 31 : gregorian_day(year, month + 1, 1) - gregorian_day(year, month, 1);
 }
 
-DayNumber today() {
+DayNumber clock_today() {
   if (settings.htoday != kNone) return settings.htoday;
   const ClockDate c = clock_date();
   return gregorian_day(c.year, c.month, c.day);
 }
+// Today, read once when the document begins.
+DayNumber today = kNone;
 
 // The filter selects days only when one is given: without it every day
 // passes, and none is marked.
@@ -412,7 +414,7 @@ void put_classes(const char* first, DayNumber day, bool in_month, bool shown, bo
   if (w == 6) put(" sat");
   if (in_month && holiday_of(day) != 0) put(" hol");
   if (in_month && !shown) put(" out");
-  if (day == today()) put(" today");
+  if (day == today) put(" today");
   if (in_month && mark && selected) put(" mark");
   put("\"");
 }
@@ -610,6 +612,7 @@ void open_page(int32_t year, int month) {
 
 void html_pages_begin(bool years) {
   year_pages = years;
+  today = clock_today();
   head_written = false;
   told_cell = false;
   for (bool& t : told_colour) t = false;

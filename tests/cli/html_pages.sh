@@ -166,6 +166,19 @@ if run year html +today 2027 1 1 '*(365)' '/(KSy)'; then
     else
       bad "year.pdf: not twelve A4 landscape pages" "$(cat year.pdfinfo)"
     fi
+    # One month a page, whole: page m holds the title of month m and the
+    # last day of its grid (no week row went over to the next page).
+    for m in 1 2 3 4 5 6 7 8 9 10 11 12; do
+      pdftotext -layout -f $m -l $m year.pdf page$m.txt 2>/dev/null
+      last=$("$python" -c '
+import json, sys
+p = [json.loads(l) for l in open(sys.argv[1], encoding="utf-8")][1:]
+print(p[int(sys.argv[2]) - 1]["tables"][0]["rows"][-1][-1]["n"])' year.read $m)
+      if grep -q "2027年${m}月" page$m.txt && [ "$(grep -c '年.*月' page$m.txt)" = 1 ] &&
+        grep -Eq "(^| )$last( |$)" "page$m.txt"; then ok; else
+        bad "year.pdf: page $m is not month $m whole" "$(head -5 page$m.txt)"
+      fi
+    done
   else
     bad "year.pdf: not printed" "$(tail -5 browser.log; cat year.pdfinfo 2>/dev/null)"
   fi
