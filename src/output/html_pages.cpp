@@ -103,8 +103,13 @@ void put_text(const char* sjis) {
 
 // -- The days -------------------------------------------------------------------
 
+// The grid's days are counted in 64 bits: the weeks around a month at the
+// ends of the day numbers reach past them (those cells stay empty).
+using GridDay = int64_t;
+bool drawable(GridDay d) { return d > kNone && d < kPlusInf; }
+
 // Sunday 0 ... Saturday 6 (day 0 of the count was a Monday).
-int weekday_of(DayNumber day) { return static_cast<int>((floor_divmod(day, 7).rem + 1) % 7); }
+int weekday_of(GridDay day) { return static_cast<int>(((day + 1) % 7 + 7) % 7); }
 
 // The weekday the grid's week begins on: the first whose English name the
 // month form's first weekday pattern matches (Sunday when none does).
@@ -117,9 +122,13 @@ int week_start() {
   return 0;
 }
 
-DayNumber month_first(int32_t year, int month) { return gregorian_day(year, month, 1); }
+bool leap_year(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 int month_length(int32_t year, int month) {
-  return month == 12 ? 31 : gregorian_day(year, month + 1, 1) - gregorian_day(year, month, 1);
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && leap_year(year) ? 29 : kDays[month - 1];
+}
+DayNumber clamped(GridDay d) {
+  return static_cast<DayNumber>(d <= kNone ? kNone + 1 : d >= kPlusInf ? kPlusInf - 1 : d);
 }
 
 DayNumber clock_today() {
@@ -295,6 +304,7 @@ struct Page {
   bool open;
   int32_t year;
   int month;  // of a month page; 0 for a year page
+  GridDay first;  // the first day of the month, or of the year
   Cell cells[31];
   // Year pages: the shown and selected days of each month.
   bool shown[12][31];
@@ -434,14 +444,14 @@ void put_weekday_heading() {
 // The grid's days: from the week start on or before the first of the
 // month to the end of the week of its last day.
 struct Grid {
-  DayNumber first_cell;
-  DayNumber first;
+  GridDay first_cell;
+  GridDay first;
   int length;
   int rows;
 };
-Grid grid_of(int32_t year, int month) {
+Grid grid_of(GridDay first, int32_t year, int month) {
   Grid g;
-  g.first = month_first(year, month);
+  g.first = first;
   g.length = month_length(year, month);
   const int lead = (weekday_of(g.first) - week_start() + 7) % 7;
   g.first_cell = g.first - lead;
@@ -452,7 +462,7 @@ Grid grid_of(int32_t year, int month) {
 void title_of_month(int32_t year, int month, const Grid& g, char* out, size_t cap) {
   format_text(out, cap, settings.hfmt[kHtmlMonthTitle], static_cast<long>(year), month);
   char era[kRecordText * 2 + 4];
-  era_span(g.first, g.first + g.length - 1, era, sizeof era);
+  era_span(clamped(g.first), clamped(g.first + g.length - 1), era, sizeof era);
   if (era[0] != '\0') {
     append_text(out, cap, " ");
     append_text(out, cap, era);
@@ -476,19 +486,18 @@ void put_h_title(const char* tag, const char* west_sjis, const char* era_sjis) {
 }
 
 void write_month_page() {
-  const Grid g = grid_of(page.year, page.month);
+  const Grid g = grid_of(page.first, page.year, page.month);
   char west[kRecordText];
   format_text(west, sizeof west, settings.hfmt[kHtmlMonthTitle], static_cast<long>(page.year), page.month);
   char era[kRecordText * 2 + 4];
-  era_span(g.first, g.first + g.length - 1, era, sizeof era);
+  era_span(clamped(g.first), clamped(g.first + g.length - 1), era, sizeof era);
   char title[3 * kRecordText];
   title_of_month(page.year, page.month, g, title, sizeof title);
   head(title);
   put("<section class=\"month\" id=\"m");
-  char id[24];
-  iso_date(id, sizeof id, g.first);
-  id[strlen(id) - 3] = '\0';  // "2027-02"
-  put(id);
+  put_number(page.year);
+  put(page.month < 10 ? "-0" : "-");
+  put_number(page.month);
   put("\">\n");
   put_h_title("h1", west, era);
   put("<table class=\"w");
@@ -500,8 +509,13 @@ void write_month_page() {
   for (int row = 0; row < g.rows; ++row) {
     put("<tr>");
     for (int k = 0; k < 7; ++k) {
-      const DayNumber day = g.first_cell + row * 7 + k;
-      const int index = day - g.first;
+      const GridDay at = g.first_cell + row * 7 + k;
+      if (!drawable(at)) {
+        put("<td class=\"other\"></td>");
+        continue;
+      }
+      const DayNumber day = static_cast<DayNumber>(at);
+      const int index = static_cast<int>(at - g.first);
       const bool in_month = index >= 0 && index < g.length;
       int32_t y;
       int m, d;
@@ -527,7 +541,7 @@ void write_year_page() {
   char west[kRecordText];
   format_text(west, sizeof west, settings.hfmt[kHtmlYearTitle], static_cast<long>(page.year));
   char era[kRecordText * 2 + 4];
-  era_span(month_first(page.year, 1), month_first(page.year, 12) + 30, era, sizeof era);
+  era_span(clamped(page.first), clamped(page.first + (leap_year(page.year) ? 365 : 364)), era, sizeof era);
   char title[3 * kRecordText];
   copy_text(title, sizeof title, west);
   if (era[0] != '\0') {
@@ -541,8 +555,10 @@ void write_year_page() {
   put_h_title("h1", west, era);
   put("<div class=\"months\">\n");
   const bool mark = filter_given();
+  GridDay first = page.first;
   for (int month = 1; month <= 12; ++month) {
-    const Grid g = grid_of(page.year, month);
+    const Grid g = grid_of(first, page.year, month);
+    first += g.length;
     char name[kRecordText];
     format_text(name, sizeof name, settings.hfmt[kHtmlSmallMonth], month);
     put("<div class=\"small\">\n");
@@ -556,12 +572,13 @@ void write_year_page() {
     for (int row = 0; row < g.rows; ++row) {
       put("<tr>");
       for (int k = 0; k < 7; ++k) {
-        const DayNumber day = g.first_cell + row * 7 + k;
-        const int index = day - g.first;
-        if (index < 0 || index >= g.length) {
+        const GridDay at = g.first_cell + row * 7 + k;
+        const int index = static_cast<int>(at - g.first);
+        if (index < 0 || index >= g.length || !drawable(at)) {
           put("<td class=\"other\"></td>");
           continue;
         }
+        const DayNumber day = static_cast<DayNumber>(at);
         put("<td");
         put_classes("day", day, true, page.shown[month - 1][index], page.selected[month - 1][index], mark);
         put_iso_attribute(day);
@@ -592,10 +609,11 @@ void close_page() {
   page.open = false;
 }
 
-void open_page(int32_t year, int month) {
+void open_page(int32_t year, int month, GridDay first) {
   page.open = true;
   page.year = year;
   page.month = month;
+  page.first = first;
   if (year_pages) {
     memset(page.shown, 0, sizeof page.shown);
     memset(page.selected, 0, sizeof page.selected);
@@ -627,7 +645,10 @@ void html_pages_day(const DayRecords& day) {
   const int page_month = year_pages ? 0 : month;
   if (!page.open || page.year != year || page.month != page_month) {
     close_page();
-    open_page(year, page_month);
+    GridDay first = static_cast<GridDay>(day.day) - (mday - 1);
+    if (year_pages)
+      for (int m = 1; m < month; ++m) first -= month_length(year, m);
+    open_page(year, page_month, first);
   }
   if (year_pages) {
     page.shown[month - 1][mday - 1] = true;

@@ -242,6 +242,20 @@ if run showa html 1989 1 1 /y; then
   expect showa '[x["title"] for x in p]' "1989年1月 昭和64年・平成元年"
 fi
 
+# At the ends of the day numbers the weeks around the month reach past
+# them: those cells stay empty, the rest of the page is whole.
+if run upper html D 2147483645 '*(2)' /G; then
+  status_is upper 0
+  expect upper '[c["date"] for c in days(p[0])]' "+5874898-06-01
++5874898-06-02"
+  expect upper 'str(len(cells(p[0]))) + " " + str(sum(c["date"] is None for c in cells(p[0])))' "35 33"
+fi
+if run lower html-year D -2147483647 '*(2)' /G; then
+  status_is lower 0
+  expect lower '[x["title"] for x in p]' "-5884323年"
+  expect lower '[c["date"] for t in p[0]["tables"] for r in t["rows"] for c in r if c["date"]][0]' "-5884323-05-16"
+fi
+
 # Texts of the settings and the comment file are escaped; a colour that is
 # not only a colour is left out with a message.
 cat >notes.rsc <<'EOF'
