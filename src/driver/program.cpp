@@ -218,6 +218,7 @@ void walk(const char* text, DayNumber day) {
 // which the text path runs.
 [[gnu::noinline, gnu::cold]] void record_walk(const char* day_line, DayNumber day) {
   records_fill_day(day_line, day);
+  if (paging.unit != 0 && record_pages_by_gregorian()) page_only_by_gregorian(day);
   walk(day_line, day);
   // The day's lines are complete before its records are written.
   if (output_pending()) outc('\n');

@@ -161,6 +161,11 @@ bool valid_stamp(const char* stamp);
 // The decimal digits of v at o, at least width of them (zeros before, a
 // '-' for a negative v); returns the end, NUL-terminated.
 char* record_decimal(char* o, int64_t v, int width);
+// Whether the run's pages are Gregorian months and years (the HTML pages):
+// a page limit then counts them, whatever the layout's columns show.
+inline bool record_pages_by_gregorian() {
+  return record_format() == RecordFormat::kHtml || record_format() == RecordFormat::kHtmlYear;
+}
 // Whether the run's writer takes every day, selected or not.
 bool record_writer_takes_every_day();
 // The day being shown back to nothing (record_format_reset).

@@ -150,8 +150,10 @@ else
 fi
 
 # --- The year 2027: twelve month pages, printed on twelve A4 pages -----------
+# (The page limit '*(1Y)' counts Gregorian years in the HTML formats, even
+# when the layout's first column is the 旧暦, whose year begins on 2月7日.)
 
-if run year html +today 2027 1 1 '*(365)' '/(KSy)'; then
+if run year html +today 2027 1 1 '*(1Y)' '/(KSy)'; then
   status_is year 0
   expect year '[x["title"] for x in p]' "$(for m in 1 2 3 4 5 6 7 8 9 10 11 12; do echo "2027年${m}月 令和9年"; done)"
   expect year '[len(days(x)) for x in p]' "$(printf '%s\n' 31 28 31 30 31 30 31 31 30 31 30 31)"
@@ -190,6 +192,7 @@ if run small html-year +today 2027 1 1 '*(1Y)' /y; then
   expect small 'p[0]["small"][0] + " " + p[0]["small"][11]' "1月 12月"
   expect small 'sum(len(days({"tables": [t]})) for t in p[0]["tables"])' 365
   expect small '[c["date"] + " " + c["title"] for c in days(p[0]) if "hol" in c["class"]][5]' "2027-03-22 振替休日"
+  expect small '[c["date"] for t in p[0]["tables"] for r in t["rows"] for c in r if "today" in c["class"]]' "2027-02-15"
   if browser --no-pdf-header-footer --print-to-pdf="$work/small.pdf" "file://$work/small.html" &&
     pdfinfo small.pdf >small.pdfinfo 2>&1 && grep -q '^Pages: *1$' small.pdfinfo; then ok; else
     bad "small.pdf: not one page" "$(cat small.pdfinfo 2>/dev/null; tail -5 browser.log)"
@@ -215,6 +218,15 @@ if run moon html 2027 2 1 '*(28)' '/(Kl)'; then
 2027-02-14 moon_phase:上弦 16:58
 2027-02-21 moon_phase:満月 8:24
 2027-02-28 moon_phase:下弦 14:16"
+fi
+
+# The year page marks the days of a filter too.
+if run smallfilter html-year 2027 1 1 '*(1Y)' '/(Ky)' '==*大安*'; then
+  expect smallfilter '[c["n"] for c in days({"tables": [p[0]["tables"][1]]}) if "mark" in c["class"]]' "6
+11
+17
+23"
+  expect smallfilter 'sum(len(days({"tables": [t]})) for t in p[0]["tables"])' 365
 fi
 
 # A week that begins on Monday (the month form's weekday patterns): four
