@@ -173,7 +173,8 @@ SolarDate convert(DayNumber day, const SolarCalendar& rec, Hour hour, int64_t* s
       // The period k = (years * (r + 1) - 1) / units stays the same while
       // the numerator stays below (k + 1) * units.
       const int64_t top = int64_t{years} * (int64_t{r} + 1);
-      if (r < 0 || top > kInt32Max) {
+      // A cycle of no units is refused by the split below.
+      if (r < 0 || top > kInt32Max || units < 1) {
         s = 0;
       } else {
         const int64_t a = top - 1;
