@@ -201,6 +201,9 @@ void print_era(EraItem& e, const char* at, DayNumber day, RepeatStep step) {
       print_date_line(lines.line[i], lines.year[i]);
     }
   }
+  // A later line of the day may have taken the kept split line an earlier
+  // one was put together from: that one is made again the next day.
+  for (int i = 0; i < lines.count && kept; ++i) kept = e.line[i].split != nullptr;
   if (!kept) return;
   // Every line went out from a kept line: the next days of the stretch
   // need only their digits.
