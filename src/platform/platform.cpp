@@ -403,6 +403,17 @@ const char* self_program_path() {
   return self_path;
 }
 void platform_set_exit_trap(void (*trap)(int)) { exit_trap = trap; }
+
+const void* platform_copies_mark() { return kept; }
+
+void platform_copies_release(const void* mark) {
+  while (kept != nullptr && kept != mark) {
+    Kept* k = kept;
+    kept = k->prev;
+    k->~Kept();
+    delete[] reinterpret_cast<char*>(k);
+  }
+}
 void platform_set_no_commands(bool on) { no_commands = on; }
 void platform_hold_codeset(bool on) { codeset_held = on; }
 
