@@ -137,11 +137,14 @@ bool day_to_lunisolar(DayNumber day, const EraTableDescriptor& tables, RepeatSte
 int32_t lunisolar_days_after(DayNumber day, const EraTableDescriptor& tables, const LunisolarDate& date) {
   const DayNumber table_end = january_first(tables.end_year);
   if (day >= table_end) {
-    // A Gregorian date: the days to the end of its month.
-    const DayNumber next_month = date.month >= 12 ? january_first(cal::add(date.year, 1))
-                                                  : solar_to_day(gregorian(), date.year,
-                                                                 static_cast<int16_t>(date.month + 1), 1, 1, kNoHour);
-    return std::max<int32_t>(0, cal::sub(cal::sub(next_month, day), 1));
+    // A Gregorian date: the further days of its month as the conversion of
+    // the day counts them. (The first day of the next month, converted
+    // back, is another day when the months of the record do not cover its
+    // year.)
+    SolarMemo memo;
+    day_to_solar(day, gregorian(), kNoHour, memo);
+    if (!memo.known || memo.slack <= 0) return 0;
+    return static_cast<int32_t>(std::min<int64_t>(memo.slack, INT32_MAX));
   }
   const int32_t first = tables.first_year;
   if (date.year < first || date.year >= tables.end_year) return 0;
