@@ -18,6 +18,7 @@
 #include "driver/driver.h"
 #include "platform/platform.h"
 #include "../support/read_all.h"
+#include "../support/terminal_modes.h"
 
 namespace {
 
@@ -215,11 +216,7 @@ TEST(Boundary, SignalsDuringAPauseLeaveTheTerminalAsItWas) {
       ASSERT_TRUE(WIFEXITED(wstatus)) << wstatus;
       EXPECT_EQ(WEXITSTATUS(wstatus), 2);
     }
-    struct termios after;
-    ASSERT_EQ(tcgetattr(master, &after), 0);
-    EXPECT_EQ(after.c_lflag, before.c_lflag);
-    EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
-    EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
+    expect_modes_as_before(master, before);
     close(master);
   }
 }

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "../support/terminal_modes.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZARNLT_TEST_SANITIZED 1
@@ -113,11 +114,7 @@ TEST(PlatformSignals, OwnFaultsDuringAPauseGiveTheTerminalItsModesBack) {
     ASSERT_TRUE(WIFSIGNALED(wstatus)) << wstatus << " " << text;
     EXPECT_EQ(WTERMSIG(wstatus), row.sig);
 #endif
-    struct termios after;
-    ASSERT_EQ(tcgetattr(master, &after), 0);
-    EXPECT_EQ(after.c_lflag, before.c_lflag);
-    EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
-    EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
+    expect_modes_as_before(master, before);
     close(master);
   }
 }
