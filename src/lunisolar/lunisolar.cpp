@@ -112,7 +112,10 @@ bool day_to_lunisolar(DayNumber day, const EraTableDescriptor& tables, RepeatSte
     // steps; they never leave the table.
     const int16_t misoka = low16(settings.misoka);
     const DayNumber s = cal::add(day, misoka);
-    int32_t year = date.year;
+    // The Gregorian year of the day lies in the table for the built-in
+    // record; a record set otherwise may convert the day to a year that
+    // january_first does not agree with, which must not lead past the table.
+    int32_t year = std::clamp(date.year, first, cal::sub(tables.end_year, 1));
     int32_t dd = cal::sub(s, january_first(year));
     while (table[year - first].new_year_offset() > dd) {
       if (year == first) return false;
