@@ -65,6 +65,9 @@ struct SolarDate {
 DayNumber solar_to_day(const SolarCalendar& rec, int32_t year, int16_t month, int16_t day,
                        int16_t weekday, Hour hour);
 SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour);
+// The days after day that the conversion puts in the same month, each one
+// day of the month further on (0 when it cannot tell).
+int64_t solar_days_after(DayNumber day, const SolarCalendar& rec, Hour hour);
 
 // The last conversion made through one caller's memo, so that the next day
 // of the same month follows without the divisions. It is used only when the

@@ -231,6 +231,14 @@ SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour) {
   return convert<false>(day, rec, hour, nullptr, nullptr, nullptr);
 }
 
+int64_t solar_days_after(DayNumber day, const SolarCalendar& rec, Hour hour) {
+  int64_t slack = 0;
+  int32_t dom = 0;
+  const SolarCalendar* alt = &rec;
+  convert<true>(day, rec, hour, &slack, &dom, &alt);
+  return slack;
+}
+
 namespace {
 
 // Whether the n words kept are the words at now; inline, as the words are

@@ -144,10 +144,7 @@ int32_t lunisolar_days_after(DayNumber day, const EraTableDescriptor& tables, co
     // the day counts them. (The first day of the next month, converted
     // back, is another day when the months of the record do not cover its
     // year.)
-    SolarMemo memo;
-    day_to_solar(day, gregorian(), kNoHour, memo);
-    if (!memo.known || memo.slack <= 0) return 0;
-    return static_cast<int32_t>(std::min<int64_t>(memo.slack, INT32_MAX));
+    return static_cast<int32_t>(std::min<int64_t>(solar_days_after(day, gregorian(), kNoHour), INT32_MAX));
   }
   const int32_t first = tables.first_year;
   if (date.year < first || date.year >= tables.end_year) return 0;
