@@ -9,10 +9,10 @@
 // Input: byte 0 flags (bit 0: Shift-JIS output, else UTF-8; bit 1: the
 // day near the calendars' years, else any day number; bit 2: a time word),
 // bytes 1-4 the day (little-endian), byte 5 the step in days (signed),
-// byte 6 the number of days, bytes 7-9 hour, minute and second. Then lines:
-// the layout, the header, the footer, and up to six settings, each a byte
-// choosing the row of the settings table, a byte choosing the element and
-// the value (a number word for numeric rows).
+// byte 6 the number of days (fewer for long layouts), bytes 7-9 hour,
+// minute and second. Then lines: the layout, the header, the footer, and up
+// to six settings, each a byte choosing the row of the settings table, a
+// byte choosing the element and the value (a number word for numeric rows).
 //
 // Repeats by months and years are left out: only repeats by days are ever
 // printed by the compiled day, so with those both runs would be walks.
@@ -20,6 +20,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -164,15 +165,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // From about 7700 BCE to 8100 CE: every calendar and table, and beyond.
   if (flags & 2) day = static_cast<int32_t>(raw % 5800000) - 1100000;
   const int step = static_cast<int8_t>(data[5]);
-  const int days = 1 + data[6] % 64;
+  in.lines = fuzz::words_of(data + 10, size - 10, 9);
+  if (size == 10) in.lines.clear();
+  // Up to 64 days, and no more than kLetterDays columns in all: settings
+  // that make a calendar's years disagree with its days make some columns
+  // search a long way, and an input must stay well within the time limit.
+  constexpr int kLetterDays = 256;
+  int letters = 0;
+  for (size_t k = 0; k < in.lines.size() && k < 3; ++k)
+    for (const char c : in.lines[k]) letters += is_letter(static_cast<unsigned char>(c)) || c == '@';
+  const int days = std::max(1, std::min(1 + data[6] % 64, kLetterDays / std::max(1, letters)));
   in.words = {"D", std::to_string(day)};
   if (flags & 4) {
     in.words.push_back(std::to_string(data[7] % 24) + ":" + std::to_string(data[8] % 60) + ":" +
                        std::to_string(data[9] % 60));
   }
   in.words.push_back("*" + std::to_string(step) + "(" + std::to_string(days) + ")");
-  in.lines = fuzz::words_of(data + 10, size - 10, 9);
-  if (size == 10) in.lines.clear();
 
   const Run walk = run_once(in, false);
   const Run fast = run_once(in, true);
