@@ -71,6 +71,9 @@ SolarDate day_to_solar(DayNumber day, const SolarCalendar& rec, Hour hour);
 // years away, while months and days out of range move it by thousands at
 // most.
 bool solar_day_wrapped(const SolarCalendar& rec, int32_t year, DayNumber day, Hour hour);
+// The days after day that the conversion puts in the same month, each one
+// day of the month further on (0 when it cannot tell).
+int64_t solar_days_after(DayNumber day, const SolarCalendar& rec, Hour hour);
 
 // The last conversion made through one caller's memo, so that the next day
 // of the same month follows without the divisions. It is used only when the
