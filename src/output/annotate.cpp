@@ -16,9 +16,12 @@
 // the index (annotate_index.cpp) gives the same notes by testing only the
 // entries that can hold for the line, and is what marked lines use unless
 // it is turned off.
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 
+#include "calendar/calendar.h"
 #include "input/input.h"
 #include "output/annotate_entries.h"
 #include "output/output.h"
@@ -116,6 +119,47 @@ bool is_static_date(const char* text) {
   return (count >= 1 && count <= 3) || count == 5;
 }
 
+// A date operand whose day depends only on the year of the day shown: a
+// month name (of a calendar F to J), then at most a day and a weekday of
+// up to four digits each. The date reader takes such a name's year from
+// the day shown and reads nothing else that a line changes; the words
+// cannot fail to read, print nothing and set nothing but the calendar last
+// read. The name is of ASCII letters, so that it is no option word, no
+// date in one word and no 旧暦 title; letter is its calendar.
+bool is_year_date(const char* text, uint8_t& letter) {
+  char copy[kLineBuffer];
+  copy_text(copy, sizeof copy, text);
+  char* words[4];
+  int count = 0;
+  for (char* p = copy;;) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (*p == '\0') break;
+    if (count == 4) return false;
+    words[count++] = p;
+    while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
+    if (*p != '\0') *p++ = '\0';
+  }
+  if (count == 0 || count > 3) return false;
+  const char* name = words[0];
+  const size_t n = strlen(name);
+  if (n < 2) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (!is_letter(static_cast<unsigned char>(name[i]))) return false;
+  }
+  if (strncmp(name, settings.kname, kNameSlot) == 0) return false;
+  if (strncasecmp(name, "last", 4) == 0 || strncasecmp(name, "next", 4) == 0) return false;
+  for (int k = 1; k < count; ++k) {
+    const size_t len = strlen(words[k]);
+    if (len > 4) return false;
+    for (size_t i = 0; i < len; ++i) {
+      if (!is_digit(static_cast<unsigned char>(words[k][i]))) return false;
+    }
+  }
+  letter = '@';
+  month_lookup(letter, name);
+  return letter >= 'F' && letter <= 'J';
+}
+
 int16_t no_option_words(const char*) { return 0; }
 
 DayNumber read_date(const char* text) {
@@ -134,6 +178,7 @@ struct Parser {
   bool counting;
   size_t entries = 0;
   size_t conditions = 0;
+  size_t year_dates = 0;
   uint32_t offset(const char* at) const { return static_cast<uint32_t>(at - f.pool.data()); }
 };
 
@@ -146,22 +191,35 @@ void parse_condition(Parser& p, Entry& e, char* text, size_t len) {
   const char op = text[i++];
   if (op != '<' && op != '>' && op != '=' && op != '~') return;
   ++e.count;
+  char* operand = text + i;
+  const size_t n = len - i;
+  const bool date = (op == '<' || op == '>') && n > 0 && operand[0] == ' ';
+  uint8_t letter = '@';
+  const Reading reading = !date                     ? Reading::kOnce
+                          : is_static_date(operand) ? Reading::kOnce
+                          : is_year_date(operand, letter) ? Reading::kPerYear
+                                                          : Reading::kPerLine;
   if (p.counting) {
     ++p.conditions;
+    p.year_dates += reading == Reading::kPerYear;
     return;
   }
   Condition c{};
-  char* operand = text + i;
-  const size_t n = len - i;
   c.text = p.offset(operand);
   c.text_len = static_cast<uint16_t>(n);
   c.op = Op::kAlways;
-  c.dynamic = false;
+  c.reading = reading;
   if (op == '<' || op == '>') {
-    if (n > 0 && operand[0] == ' ') {
+    if (date) {
       c.op = op == '<' ? Op::kDateBefore : Op::kDateFrom;
-      c.dynamic = !is_static_date(operand);
-      c.day = c.dynamic ? 0 : read_date(operand);
+      if (reading == Reading::kOnce) {
+        c.day = read_date(operand);
+      } else if (reading == Reading::kPerYear) {
+        c.memo = static_cast<uint32_t>(p.f.year_memo.size());
+        p.f.year_memo.push_back({0, 0, letter, false});
+      } else {
+        c.day = 0;
+      }
     } else {
       c.op = op == '<' ? Op::kTextBefore : Op::kTextFrom;
       c.position = parse_long(operand);
@@ -284,27 +342,66 @@ bool parse_file(Parsed& f, std::string& text) {
   f.pool.shrink_to_fit();
   f.conditions = {};
   f.entries = {};
+  f.year_memo = {};
+  f.years = YearsOfDay{};
   f.indexed = false;
   f.pool.swap(text);
   Parser count{f, true};
   parse_pass(count);
   f.conditions.reserve(count.conditions);
   f.entries.reserve(count.entries);
+  f.year_memo.reserve(count.year_dates);
   Parser store{f, false};
   return parse_pass(store);
 }
 
 }  // namespace
 
+namespace {
+
+bool year_memo_on = true;
+
+}  // namespace
+
+int32_t year_of_day(const Entries& f, uint8_t letter) {
+  YearsOfDay& y = f.years;
+  if (!y.known || y.day != rendered_day || y.hour != time_of_day.hour) {
+    y.known = true;
+    y.day = rendered_day;
+    y.hour = time_of_day.hour;
+    y.asked = 0;
+  }
+  const unsigned k = letter - 'F';
+  if ((y.asked >> k & 1) == 0) {
+    y.asked |= 1u << k;
+    y.years[k] = day_to_solar(rendered_day, *calendar_record(letter), time_of_day.hour).year;
+  }
+  return y.years[k];
+}
+
+DayNumber date_operand(const Entries& f, const Condition& c) {
+  if (c.reading == Reading::kOnce) return c.day;
+  // A line without a day shown takes the year of today, which the memo
+  // does not follow.
+  if (c.reading == Reading::kPerYear && year_memo_on && rendered_day != kNone) {
+    YearMemo& m = f.year_memo[c.memo];
+    const int32_t year = year_of_day(f, m.letter);
+    if (!m.known || m.year != year) {
+      m.day = read_date(f.text(c.text));
+      m.year = year;
+      m.known = true;
+    }
+    return m.day;
+  }
+  return read_date(f.text(c.text));
+}
+
 bool holds(const Entries& f, const Condition& c, const char* line, size_t len) {
   const char* text = f.text(c.text);
   switch (c.op) {
     case Op::kAlways: return true;
     case Op::kDateBefore:
-    case Op::kDateFrom: {
-      const DayNumber day = c.dynamic ? read_date(text) : c.day;
-      return (rendered_day < day) == (c.op == Op::kDateBefore);
-    }
+    case Op::kDateFrom: return (rendered_day < date_operand(f, c)) == (c.op == Op::kDateBefore);
     case Op::kTextBefore:
     case Op::kTextFrom: {
       // The line's bytes from the position, compared as unsigned bytes
@@ -407,6 +504,8 @@ void forget(Parsed& f) {
   f.pool = std::string();
   f.conditions = {};
   f.entries = {};
+  f.year_memo = {};
+  f.years = YearsOfDay{};
   f.indexed = false;
   f.kept_raw = false;
   f.raw = std::string();
@@ -488,6 +587,7 @@ bool refresh(Parsed& f) {
 }  // namespace annotate
 
 void use_annotation_index(bool on) { annotate::index_on = on; }
+void use_annotation_year_memo(bool on) { annotate::year_memo_on = on; }
 
 bool annotate_line(char* line, size_t cap) {
   using namespace annotate;

@@ -15,6 +15,11 @@ namespace annotate {
 
 enum class Op : uint8_t { kAlways, kDateBefore, kDateFrom, kTextBefore, kTextFrom, kMatch, kNoMatch };
 
+// When a date operand is read: once, when the file is parsed; once a year
+// of the day shown (a month name with a day, which takes the year of the
+// day shown: kept in the year memo); or for every line.
+enum class Reading : uint8_t { kOnce, kPerYear, kPerLine };
+
 // A condition that always holds (an empty one, or one of an operator the
 // file format does not know) is not kept: its entry has one condition less.
 struct Condition {
@@ -22,10 +27,13 @@ struct Condition {
   union {
     DayNumber day;     // a date operand read once, when the file was parsed
     int32_t position;  // the line position of a text comparison
+    uint32_t memo;     // a date operand read once a year: its place in the year memo
   };
   uint16_t text_len;  // within a piece of a line (kReadPiece bytes)
   Op op;
-  bool dynamic;  // a date operand read again for every line
+  Reading reading;
+  // A date operand that is not read once: the index passes no entry by it.
+  bool dynamic() const { return reading != Reading::kOnce; }
 };
 static_assert(sizeof(Condition) == 12);
 
@@ -40,15 +48,45 @@ struct Entry {
 };
 static_assert(sizeof(Entry) == 12);
 
+// A date operand read once a year of the day shown: the day it read for
+// that year of its calendar (letter F to J).
+struct YearMemo {
+  DayNumber day;
+  int32_t year;
+  uint8_t letter;
+  bool known;
+};
+static_assert(sizeof(YearMemo) == 12);
+
+// The years of the day shown in the calendars the memo asked about, found
+// once a day.
+struct YearsOfDay {
+  DayNumber day = 0;
+  uint8_t hour = 0;
+  bool known = false;
+  uint32_t asked = 0;  // bit per calendar (F to J): years[k] holds its year
+  int32_t years[5] = {};
+};
+
 // The pool is the text of the file itself, cut in place: each operand and
 // note ends with a NUL written over the byte after it.
 struct Entries {
   std::string pool;
   std::vector<Condition> conditions;
   std::vector<Entry> entries;
+  // Per date operand read once a year, the day of the year last asked for.
+  // Filled while lines are annotated; emptied with the entries.
+  mutable std::vector<YearMemo> year_memo;
+  mutable YearsOfDay years;
   const char* text(uint32_t at) const { return pool.c_str() + at; }
 };
 
+// The day of a date condition's operand for the line being annotated:
+// read when the file was parsed, from the year memo, or read now.
+DayNumber date_operand(const Entries& f, const Condition& c);
+// The year of the day shown (rendered_day, not kNone) in the calendar of
+// the letter, F to J; found once a day.
+int32_t year_of_day(const Entries& f, uint8_t letter);
 // Whether the condition holds for the line (len bytes) as it stands; a
 // date operand that depends on the line is read here.
 bool holds(const Entries& f, const Condition& c, const char* line, size_t len);

@@ -218,6 +218,15 @@ struct Index {
   size_t positions_reach = 0;
   // The entries whose range holds a day.
   RangeIndex range_index;
+  // Entries limited to days of a year by operands that take the year of
+  // the day shown, each with the range of its operands read once: the
+  // ranges of a year are those of the year memo's days for it.
+  std::vector<Range> yearly;
+  uint32_t yearly_letters = 0;  // bit per calendar F to J whose year the operands take
+  bool yearly_built = false;
+  int32_t yearly_years[5] = {};  // the years the ranges were built for
+  RangeIndex year_index;
+  std::vector<Range> year_ranges;
   // The entries found for the current line: while they are few, a list of
   // them (in no order, maybe twice); else (spilled, or with entries tested
   // always) bits over the entries, and per word of them a bit that is set
@@ -320,7 +329,7 @@ size_t index_bytes_bound(const Entries& f) {
   const size_t per_condition = 2 * sizeof(uint8_t) + sizeof(uint32_t) + sizeof(Check) + sizeof(StampCheck);
   const size_t per_entry = sizeof(EntryTest) + sizeof(KeyUse) + 3 * sizeof(uint32_t) + 2 * sizeof(uint8_t) + 1;
   const size_t per_pattern = 32 + sizeof(Key) + 5 * sizeof(uint32_t);  // Found, distinct, indices
-  const size_t per_comparison = 3 * sizeof(DayRange) + 2 * (sizeof(PositionTest) + 8) + sizeof(PositionTest) +
+  const size_t per_comparison = 6 * sizeof(DayRange) + 2 * sizeof(int64_t) + sizeof(uint32_t) + 2 * (sizeof(PositionTest) + 8) + sizeof(PositionTest) +
                                 sizeof(uint32_t) + sizeof(PositionGroup) + 2 * sizeof(int64_t) + sizeof(uint32_t);
   const size_t fixed = (size_t{1} << kMemoBits) * sizeof(MemoSet) + 65536 + 8192 + 256 + kKeptWords * sizeof(Block) +
                        4096;
@@ -381,12 +390,15 @@ bool build_index(const Entries& f, size_t budget) {
   for (uint32_t i = 0; i < n; ++i) {
     const Entry& e = f.entries[i];
     int64_t from = INT64_MIN, to = INT64_MAX;
-    bool ranged = false;
+    bool ranged = false, yearly = false;
     const size_t first_key = keys.size();
     for (uint32_t k = 0; k < e.count; ++k) {
       const Condition& c = f.conditions[e.first + k];
-      if (c.dynamic) break;
-      if (c.op == Op::kDateBefore) {
+      if (c.reading == Reading::kPerLine) break;
+      if (c.reading == Reading::kPerYear) {
+        yearly = true;
+        x.yearly_letters |= 1u << (f.year_memo[c.memo].letter - 'F');
+      } else if (c.op == Op::kDateBefore) {
         to = std::min<int64_t>(to, int64_t{c.day} - 1);
         ranged = true;
       } else if (c.op == Op::kDateFrom) {
@@ -409,7 +421,7 @@ bool build_index(const Entries& f, size_t budget) {
     bool tested = false, empty = false;
     for (uint32_t k = 0; k < e.count; ++k) {
       const Condition& c = f.conditions[e.first + k];
-      if (c.dynamic) break;
+      if (c.dynamic()) break;
       if ((c.op != Op::kTextBefore && c.op != Op::kTextFrom) || c.text_len > 8) continue;
       const uint64_t head = big_endian(f.text(c.text), c.text_len);
       if (!tested) {
@@ -427,12 +439,12 @@ bool build_index(const Entries& f, size_t budget) {
         test.range.last = std::min(test.range.last, head - 1);
       }
     }
-    if (ranged) {
+    if (ranged || yearly) {
       // Found by its days; its patterns are then tested in full.
       for (size_t k = first_key; k < keys.size(); ++k) x.by_key[keys[k].condition] = 0;
       keys.resize(first_key);
       keyed[i] = 0;
-      if (from <= to) x.ranges.push_back({from, to, i});
+      if (from <= to) (yearly ? x.yearly : x.ranges).push_back({from, to, i});
     } else if (keyed[i] == 0 && tested) {
       // An entry whose text cannot lie anywhere never holds.
       if (!empty && test.range.from <= test.range.last) tests.push_back(test);
@@ -849,6 +861,62 @@ void mark_ranges(Index& x, DayNumber day) {
   for (const uint32_t e : x.range_index.at(day)) mark(x, e);
 }
 
+// Whether the operands that take the year of the day can be read for any
+// day of the day's year without failing: the year offset and the day are
+// far from where a day number of that year, with a month offset and a day
+// and weekday of four digits, would not fit. Elsewhere the yearly entries
+// are tested in full, their operands read where the walk reads them.
+bool yearly_readable(DayNumber day) {
+  constexpr int64_t kMargin = int64_t{1} << 22;
+  return settings.yv >= -1000 && settings.yv <= 1000 && int64_t{day} > INT32_MIN + kMargin &&
+         int64_t{day} < INT32_MAX - kMargin;
+}
+
+// The yearly ranges for the years of the day: each entry's range of days
+// read once, narrowed by the days its operands read for those years.
+void build_year_ranges(const Entries& f, Index& x) {
+  x.year_ranges.clear();
+  for (const Range& r : x.yearly) {
+    int64_t from = r.from, to = r.to;
+    const Entry& e = f.entries[r.entry];
+    for (uint32_t k = 0; k < e.count; ++k) {
+      const Condition& c = f.conditions[e.first + k];
+      if (c.reading == Reading::kPerLine) break;
+      if (c.reading != Reading::kPerYear) continue;
+      const DayNumber v = date_operand(f, c);
+      if (c.op == Op::kDateBefore) {
+        to = std::min<int64_t>(to, int64_t{v} - 1);
+      } else {
+        from = std::max<int64_t>(from, v);
+      }
+    }
+    if (from <= to) x.year_ranges.push_back({from, to, r.entry});
+  }
+  x.year_index.build(x.year_ranges);
+}
+
+// The yearly entries whose range of the day's year holds the day; the
+// ranges are built again when a year they depend on changes.
+void mark_yearly(const Entries& f, Index& x, DayNumber day) {
+  if (x.yearly.empty()) return;
+  if (day == kNone || !yearly_readable(day)) {
+    for (const Range& r : x.yearly) mark(x, r.entry);
+    return;
+  }
+  bool same = x.yearly_built;
+  for (uint32_t rest = x.yearly_letters; rest != 0; rest &= rest - 1) {
+    const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
+    const int32_t year = year_of_day(f, static_cast<uint8_t>('F' + k));
+    same = same && x.yearly_years[k] == year;
+    x.yearly_years[k] = year;
+  }
+  if (!same) {
+    build_year_ranges(f, x);
+    x.yearly_built = true;
+  }
+  for (const uint32_t e : x.year_index.at(day)) mark(x, e);
+}
+
 // The next entry from i on that the index found; n when there is none.
 size_t next_entry(const Index& x, size_t i, size_t n) {
   if (i >= n) return n;
@@ -922,6 +990,7 @@ bool apply_indexed(const Entries& f, char* line, size_t& len, size_t cap) {
     x.spilled = false;
   }
   mark_ranges(x, rendered_day);
+  mark_yearly(f, x, rendered_day);
   mark_positions(x, line, len, 0);
   size_t walked = 0;
   mark_keys(x, line, len, len, 0, 0, walked, true);
