@@ -9,19 +9,17 @@
 // file (platform/file_watch.h), which costs nothing while it is left alone.
 // Where it cannot be watched, the stat per marked line stays.
 // Date operands that do not depend on the printed day are kept as day
-// numbers.
+// numbers, those that depend only on its year are kept for the year
+// (annotate_operands.cpp).
 //
 // A line's notes are those of the walk over every entry in file order,
 // each tested condition by condition from the left. That walk is here;
-// the index (annotate_index.cpp) gives the same notes by testing only the
+// the index (annotate_index.cpp and its rooms) gives the same notes by testing only the
 // entries that can hold for the line, and is what marked lines use unless
 // it is turned off.
-#include <strings.h>
-
 #include <cstring>
 #include <string>
 
-#include "calendar/calendar.h"
 #include "input/input.h"
 #include "output/annotate_entries.h"
 #include "output/output.h"
@@ -74,100 +72,6 @@ bool index_on = true;  // marked lines find their entries through the index
 
 bool is_white(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-// A date operand that reads the same for every line and whose reading
-// cannot fail, prints nothing and changes nothing is read once, when the
-// file is parsed: reading it early is then the same as reading it when its
-// condition is tested. These are one to three numbers (a western date, not
-// while era names stand in for it), five numbers (a long count; more set
-// the width of the Maya column), and a letter F to J with a year and at
-// most seven more numbers, or D or M with at most eight. Numbers are
-// decimal words of up to seven characters, so that no year reaches the
-// open ends. Everything else (a letter alone, which may ask for an end
-// that its calendar lacks, month and era names, option words, times,
-// today) is read when its condition is tested, for every line.
-bool is_number_word(const char* w, size_t n) {
-  size_t i = 0;
-  if (i < n && (w[i] == '+' || w[i] == '-')) ++i;
-  if (i >= n || n > 7) return false;
-  for (; i < n; ++i) {
-    if (!is_digit(static_cast<unsigned char>(w[i]))) return false;
-  }
-  return true;
-}
-
-bool is_static_date(const char* text) {
-  // Years near the open ends could be reached through the year offset.
-  if (settings.yv > 0x3FFFFFFF || settings.yv < -0x3FFFFFFF) return false;
-  int count = 0;
-  char letter = 0;
-  for (const char* p = text;;) {
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p == '\0') break;
-    const char* w = p;
-    while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
-    const size_t n = static_cast<size_t>(p - w);
-    if (count == 0 && n == 1 && strchr("FGHIJDMfghijdm", *w) != nullptr) {
-      letter = static_cast<char>(ascii_upper(static_cast<unsigned char>(*w)));
-    } else if (!is_number_word(w, n)) {
-      return false;
-    }
-    ++count;
-  }
-  if (letter == 'D' || letter == 'M') return count <= 9;
-  if (letter != 0) return count >= 2 && count <= 9;
-  if (settings.vv != kNone) return false;
-  return (count >= 1 && count <= 3) || count == 5;
-}
-
-// A date operand whose day depends only on the year of the day shown: a
-// month name (of a calendar F to J), then at most a day and a weekday of
-// up to four digits each. The date reader takes such a name's year from
-// the day shown and reads nothing else that a line changes; the words
-// cannot fail to read, print nothing and set nothing but the calendar last
-// read. The name is of ASCII letters, so that it is no option word, no
-// date in one word and no 旧暦 title; letter is its calendar.
-bool is_year_date(const char* text, uint8_t& letter) {
-  char copy[kLineBuffer];
-  copy_text(copy, sizeof copy, text);
-  char* words[4];
-  int count = 0;
-  for (char* p = copy;;) {
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p == '\0') break;
-    if (count == 4) return false;
-    words[count++] = p;
-    while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
-    if (*p != '\0') *p++ = '\0';
-  }
-  if (count == 0 || count > 3) return false;
-  const char* name = words[0];
-  const size_t n = strlen(name);
-  if (n < 2) return false;
-  for (size_t i = 0; i < n; ++i) {
-    if (!is_letter(static_cast<unsigned char>(name[i]))) return false;
-  }
-  if (strncmp(name, settings.kname, kNameSlot) == 0) return false;
-  if (strncasecmp(name, "last", 4) == 0 || strncasecmp(name, "next", 4) == 0) return false;
-  for (int k = 1; k < count; ++k) {
-    const size_t len = strlen(words[k]);
-    if (len > 4) return false;
-    for (size_t i = 0; i < len; ++i) {
-      if (!is_digit(static_cast<unsigned char>(words[k][i]))) return false;
-    }
-  }
-  letter = '@';
-  month_lookup(letter, name);
-  return letter >= 'F' && letter <= 'J';
-}
-
-int16_t no_option_words(const char*) { return 0; }
-
-DayNumber read_date(const char* text) {
-  char words[kLineBuffer];
-  copy_text(words, sizeof words, text);
-  char* list[1] = {words};
-  return parse_date(0, list, comment_word_applier != nullptr ? comment_word_applier : no_option_words);
-}
 
 // Parses the entries of a text, or only counts them (the first of two
 // passes, so that the entries and conditions are stored without spare room
@@ -195,10 +99,7 @@ void parse_condition(Parser& p, Entry& e, char* text, size_t len) {
   const size_t n = len - i;
   const bool date = (op == '<' || op == '>') && n > 0 && operand[0] == ' ';
   uint8_t letter = '@';
-  const Reading reading = !date                     ? Reading::kOnce
-                          : is_static_date(operand) ? Reading::kOnce
-                          : is_year_date(operand, letter) ? Reading::kPerYear
-                                                          : Reading::kPerLine;
+  const Reading reading = date ? operand_reading(operand, letter) : Reading::kOnce;
   if (p.counting) {
     ++p.conditions;
     p.year_dates += reading == Reading::kPerYear;
@@ -357,44 +258,6 @@ bool parse_file(Parsed& f, std::string& text) {
 
 }  // namespace
 
-namespace {
-
-bool year_memo_on = true;
-
-}  // namespace
-
-int32_t year_of_day(const Entries& f, uint8_t letter) {
-  YearsOfDay& y = f.years;
-  if (!y.known || y.day != rendered_day || y.hour != time_of_day.hour) {
-    y.known = true;
-    y.day = rendered_day;
-    y.hour = time_of_day.hour;
-    y.asked = 0;
-  }
-  const unsigned k = letter - 'F';
-  if ((y.asked >> k & 1) == 0) {
-    y.asked |= 1u << k;
-    y.years[k] = day_to_solar(rendered_day, *calendar_record(letter), time_of_day.hour).year;
-  }
-  return y.years[k];
-}
-
-DayNumber date_operand(const Entries& f, const Condition& c) {
-  if (c.reading == Reading::kOnce) return c.day;
-  // A line without a day shown takes the year of today, which the memo
-  // does not follow.
-  if (c.reading == Reading::kPerYear && year_memo_on && rendered_day != kNone) {
-    YearMemo& m = f.year_memo[c.memo];
-    const int32_t year = year_of_day(f, m.letter);
-    if (!m.known || m.year != year) {
-      m.day = read_date(f.text(c.text));
-      m.year = year;
-      m.known = true;
-    }
-    return m.day;
-  }
-  return read_date(f.text(c.text));
-}
 
 bool holds(const Entries& f, const Condition& c, const char* line, size_t len) {
   const char* text = f.text(c.text);
@@ -587,7 +450,6 @@ bool refresh(Parsed& f) {
 }  // namespace annotate
 
 void use_annotation_index(bool on) { annotate::index_on = on; }
-void use_annotation_year_memo(bool on) { annotate::year_memo_on = on; }
 
 bool annotate_line(char* line, size_t cap) {
   using namespace annotate;

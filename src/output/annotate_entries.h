@@ -1,7 +1,9 @@
-// The parsed entries of the comment file, shared by the two files that use
+// The parsed entries of the comment file, shared by the files that use
 // them: annotate.cpp reads the file, tests an entry's conditions and walks
-// the entries in file order; annotate_index.cpp finds, for a line, the few
-// entries that can hold, so that only those are tested. Private to them.
+// the entries in file order; annotate_operands.cpp reads the date operands
+// (once, once a year of the day shown, or for every line); the index
+// (annotate_index.h and its rooms) finds, for a line, the few entries that
+// can hold, so that only those are tested. Private to them.
 #pragma once
 
 #include <cstddef>
@@ -81,6 +83,12 @@ struct Entries {
   const char* text(uint32_t at) const { return pool.c_str() + at; }
 };
 
+// The date operands (annotate_operands.cpp).
+// When the operand (its text after the operator) is read; letter is the
+// calendar of a month name read once a year.
+Reading operand_reading(const char* operand, uint8_t& letter);
+// Reads the operand as a date expression now.
+DayNumber read_date(const char* text);
 // The day of a date condition's operand for the line being annotated:
 // read when the file was parsed, from the year memo, or read now.
 DayNumber date_operand(const Entries& f, const Condition& c);
