@@ -99,12 +99,12 @@ void parse_condition(Parser& p, Entry& e, char* text, size_t len) {
   const size_t n = len - i;
   const bool date = (op == '<' || op == '>') && n > 0 && operand[0] == ' ';
   uint8_t letter = '@';
-  const Reading reading = date ? operand_reading(operand, letter) : Reading::kOnce;
   if (p.counting) {
     ++p.conditions;
-    p.year_dates += reading == Reading::kPerYear;
+    p.year_dates += date && is_year_date(operand, letter);
     return;
   }
+  const Reading reading = date ? operand_reading(operand, letter) : Reading::kOnce;
   Condition c{};
   c.text = p.offset(operand);
   c.text_len = static_cast<uint16_t>(n);
@@ -264,7 +264,10 @@ bool holds(const Entries& f, const Condition& c, const char* line, size_t len) {
   switch (c.op) {
     case Op::kAlways: return true;
     case Op::kDateBefore:
-    case Op::kDateFrom: return (rendered_day < date_operand(f, c)) == (c.op == Op::kDateBefore);
+    case Op::kDateFrom: {
+      const DayNumber day = c.reading == Reading::kOnce ? c.day : date_operand(f, c);
+      return (rendered_day < day) == (c.op == Op::kDateBefore);
+    }
     case Op::kTextBefore:
     case Op::kTextFrom: {
       // The line's bytes from the position, compared as unsigned bytes

@@ -46,10 +46,10 @@ void build_year_ranges(const Entries& f, DateRoom& room) {
   room.year_index.build(room.year_ranges);
 }
 
-// The yearly entries whose range of the day's year holds the day; the
-// ranges are built again when a year they depend on changes.
+}  // namespace
+
+// The ranges are built again when a year they depend on changes.
 void mark_yearly(const Entries& f, DateRoom& room, DayNumber day, Candidates& found) {
-  if (room.yearly.empty()) return;
   if (day == kNone || !yearly_readable(day)) {
     for (const Range& r : room.yearly) found.mark(r.entry);
     return;
@@ -67,8 +67,6 @@ void mark_yearly(const Entries& f, DateRoom& room, DayNumber day, Candidates& fo
   }
   for (const uint32_t e : room.year_index.at(day)) found.mark(e);
 }
-
-}  // namespace
 
 DateLimits date_limits(const Entries& f, const Entry& e, DateRoom& room) {
   DateLimits limits;
@@ -95,9 +93,5 @@ void add_dated(DateRoom& room, const DateLimits& limits, uint32_t entry) {
 
 void build_dates(DateRoom& room) { room.range_index.build(room.ranges); }
 
-void mark_dates(const Entries& f, DateRoom& room, DayNumber day, Candidates& found) {
-  for (const uint32_t e : room.range_index.at(day)) found.mark(e);
-  mark_yearly(f, room, day, found);
-}
 
 }  // namespace annotate

@@ -87,6 +87,9 @@ struct Entries {
 // When the operand (its text after the operator) is read; letter is the
 // calendar of a month name read once a year.
 Reading operand_reading(const char* operand, uint8_t& letter);
+// Whether the operand is read once a year: a month name (its calendar in
+// letter) with at most a day and a weekday.
+bool is_year_date(const char* operand, uint8_t& letter);
 // Reads the operand as a date expression now.
 DayNumber read_date(const char* text);
 // The day of a date condition's operand for the line being annotated:

@@ -109,8 +109,13 @@ DateLimits date_limits(const Entries& f, const Entry& e, DateRoom& room);
 void add_dated(DateRoom& room, const DateLimits& limits, uint32_t entry);
 // Builds the index of the ranges filed.
 void build_dates(DateRoom& room);
+// Marks the yearly entries whose range of the day's year holds the day.
+void mark_yearly(const Entries& f, DateRoom& room, DayNumber day, Candidates& found);
 // Marks the entries whose range holds the day.
-void mark_dates(const Entries& f, DateRoom& room, DayNumber day, Candidates& found);
+inline void mark_dates(const Entries& f, DateRoom& room, DayNumber day, Candidates& found) {
+  for (const uint32_t e : room.range_index.at(day)) found.mark(e);
+  if (!room.yearly.empty()) mark_yearly(f, room, day, found);
+}
 
 // ---- Positions (annotate_positions.cpp) ----
 
@@ -288,7 +293,12 @@ void place_keys(KeyRoom& room, const std::vector<Key>& distinct, const std::vect
 // byte is one that some key holds after its first.
 void note_keys(const Entries& f, const KeyRoom& room, const Entry& e, bool& inside, bool& reached);
 // A new line: what was seen for the one before no longer counts.
-void new_key_line(KeyRoom& room);
+inline void new_key_line(KeyRoom& room) {
+  if (++room.lines == 0) {
+    for (KeySeen& seen : room.seen) seen = KeySeen{0, 0};
+    room.lines = 1;
+  }
+}
 // Notes the keys the line (len bytes) holds at a position p from `from` on
 // with p + 1 < to, and marks the entries they find; see annotate_keys.cpp.
 void mark_keys(KeyRoom& room, Candidates& found, const char* line, size_t to, size_t len, size_t from, size_t done,

@@ -210,13 +210,6 @@ void place_keys(KeyRoom& room, const std::vector<Key>& distinct, const std::vect
   room.lines = 0;
 }
 
-void new_key_line(KeyRoom& room) {
-  if (++room.lines == 0) {
-    for (KeySeen& seen : room.seen) seen = KeySeen{0, 0};
-    room.lines = 1;
-  }
-}
-
 namespace {
 
 // The key in the slot is in the line (at a character start, or not).

@@ -65,6 +65,8 @@ bool is_static_date(const char* text) {
   return (count >= 1 && count <= 3) || count == 5;
 }
 
+}  // namespace
+
 // A date operand whose day depends only on the year of the day shown: a
 // month name (of a calendar F to J), then at most a day and a weekday of
 // up to four digits each. The date reader takes such a name's year from
@@ -73,6 +75,9 @@ bool is_static_date(const char* text) {
 // read. The name is of ASCII letters, so that it is no option word, no
 // date in one word and no 旧暦 title; letter is its calendar.
 bool is_year_date(const char* text, uint8_t& letter) {
+  const char* first = text;
+  while (*first == ' ' || *first == '\t') ++first;
+  if (!is_letter(static_cast<unsigned char>(*first))) return false;
   char copy[kLineBuffer];
   copy_text(copy, sizeof copy, text);
   char* words[4];
@@ -105,6 +110,8 @@ bool is_year_date(const char* text, uint8_t& letter) {
   month_lookup(letter, name);
   return letter >= 'F' && letter <= 'J';
 }
+
+namespace {
 
 int16_t no_option_words(const char*) { return 0; }
 
