@@ -198,7 +198,7 @@ bool condition_holds(const Entries& f, const Index& x, size_t c, const char* lin
 }
 
 // Whether the candidate entry i holds for the line.
-bool entry_holds(const Entries& f, const Index& x, size_t i, const char* line, size_t len) {
+[[gnu::always_inline]] inline bool entry_holds(const Entries& f, const Index& x, size_t i, const char* line, size_t len) {
   const Entry& e = f.entries[i];
   const EntryTest& t = x.entry_tests[i];
   bool ok = true;
@@ -233,7 +233,8 @@ void start_line(Index& x) {
 // Later entries see the line with the note of entry t that was appended
 // after `before` bytes; what it brings may hold their patterns, also
 // together with the end of the line before it.
-void after_note(Index& x, const EntryTest& t, const char* line, size_t before, size_t len, size_t& walked) {
+[[gnu::always_inline]] inline void after_note(Index& x, const EntryTest& t, const char* line, size_t before, size_t len,
+                                              size_t& walked) {
   // Texts at positions outside the line read as empty whatever the notes.
   if (before < x.positions.reach) mark_positions(x.positions, line, len, before, x.found);
   // Keys that begin before the note and reach into it, and those inside
