@@ -82,7 +82,6 @@ struct Parser {
   bool counting;
   size_t entries = 0;
   size_t conditions = 0;
-  size_t year_dates = 0;
   uint32_t offset(const char* at) const { return static_cast<uint32_t>(at - f.pool.data()); }
 };
 
@@ -98,13 +97,11 @@ void parse_condition(Parser& p, Entry& e, char* text, size_t len) {
   char* operand = text + i;
   const size_t n = len - i;
   const bool date = (op == '<' || op == '>') && n > 0 && operand[0] == ' ';
-  uint8_t letter = '@';
   if (p.counting) {
     ++p.conditions;
-    p.year_dates += date && is_year_date(operand, letter);
     return;
   }
-  const Reading reading = date ? operand_reading(operand, letter) : Reading::kOnce;
+  const Reading reading = date ? operand_reading(operand) : Reading::kOnce;
   Condition c{};
   c.text = p.offset(operand);
   c.text_len = static_cast<uint16_t>(n);
@@ -113,14 +110,8 @@ void parse_condition(Parser& p, Entry& e, char* text, size_t len) {
   if (op == '<' || op == '>') {
     if (date) {
       c.op = op == '<' ? Op::kDateBefore : Op::kDateFrom;
-      if (reading == Reading::kOnce) {
-        c.day = read_date(operand);
-      } else if (reading == Reading::kPerYear) {
-        c.memo = static_cast<uint32_t>(p.f.year_memo.size());
-        p.f.year_memo.push_back({0, 0, letter, false});
-      } else {
-        c.day = 0;
-      }
+      c.day = reading == Reading::kOnce ? read_date(operand) : 0;
+      if (per_year(reading)) c.stamp = 0;
     } else {
       c.op = op == '<' ? Op::kTextBefore : Op::kTextFrom;
       c.position = parse_long(operand);
@@ -243,7 +234,6 @@ bool parse_file(Parsed& f, std::string& text) {
   f.pool.shrink_to_fit();
   f.conditions = {};
   f.entries = {};
-  f.year_memo = {};
   f.years = YearsOfDay{};
   f.indexed = false;
   f.pool.swap(text);
@@ -251,7 +241,6 @@ bool parse_file(Parsed& f, std::string& text) {
   parse_pass(count);
   f.conditions.reserve(count.conditions);
   f.entries.reserve(count.entries);
-  f.year_memo.reserve(count.year_dates);
   Parser store{f, false};
   return parse_pass(store);
 }
@@ -370,7 +359,6 @@ void forget(Parsed& f) {
   f.pool = std::string();
   f.conditions = {};
   f.entries = {};
-  f.year_memo = {};
   f.years = YearsOfDay{};
   f.indexed = false;
   f.kept_raw = false;

@@ -33,7 +33,7 @@ void build_year_ranges(const Entries& f, DateRoom& room) {
     for (uint32_t k = 0; k < e.count; ++k) {
       const Condition& c = f.conditions[e.first + k];
       if (c.reading == Reading::kPerLine) break;
-      if (c.reading != Reading::kPerYear) continue;
+      if (!per_year(c.reading)) continue;
       const DayNumber v = date_operand(f, c);
       if (c.op == Op::kDateBefore) {
         to = std::min<int64_t>(to, int64_t{v} - 1);
@@ -55,9 +55,9 @@ void mark_yearly(const Entries& f, DateRoom& room, DayNumber day, Candidates& fo
     return;
   }
   bool same = room.yearly_built;
-  for (uint32_t rest = room.yearly_letters; rest != 0; rest &= rest - 1) {
+  for (uint32_t rest = room.yearly_calendars; rest != 0; rest &= rest - 1) {
     const unsigned k = static_cast<unsigned>(__builtin_ctz(rest));
-    const int32_t year = year_of_day(f, static_cast<uint8_t>('F' + k));
+    const int32_t year = year_of_day(f, k);
     same = same && room.yearly_years[k] == year;
     room.yearly_years[k] = year;
   }
@@ -73,9 +73,9 @@ DateLimits date_limits(const Entries& f, const Entry& e, DateRoom& room) {
   for (uint32_t k = 0; k < e.count; ++k) {
     const Condition& c = f.conditions[e.first + k];
     if (c.reading == Reading::kPerLine) break;
-    if (c.reading == Reading::kPerYear) {
+    if (per_year(c.reading)) {
       limits.yearly = true;
-      room.yearly_letters |= 1u << (f.year_memo[c.memo].letter - 'F');
+      room.yearly_calendars |= 1u << year_calendar(c.reading);
     } else if (c.op == Op::kDateBefore) {
       limits.to = std::min<int64_t>(limits.to, int64_t{c.day} - 1);
       limits.ranged = true;

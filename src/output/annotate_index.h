@@ -88,7 +88,7 @@ struct DateRoom {
   // the day shown, each with the range of its operands read once: the
   // ranges of a year are those of the year memo's days for it.
   std::vector<Range> yearly;
-  uint32_t yearly_letters = 0;  // bit per calendar F to J whose year the operands take
+  uint32_t yearly_calendars = 0;  // bit per calendar F to J whose year the operands take
   bool yearly_built = false;
   int32_t yearly_years[5] = {};  // the years the ranges were built for
   RangeIndex year_index;
@@ -97,7 +97,7 @@ struct DateRoom {
 
 // What an entry's date conditions before the first read for every line
 // say: the range of those read once, and whether one is read once a year
-// (its calendars added to room.yearly_letters).
+// (its calendars added to room.yearly_calendars).
 struct DateLimits {
   int64_t from = INT64_MIN;
   int64_t to = INT64_MAX;

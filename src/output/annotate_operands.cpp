@@ -124,13 +124,14 @@ DayNumber read_date(const char* text) {
   return parse_date(0, list, comment_word_applier != nullptr ? comment_word_applier : no_option_words);
 }
 
-Reading operand_reading(const char* operand, uint8_t& letter) {
+Reading operand_reading(const char* operand) {
   if (is_static_date(operand)) return Reading::kOnce;
-  return is_year_date(operand, letter) ? Reading::kPerYear : Reading::kPerLine;
+  uint8_t letter = '@';
+  if (!is_year_date(operand, letter)) return Reading::kPerLine;
+  return static_cast<Reading>(static_cast<unsigned>(Reading::kYearF) + (letter - 'F'));
 }
 
-
-int32_t year_of_day(const Entries& f, uint8_t letter) {
+int32_t year_of_day(const Entries& f, unsigned k) {
   YearsOfDay& y = f.years;
   if (!y.known || y.day != rendered_day || y.hour != time_of_day.hour) {
     y.known = true;
@@ -138,27 +139,42 @@ int32_t year_of_day(const Entries& f, uint8_t letter) {
     y.hour = time_of_day.hour;
     y.asked = 0;
   }
-  const unsigned k = letter - 'F';
-  if ((y.asked >> k & 1) == 0) {
-    y.asked |= 1u << k;
-    y.years[k] = day_to_solar(rendered_day, *calendar_record(letter), time_of_day.hour).year;
+  if ((y.asked >> k & 1) != 0) return y.years[k];
+  y.asked |= 1u << k;
+  const int32_t year = day_to_solar(rendered_day, calendar_at(static_cast<int>(k)), time_of_day.hour).year;
+  if ((y.seen >> k & 1) != 0 && y.years[k] == year) return year;
+  // A year other than the one seen last: a new stamp. When the stamps run
+  // out, every day kept is dropped, and the years of the other calendars
+  // are found again with new stamps.
+  if (y.last_stamp == UINT16_MAX) {
+    for (Condition& c : f.conditions) {
+      if (per_year(c.reading)) c.stamp = 0;
+    }
+    y.seen = 0;
+    y.asked = 1u << k;
+    y.last_stamp = 0;
   }
-  return y.years[k];
+  ++y.last_stamp;
+  y.seen |= 1u << k;
+  y.years[k] = year;
+  y.stamps[k] = y.last_stamp;
+  return year;
 }
 
 DayNumber date_operand(const Entries& f, const Condition& c) {
   if (c.reading == Reading::kOnce) return c.day;
-  // A line without a day shown takes the year of today, which the memo
-  // does not follow.
-  if (c.reading == Reading::kPerYear && year_memo_on && rendered_day != kNone) {
-    YearMemo& m = f.year_memo[c.memo];
-    const int32_t year = year_of_day(f, m.letter);
-    if (!m.known || m.year != year) {
-      m.day = read_date(f.text(c.text));
-      m.year = year;
-      m.known = true;
+  // A line without a day shown takes the year of today, which the stamps
+  // do not follow.
+  if (per_year(c.reading) && year_memo_on && rendered_day != kNone) {
+    const unsigned k = year_calendar(c.reading);
+    year_of_day(f, k);
+    // The conditions are the entries' own; this one keeps its day.
+    Condition& kept = const_cast<Condition&>(c);
+    if (kept.stamp != f.years.stamps[k]) {
+      kept.day = read_date(f.text(c.text));
+      kept.stamp = f.years.stamps[k];
     }
-    return m.day;
+    return kept.day;
   }
   return read_date(f.text(c.text));
 }

@@ -34,6 +34,9 @@ class Annotate : public OutputTest {
   void TearDown() override {
     unlink(path_.c_str());
     rendered_day = kNone;
+    // A test that failed half way leaves the defaults for the next.
+    use_annotation_index(true);
+    use_annotation_year_memo(true);
     OutputTest::TearDown();
     // The next test's store makes the lookup happen again.
   }
@@ -500,6 +503,25 @@ TEST_F(Annotate, TheYearMemoAnswersAsReadingAgain) {
   EXPECT_EQ(run("^", k2000Jan1 + 366), "x");
   settings.yv = 0;
   EXPECT_EQ(run("^", k2000Jan1 + 366), "new-yearx");
+}
+
+
+// Each change of the year gives its days a new stamp; a long run of changes
+// uses every stamp, drops the days kept and begins again, and an operand
+// read with a stamp of before must be read anew after.
+TEST_F(Annotate, TheYearMemoBeginsAgainWhenItsStampsRunOut) {
+  // The walk: the index would read the operands of the second entry at
+  // every change of the year.
+  use_annotation_index(false);
+  file("$\n> January 1&< January 3:x\n=b&> March 1&< March 3:y\n");
+  const DayNumber jan2 = k2000Jan1 + 1, next_jan2 = k2000Jan1 + 367;
+  EXPECT_EQ(run("^ b", next_jan2 + 59), " by");  // 2001 March 2
+  // The last stamp goes to the line before the last of these, of 2001; the
+  // last, of 2000, begins the stamps again.
+  for (int k = 0; k < 65535; ++k) ASSERT_EQ(run("^ a", k % 2 == 0 ? jan2 : next_jan2), " ax") << k;
+  EXPECT_EQ(run("^ b", jan2 + 60), " by");  // 2000 March 2
+  EXPECT_EQ(run("^ b", next_jan2 + 59), " by");
+  use_annotation_index(true);
 }
 
 }  // namespace
