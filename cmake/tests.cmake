@@ -96,6 +96,7 @@ if(ZARNLT_BENCH)
   add_executable(zarnlt_bench ${ZARNLT_BENCH_SOURCES})
   target_link_libraries(zarnlt_bench PRIVATE zarnlt_core benchmark::benchmark benchmark::benchmark_main)
   # The whole runs start the program built here (or $ZARNLT_PROGRAM).
-  target_compile_definitions(zarnlt_bench PRIVATE ZARNLT_BINARY="$<TARGET_FILE:zarnlt>")
+  target_compile_definitions(zarnlt_bench PRIVATE ZARNLT_BINARY="$<TARGET_FILE:zarnlt>"
+                             ZARNLT_BENCH_DIR="${CMAKE_CURRENT_SOURCE_DIR}/bench")
   add_dependencies(zarnlt_bench zarnlt)
 endif()
