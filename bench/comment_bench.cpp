@@ -5,7 +5,10 @@
 // month and day, memos over ranges of days, weekday rules, and a few
 // entries that no index helps (a text position, a pattern that must not
 // match). A last variant has 1,000 entries of that last kind only: the
-// cost when every entry has to be tested on every line.
+// cost when every entry has to be tested on every line. The day-number
+// line with the comment file that shipped as the holidays example (kept in
+// bench/holidays/): entries of month-name dates, which take the year of the
+// day shown, read once a year through the year memo.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "calendar/calendar.h"
@@ -85,6 +89,12 @@ std::string unindexed_file() {
   return text;
 }
 
+// The text of a file of the benchmarks' directory.
+std::string bench_file(const char* name) {
+  std::ifstream in(std::string(ZARNLT_BENCH_DIR) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 void name_comment(const char* name) {
   char slot[kTextSlot - 1] = {};
   strncpy(slot, name, sizeof slot - 1);
@@ -133,7 +143,16 @@ void BM_MarkedDaysUnindexedFile(benchmark::State& state) { run_days(state, unind
 void BM_BuiltInLayoutWithoutFile(benchmark::State& state) { run_days(state, "", "db-wgjifm"); }
 void BM_BuiltInLayoutUserFile(benchmark::State& state) { run_days(state, user_file(), "db-wgjifm"); }
 
+// The day-number line of each day, marked, without a file and with the
+// old holidays example.
+void BM_DayNumberLineWithoutFile(benchmark::State& state) { run_days(state, "", "d"); }
+void BM_DayNumberLineOldHolidays(benchmark::State& state) {
+  run_days(state, bench_file("holidays/holidays.txt"), "d");
+}
+
 BENCHMARK(BM_MarkedDaysWithoutFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayNumberLineWithoutFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DayNumberLineOldHolidays)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkedDaysEmptyFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkedDaysUserFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkedDaysUnindexedFile)->Unit(benchmark::kMillisecond);

@@ -11,11 +11,16 @@
 #   comment  the same with a comment file of 1,000 entries (fixed holidays,
 #            memos over ranges of days, weekday rules, text tests) - the
 #            file of the comment-file benchmark
+#   holidays the day-number line (/d) of 20,000 days from 1990 with the
+#            comment file of month-name dates that shipped as the holidays
+#            example (bench/holidays/), and with examples/reminders.txt,
+#            against /d without a file: budget 8,000 a day for the first
 #   sky      a year of the Moon and the Sun of one place, whole runs: /LE
 #            (per line: the phases, the age, the rise, transit and set of
 #            both) and /(LE) (compact: the Moon's phases and age, the Sun's
 #            rise, transit and set), against a /g year of the same days
-# Prints each figure and the ratios w/g, (gC - g)/g, comment/u and sky/(the /g year).
+# Prints each figure and the ratios w/g, (gC - g)/g, comment/u (budget 1.5) and
+# sky/(the /g year).
 #
 # Installs nothing. Usage: bench/instructions.sh [path/to/zarnlt]
 # (default: $ZARNLT, else build/zarnlt). Exit status 2 when valgrind is
@@ -79,7 +84,11 @@ u=$(count u 100000 '~^ ' 1900 1 1 '*(100000)' /u)
 comment=$(count comment 100000 +n '~^ ' 1900 1 1 '*(100000)' /u)
 echo "instructions: /g $g per line   block $block per day   /w $w per line ($(awk -v a="$w" -v b="$g" 'BEGIN { printf "%.2f", a / b }') x /g)"
 echo "暦注: /gC $gc per day, the column adds $((gc - g100)) ($(awk -v a="$gc" -v b="$g100" 'BEGIN { printf "%.2f", (a - b) / b }') x /g over the same 100,000 days)"
-echo "marked /u: $u per line without a file, $comment with 1,000 entries ($(awk -v a="$comment" -v b="$u" 'BEGIN { printf "%.2f", a / b }') x)"
+echo "marked /u: $u per line without a file, $comment with 1,000 entries ($(awk -v a="$comment" -v b="$u" 'BEGIN { printf "%.2f", a / b }') x, budget 1.5 x)"
+d=$(count d 20000 1990 1 1 '*(20000)' /d)
+holidays=$(export ZARNPATH="$here/bench/holidays"; count holidays 20000 +holidays 1990 1 1 '*(20000)' /d)
+reminders=$(export ZARNPATH="$here/examples"; count reminders 20000 +reminders 1990 1 1 '*(20000)' /d)
+echo "comment files of month-name dates: /d $d a day without a file, $holidays with the old holidays example (budget 8000), $reminders with examples/reminders.txt"
 gyear=$(count gyear 1 2026 1 1 '*(365)' /g)
 sky=$(count sky 1 2026 1 1 '*(365)' /LE)
 skyc=$(count skyc 1 2026 1 1 '*(365)' '/(LE)')

@@ -49,6 +49,10 @@ if(ZARNLT_TESTS)
   # The sky against a second ephemeris (PyEphem); skipped only without it.
   add_test(NAME sky_ephem COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/sky/ephem_check.sh $<TARGET_FILE:zarnlt_tests>)
   set_tests_properties(sky_ephem PROPERTIES SKIP_RETURN_CODE 77)
+  # The HTML pages: a strict HTML5 parser and a headless browser, with a
+  # time limit of its own around each browser run.
+  add_test(NAME cli_html_pages COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/html_pages.sh $<TARGET_FILE:zarnlt>)
+  set_tests_properties(cli_html_pages PROPERTIES TIMEOUT 600)
   # The test command's check of its prerequisites, on machines faked by PATH.
   add_test(NAME prerequisites COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/prerequisites.sh)
 endif()
@@ -92,6 +96,7 @@ if(ZARNLT_BENCH)
   add_executable(zarnlt_bench ${ZARNLT_BENCH_SOURCES})
   target_link_libraries(zarnlt_bench PRIVATE zarnlt_core benchmark::benchmark benchmark::benchmark_main)
   # The whole runs start the program built here (or $ZARNLT_PROGRAM).
-  target_compile_definitions(zarnlt_bench PRIVATE ZARNLT_BINARY="$<TARGET_FILE:zarnlt>")
+  target_compile_definitions(zarnlt_bench PRIVATE ZARNLT_BINARY="$<TARGET_FILE:zarnlt>"
+                             ZARNLT_BENCH_DIR="${CMAKE_CURRENT_SOURCE_DIR}/bench")
   add_dependencies(zarnlt_bench zarnlt)
 endif()

@@ -4,9 +4,9 @@
 # directory or in a directory of ZARNPATH, for example:
 #     ZARNPATH=examples zarnlt +japanese 2026 1 12
 # Each day then shows the day-number line with its weekday and its stem and
-# branch (d), and the date named in the Japanese eras with the traditional
-# month name (w), framed by lines of '='. holidays.rsc is loaded too, so
-# that holidays are named on the day-number line.
+# branch (d), the date named in the Japanese eras with the traditional
+# month name (w), and on a holiday its name (y), framed by lines of '='.
+# For notes of your own on the day-number line, load reminders.rsc as well
+# (+japanese +reminders).
 
-layout: "d-w"
-command: +holidays ;
+layout: "d-wy"

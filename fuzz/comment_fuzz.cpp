@@ -1,10 +1,14 @@
 // The comment file: any file (in Shift-JIS or UTF-8) annotating any line on
 // days around a date, read twice so that the kept parse is used as well.
+// Each line is annotated through the index with the year memo and again by
+// the walk over every entry that reads every date operand anew: the notes
+// must be the same.
 //
 // Input: the line to annotate, a line feed, then the comment file.
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "fuzz_support.h"
@@ -29,6 +33,9 @@ const std::string& file_name() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::start_up();
   fuzz::reset();
+  // A run that ended between the two ways leaves the walk chosen.
+  use_annotation_index(true);
+  use_annotation_year_memo(true);
   paging.key_once_a_day = false;
   std::string input(reinterpret_cast<const char*>(data), size);
   const size_t lf = input.find('\n');
@@ -48,7 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         char buffer[kLineBuffer] = {};
         line.copy(buffer, sizeof buffer - 2);
         if (line.find('^') == std::string::npos) buffer[0] = '^';
-        annotate_line(buffer, sizeof buffer);
+        char walked[kLineBuffer];
+        memcpy(walked, buffer, sizeof walked);
+        const bool kept = annotate_line(buffer, sizeof buffer);
+        use_annotation_index(false);
+        use_annotation_year_memo(false);
+        const bool walk_kept = annotate_line(walked, sizeof walked);
+        use_annotation_index(true);
+        use_annotation_year_memo(true);
+        if (kept != walk_kept || (kept && strcmp(buffer, walked) != 0)) abort();
       }
     }
   }

@@ -15,7 +15,9 @@
 
 #include "driver/driver.h"
 #include "input/input.h"
+#include "lunisolar/lunisolar.h"
 #include "output/output.h"
+#include "output/output_stages.h"
 #include "platform/platform.h"
 #include "platform/platform_test.h"
 #include "settings/program_file_test.h"
@@ -63,6 +65,9 @@ inline void reset() {
   current_calendar = '@';
   rendered_day = kNone;
   column_modes = ColumnModes{};
+  form_month = kNoFormMonth;
+  form_column = -1;
+  current_year_record = LunisolarYear{};
   list_mode = 0;
   // A line the input left pending is dropped: the empty pattern with sense
   // 0 lets no line through.

@@ -25,7 +25,7 @@ fail() { echo "FAIL: $*"; echo "0 passed, 1 failed"; exit 1; }
 [ -x "$prefix/bin/zarnlt" ] || fail "no bin/zarnlt"
 [ -f "$prefix/share/man/man1/zarnlt.1" ] || fail "no share/man/man1/zarnlt.1"
 [ -f "$prefix/share/man/man5/zarnlt-settings.5" ] || fail "no share/man/man5/zarnlt-settings.5"
-for f in japanese.rsc holidays.rsc holidays.txt holiday_grid.rsc; do
+for f in japanese.rsc reminders.rsc reminders.txt holiday_grid.rsc; do
   [ -f "$prefix/share/zarnlt/examples/$f" ] || fail "no share/zarnlt/examples/$f"
 done
 version=$(env -i LANG=C.UTF-8 "$prefix/bin/zarnlt" --version) || fail "bin/zarnlt --version failed"
@@ -35,18 +35,18 @@ case $out in *2000*January*) ;; *) fail "bin/zarnlt /g 2000 1 1 printed '$out'" 
 if [ $search = 1 ]; then
   # From an empty directory, without ZARNPATH: the resource file and the
   # comment file it names both come from the installed examples.
-  out=$(cd "$work" && env -i LANG=C.UTF-8 "$prefix/bin/zarnlt" +holidays /d 2026 1 12 2>&1) ||
-    fail "bin/zarnlt +holidays failed: $out"
-  case $out in *成人の日*) ;; *) fail "bin/zarnlt +holidays printed '$out'" ;; esac
+  out=$(cd "$work" && env -i LANG=C.UTF-8 "$prefix/bin/zarnlt" +reminders /d 2026 3 14 2>&1) ||
+    fail "bin/zarnlt +reminders failed: $out"
+  case $out in *結婚記念日*) ;; *) fail "bin/zarnlt +reminders printed '$out'" ;; esac
   # The grid example brackets the holidays of the y column.
   out=$(cd "$work" && env -i LANG=C.UTF-8 "$prefix/bin/zarnlt" +holiday_grid 2026 5 1 '*(7)' 2>&1) ||
     fail "bin/zarnlt +holiday_grid failed: $out"
   case $out in *"[ 3][ 4][ 5][ 6]  7"*) ;; *) fail "bin/zarnlt +holiday_grid printed '$out'" ;; esac
   # ZARNPATH comes first.
   mkdir "$work/mine"
-  printf 'comment: ""\n' > "$work/mine/holidays.rsc"
-  out=$(cd "$work" && env -i LANG=C.UTF-8 ZARNPATH=mine "$prefix/bin/zarnlt" +holidays /d 2026 1 12 2>&1)
-  case $out in *成人の日*) fail "ZARNPATH did not come before the installed examples: '$out'" ;; esac
+  printf 'comment: ""\n' > "$work/mine/reminders.rsc"
+  out=$(cd "$work" && env -i LANG=C.UTF-8 ZARNPATH=mine "$prefix/bin/zarnlt" +reminders /d 2026 3 14 2>&1)
+  case $out in *結婚記念日*) fail "ZARNPATH did not come before the installed examples: '$out'" ;; esac
 else
   echo "note: the build's prefix $configured is outside the build; the search of the installed examples is not checked"
 fi

@@ -74,6 +74,9 @@ SolarDate day_to_solar(const SolarContext& ctx, DayNumber day, const SolarCalend
 // years away, while months and days out of range move it by thousands at
 // most.
 bool solar_day_wrapped(const SolarContext& ctx, const SolarCalendar& rec, int32_t year, DayNumber day, Hour hour);
+// The days after day that the conversion puts in the same month, each one
+// day of the month further on (0 when it cannot tell).
+int64_t solar_days_after(const SolarContext& ctx, DayNumber day, const SolarCalendar& rec, Hour hour);
 
 // The last conversion made through one caller's memo, so that the next day
 // of the same month follows without the divisions. It is used only when the

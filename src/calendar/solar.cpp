@@ -165,7 +165,8 @@ SolarDate convert(const SolarContext& ctx, DayNumber day, const SolarCalendar& r
       // The period k = (years * (r + 1) - 1) / units stays the same while
       // the numerator stays below (k + 1) * units.
       const int64_t top = int64_t{years} * (int64_t{r} + 1);
-      if (r < 0 || top > kInt32Max) {
+      // A cycle of no units is refused by the split below.
+      if (r < 0 || top > kInt32Max || units < 1) {
         s = 0;
       } else {
         const int64_t a = top - 1;
@@ -231,6 +232,14 @@ bool solar_day_wrapped(const SolarContext& ctx, const SolarCalendar& rec, int32_
   constexpr int64_t kFar = 1000000;
   const int64_t gap = static_cast<int64_t>(day_to_solar(ctx, day, rec, hour).year) - year;
   return gap > kFar || gap < -kFar;
+}
+
+int64_t solar_days_after(const SolarContext& ctx, DayNumber day, const SolarCalendar& rec, Hour hour) {
+  int64_t slack = 0;
+  int32_t dom = 0;
+  const SolarCalendar* alt = &rec;
+  convert<true>(ctx, day, rec, hour, &slack, &dom, &alt);
+  return slack;
 }
 
 namespace {

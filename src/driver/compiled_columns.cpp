@@ -179,6 +179,16 @@ bool step_era(EraItem& e, DayNumber day, int& from) {
   return true;
 }
 
+// A later line of the day may have taken the kept split line an earlier
+// one was put together from: that one is made again the next day. (Apart,
+// so that the day's own path stays as it is compiled without it.)
+[[gnu::noinline]] bool every_line_kept(const EraItem& e, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (e.line[i].split == nullptr) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void print_era(EraItem& e, const char* at, DayNumber day, RepeatStep step) {
@@ -202,7 +212,7 @@ void print_era(EraItem& e, const char* at, DayNumber day, RepeatStep step) {
       print_date_line(lines.line[i], lines.year[i]);
     }
   }
-  if (!kept) return;
+  if (!kept || !every_line_kept(e, lines.count)) return;
   // Every line went out from a kept line: the next days of the stretch
   // need only their digits.
   e.days_left = era_lines_days_after(letter, day, step, lines);

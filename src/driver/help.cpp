@@ -87,6 +87,7 @@ const char kHelp[] =
     "  ics                  an iCalendar feed: one all-day event per record\n"
     "  csv                  a header and one row per day and record (xbom=1: a BOM)\n"
     "  json, jsonl          one array of objects; one object a line\n"
+    "  html, html-year      a page of each month (a wall calendar); of each year\n"
     "  Records come from the columns K k S s Y y C c L l E e and the comment file's\n"
     "  notes; d g j i f h w n add fields to the record's date. No frames, pages,\n"
     "  prefixes.\n"

@@ -190,7 +190,8 @@ void walk(const char* text, DayNumber day) {
     const char* name;
     RecordFormat format;
   } kFormats[] = {{"text", RecordFormat::kText}, {"ics", RecordFormat::kIcs}, {"csv", RecordFormat::kCsv},
-                  {"json", RecordFormat::kJson}, {"jsonl", RecordFormat::kJsonLines}};
+                  {"json", RecordFormat::kJson}, {"jsonl", RecordFormat::kJsonLines},
+                  {"html", RecordFormat::kHtml}, {"html-year", RecordFormat::kHtmlYear}};
   RecordFormat chosen = RecordFormat::kText;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
@@ -206,7 +207,7 @@ void walk(const char* text, DayNumber day) {
         known = true;
       }
     }
-    if (!known) fatal("出力形式が不明です: %s (text, ics, csv, json, jsonl)\n", argv[i]);
+    if (!known) fatal("出力形式が不明です: %s (text, ics, csv, json, jsonl, html, html-year)\n", argv[i]);
   }
   argc = kept;
   argv[argc] = nullptr;
@@ -218,6 +219,7 @@ void walk(const char* text, DayNumber day) {
 // which the text path runs.
 [[gnu::noinline, gnu::cold]] void record_walk(const char* day_line, DayNumber day) {
   records_fill_day(day_line, day);
+  if (paging.unit != 0 && record_pages_by_gregorian()) page_only_by_gregorian(day);
   walk(day_line, day);
   // The day's lines are complete before its records are written.
   if (output_pending()) outc('\n');

@@ -117,7 +117,10 @@ bool day_to_lunisolar(DayNumber day, const EraTableDescriptor& tables, RepeatSte
     // steps; they never leave the table.
     const int16_t misoka = low16(settings.misoka);
     const DayNumber s = cal::add(day, misoka);
-    int32_t year = date.year;
+    // The Gregorian year of the day lies in the table for the built-in
+    // record; a record set otherwise may convert the day to a year that
+    // january_first does not agree with, which must not lead past the table.
+    int32_t year = std::clamp(date.year, first, cal::sub(tables.end_year, 1));
     int32_t dd = cal::sub(s, january_first(year));
     while (table[year - first].new_year_offset() > dd) {
       if (year == first) return false;
@@ -142,11 +145,11 @@ bool day_to_lunisolar(DayNumber day, const EraTableDescriptor& tables, RepeatSte
 int32_t lunisolar_days_after(DayNumber day, const EraTableDescriptor& tables, const LunisolarDate& date) {
   const DayNumber table_end = january_first(tables.end_year);
   if (day >= table_end) {
-    // A Gregorian date: the days to the end of its month.
-    const DayNumber next_month = date.month >= 12 ? january_first(cal::add(date.year, 1))
-                                                  : solar_to_day(gregorian(), date.year,
-                                                                 static_cast<int16_t>(date.month + 1), 1, 1, kNoHour);
-    return std::max<int32_t>(0, cal::sub(cal::sub(next_month, day), 1));
+    // A Gregorian date: the further days of its month as the conversion of
+    // the day counts them. (The first day of the next month, converted
+    // back, is another day when the months of the record do not cover its
+    // year.)
+    return static_cast<int32_t>(std::min<int64_t>(solar_days_after(day, gregorian(), kNoHour), INT32_MAX));
   }
   const int32_t first = tables.first_year;
   if (date.year < first || date.year >= tables.end_year) return 0;

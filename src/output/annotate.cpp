@@ -9,11 +9,12 @@
 // file (platform/file_watch.h), which costs nothing while it is left alone.
 // Where it cannot be watched, the stat per marked line stays.
 // Date operands that do not depend on the printed day are kept as day
-// numbers.
+// numbers, those that depend only on its year are kept for the year
+// (annotate_operands.cpp).
 //
 // A line's notes are those of the walk over every entry in file order,
 // each tested condition by condition from the left. That walk is here;
-// the index (annotate_index.cpp) gives the same notes by testing only the
+// the index (annotate_index.cpp and its rooms) gives the same notes by testing only the
 // entries that can hold for the line, and is what marked lines use unless
 // it is turned off.
 #include <cstring>
@@ -74,59 +75,6 @@ bool index_on = true;  // marked lines find their entries through the index
 
 bool is_white(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
-// A date operand that reads the same for every line and whose reading
-// cannot fail, prints nothing and changes nothing is read once, when the
-// file is parsed: reading it early is then the same as reading it when its
-// condition is tested. These are one to three numbers (a western date, not
-// while era names stand in for it), five numbers (a long count; more set
-// the width of the Maya column), and a letter F to J with a year and at
-// most seven more numbers, or D or M with at most eight. Numbers are
-// decimal words of up to seven characters, so that no year reaches the
-// open ends. Everything else (a letter alone, which may ask for an end
-// that its calendar lacks, month and era names, option words, times,
-// today) is read when its condition is tested, for every line.
-bool is_number_word(const char* w, size_t n) {
-  size_t i = 0;
-  if (i < n && (w[i] == '+' || w[i] == '-')) ++i;
-  if (i >= n || n > 7) return false;
-  for (; i < n; ++i) {
-    if (!is_digit(static_cast<unsigned char>(w[i]))) return false;
-  }
-  return true;
-}
-
-bool is_static_date(const char* text) {
-  // Years near the open ends could be reached through the year offset.
-  if (settings.yv > 0x3FFFFFFF || settings.yv < -0x3FFFFFFF) return false;
-  int count = 0;
-  char letter = 0;
-  for (const char* p = text;;) {
-    while (*p == ' ' || *p == '\t') ++p;
-    if (*p == '\0') break;
-    const char* w = p;
-    while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
-    const size_t n = static_cast<size_t>(p - w);
-    if (count == 0 && n == 1 && strchr("FGHIJDMfghijdm", *w) != nullptr) {
-      letter = static_cast<char>(ascii_upper(static_cast<unsigned char>(*w)));
-    } else if (!is_number_word(w, n)) {
-      return false;
-    }
-    ++count;
-  }
-  if (letter == 'D' || letter == 'M') return count <= 9;
-  if (letter != 0) return count >= 2 && count <= 9;
-  if (settings.vv != kNone) return false;
-  return (count >= 1 && count <= 3) || count == 5;
-}
-
-int16_t no_option_words(const char*) { return 0; }
-
-DayNumber read_date(const char* text) {
-  char words[kLineBuffer];
-  copy_text(words, sizeof words, text);
-  char* list[1] = {words};
-  return parse_date(0, list, comment_word_applier != nullptr ? comment_word_applier : no_option_words);
-}
 
 // Parses the entries of a text, or only counts them (the first of two
 // passes, so that the entries and conditions are stored without spare room
@@ -149,22 +97,24 @@ void parse_condition(Parser& p, Entry& e, char* text, size_t len) {
   const char op = text[i++];
   if (op != '<' && op != '>' && op != '=' && op != '~') return;
   ++e.count;
+  char* operand = text + i;
+  const size_t n = len - i;
+  const bool date = (op == '<' || op == '>') && n > 0 && operand[0] == ' ';
   if (p.counting) {
     ++p.conditions;
     return;
   }
+  const Reading reading = date ? operand_reading(operand) : Reading::kOnce;
   Condition c{};
-  char* operand = text + i;
-  const size_t n = len - i;
   c.text = p.offset(operand);
   c.text_len = static_cast<uint16_t>(n);
   c.op = Op::kAlways;
-  c.dynamic = false;
+  c.reading = reading;
   if (op == '<' || op == '>') {
-    if (n > 0 && operand[0] == ' ') {
+    if (date) {
       c.op = op == '<' ? Op::kDateBefore : Op::kDateFrom;
-      c.dynamic = !is_static_date(operand);
-      c.day = c.dynamic ? 0 : read_date(operand);
+      c.day = reading == Reading::kOnce ? read_date(operand) : 0;
+      if (per_year(reading)) c.stamp = 0;
     } else {
       c.op = op == '<' ? Op::kTextBefore : Op::kTextFrom;
       c.position = parse_long(operand);
@@ -287,6 +237,7 @@ bool parse_file(Parsed& f, std::string& text) {
   f.pool.shrink_to_fit();
   f.conditions = {};
   f.entries = {};
+  f.years = YearsOfDay{};
   f.indexed = false;
   f.pool.swap(text);
   Parser count{f, true};
@@ -299,13 +250,14 @@ bool parse_file(Parsed& f, std::string& text) {
 
 }  // namespace
 
+
 bool holds(const Entries& f, const Condition& c, const char* line, size_t len) {
   const char* text = f.text(c.text);
   switch (c.op) {
     case Op::kAlways: return true;
     case Op::kDateBefore:
     case Op::kDateFrom: {
-      const DayNumber day = c.dynamic ? read_date(text) : c.day;
+      const DayNumber day = c.reading == Reading::kOnce ? c.day : date_operand(f, c);
       return (rendered_day < day) == (c.op == Op::kDateBefore);
     }
     case Op::kTextBefore:
@@ -411,6 +363,7 @@ void forget(Parsed& f) {
   f.pool = std::string();
   f.conditions = {};
   f.entries = {};
+  f.years = YearsOfDay{};
   f.indexed = false;
   f.kept_raw = false;
   f.raw = std::string();

@@ -226,6 +226,10 @@ bool page_day_begins();
 // years, months or days. A column that moves the key on the day still
 // does.
 void page_by_gregorian(DayNumber day);
+// The same, and no column of the day moves the key after it: the pages of
+// the HTML formats are Gregorian months and years, and so are their pages
+// of a page limit, whatever calendar the layout's first column shows.
+void page_only_by_gregorian(DayNumber day);
 // After each day of a paged loop: pages that no line comes to count too, so
 // that a page limit ends a run whose days print nothing; a day that ends
 // past the limit ends the run, as the first line after it would.

@@ -10,6 +10,10 @@ bool annotate_line(char* line, size_t cap);
 // Whether annotate_line finds a line's entries through the index (the
 // default) or walks every entry of the file; the notes are the same.
 void use_annotation_index(bool on);
+// Whether a date operand that takes the year of the day shown (a month name
+// with a day) is read once a year and kept (the default) or read for every
+// line; the notes are the same.
+void use_annotation_year_memo(bool on);
 
 // Draws a line beginning with '*' into the month grid.
 void month_form(const char* line);

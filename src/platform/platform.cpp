@@ -284,16 +284,47 @@ void on_break(int) {
   finish_break();
 }
 
-// The signals besides SIGINT whose default action ends the program.
-constexpr int kEndingSignals[] = {SIGHUP, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,
-                                  SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+// The signals besides SIGINT whose default action ends the program, those
+// that write a core among them. The realtime signals SIGRTMIN to SIGRTMAX
+// end it too; their numbers are known only at run time.
+constexpr int kEndingSignals[] = {
+    SIGHUP, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,
+    SIGSYS, SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGSEGV,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 
-// One of them: the terminal restored and the cleanup done, then the
-// program ends as the signal would have ended it.
-void on_ending_signal(int sig) {
+// What each signal did before its handler was installed: the default
+// action, or a handler that was there first (the sanitizers report faults
+// with one). It takes over once the terminal is restored.
+struct sigaction previous_action[NSIG];
+
+// A fault of the program itself (not a signal sent to it) happens again
+// when the handler returns, at the same instruction.
+bool is_own_fault(int sig, const siginfo_t* info) {
+  return (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) && info != nullptr && info->si_code > 0;
+}
+
+// A signal that ends the program: the terminal restored and the cleanup
+// done, then the program ends as the signal would have ended it. The
+// signals that write a core still write it: they are raised again with
+// their default action, and a fault is left to happen again under it, so
+// that the core (or the sanitizer's report) shows where it happened.
+void on_ending_signal(int sig, siginfo_t* info, void*) {
   restore_terminal();
   if (signal_cleanup != nullptr) signal_cleanup();
-  signal(sig, SIG_DFL);
+  sigaction(sig, &previous_action[sig], nullptr);
+  if (is_own_fault(sig, info)) return;
   sigset_t unblock;
   sigemptyset(&unblock);
   sigaddset(&unblock, sig);
@@ -302,21 +333,38 @@ void on_ending_signal(int sig) {
   _exit(128 + sig);
 }
 
+void install_ending_handler(int sig, const struct sigaction& sa) {
+  if (sig <= 0 || sig >= NSIG) return;
+  struct sigaction& old = previous_action[sig];
+  if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+  sigaction(sig, &sa, nullptr);
+}
+
+// A stack of its own for the handler, so that a fault from a stack that
+// has run out still restores the terminal (unless one is set already).
+alignas(16) char signal_stack[64 * 1024];
+
 void install_ending_handlers() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  stack_t current;
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+    stack_t own;
+    memset(&own, 0, sizeof own);
+    own.ss_sp = signal_stack;
+    own.ss_size = sizeof signal_stack;
+    sigaltstack(&own, nullptr);
+  }
   struct sigaction sa;
   memset(&sa, 0, sizeof sa);
-  sa.sa_handler = on_ending_signal;
-  sigemptyset(&sa.sa_mask);
-  sigaddset(&sa.sa_mask, SIGINT);
-  for (const int sig : kEndingSignals) sigaddset(&sa.sa_mask, sig);
-  for (const int sig : kEndingSignals) {
-    struct sigaction old;
-    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-    sigaction(sig, &sa, nullptr);
-  }
+  sa.sa_sigaction = on_ending_signal;
+  sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  // One signal at a time: another one waits until the first has ended
+  // the program.
+  sigfillset(&sa.sa_mask);
+  for (const int sig : kEndingSignals) install_ending_handler(sig, sa);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install_ending_handler(sig, sa);
 }
 
 }  // namespace
@@ -355,6 +403,17 @@ const char* self_program_path() {
   return self_path;
 }
 void platform_set_exit_trap(void (*trap)(int)) { exit_trap = trap; }
+
+const void* platform_copies_mark() { return kept; }
+
+void platform_copies_release(const void* mark) {
+  while (kept != nullptr && kept != mark) {
+    Kept* k = kept;
+    kept = k->prev;
+    k->~Kept();
+    delete[] reinterpret_cast<char*>(k);
+  }
+}
 void platform_set_no_commands(bool on) { no_commands = on; }
 void platform_hold_codeset(bool on) { codeset_held = on; }
 

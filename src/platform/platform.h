@@ -99,8 +99,10 @@ void install_break_handler();
 // A pause puts a terminal on standard input in non-canonical, no-echo mode
 // (on) so that one key ends it, and restores the terminal (off), dropping
 // the rest of what was typed. Every way out of the program restores it too:
-// also SIGHUP, SIGQUIT, SIGTERM and the other signals that end a program,
-// after which it ends as the signal would.
+// also every signal whose default action ends a program (SIGHUP, SIGTERM,
+// SIGIO, SIGPWR, the realtime signals, and those that write a core, as
+// SIGQUIT, SIGABRT and SIGSEGV), after which it ends as the signal would:
+// by the same signal, with its core.
 void pause_terminal(bool on);
 
 // Something to undo when the program ends by a break or a signal: the

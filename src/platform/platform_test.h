@@ -17,6 +17,13 @@ void platform_set_fds(int out_fd, int err_fd);
 // to its next input).
 void platform_set_exit_trap(void (*trap)(int status));
 
+// The copies of words (arguments, environment values) live for the rest of
+// the run. A caller that runs the whole program many times in one process
+// (a fuzz target) frees those made since a mark once nothing points into
+// them any more.
+const void* platform_copies_mark();
+void platform_copies_release(const void* mark);
+
 // Commands are not run at all while this is set (fuzz targets must never
 // hand random text to the shell).
 void platform_set_no_commands(bool on);

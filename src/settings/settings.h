@@ -138,6 +138,12 @@ struct SettingsBlock {
   FormatSlot lfmt[5];   // column L: the age (long, compact), the phase (long, compact), rise and set
   FormatSlot efmt[2];   // column E: long, compact
   FormatSlot skyt[4];   // a time, an event that does not happen, polar day, polar night
+  // The pages of --format=html: the colours (CSS colours: #rgb, #rrggbb,
+  // a name, or rgb()/hsl() of numbers), the titles and the cell texts, and
+  // the day marked as today (none: the clock's date).
+  NameSlot hcol[9];
+  FormatSlot hfmt[7];
+  int32_t htoday;
 };
 
 #pragma pack(pop)
@@ -201,6 +207,19 @@ enum RecordSummary {  // xfmt
   kSummaryKyureki = 0,     // 六曜, title, leap prefix, month, day
   kSummaryTermOfTheDay = 1, // term, hour, minute
   kSummaryTermInForce = 2,  // term, its day
+};
+enum HtmlColour {  // hcol
+  kColourInk = 0, kColourSunday = 1, kColourSaturday = 2, kColourDimmed = 3, kColourToday = 4,
+  kColourMark = 5, kColourRule = 6, kColourPaper = 7, kColourHeading = 8,
+};
+enum HtmlFormat {  // hfmt
+  kHtmlMonthTitle = 0,   // year, month
+  kHtmlEraYear = 1,      // era, its year
+  kHtmlEraFirstYear = 2, // era (its first year)
+  kHtmlLunarFirst = 3,   // leap prefix, month, day: the first day of a 旧暦 month
+  kHtmlLunarDay = 4,     // day: the other days
+  kHtmlYearTitle = 5,    // year
+  kHtmlSmallMonth = 6,   // month: the title of a small month of a year page
 };
 enum HolidayFormat { kHolidayLong = 0, kHolidayShort = 1, kWorkingDayLong = 2, kWorkingDayShort = 3 };  // yfmt
 enum RekichuFormat { kRekichuLong = 0, kRekichuShort = 1 };  // rekifmt

@@ -182,6 +182,10 @@ constinit SettingsBlock settings = {
      "月の出入り    月の出 %5s 月南中 %5s 月の入 %5s\n"},  // lfmt
     {"日の出入り    日の出 %5s 南中 %5s 日の入 %5s  %s%s\n", " E 日の出 %s 南中 %s 日の入 %s%s"},  // efmt
     {"%d:%02d", "--:--", "  白夜", "  極夜"},  // skyt
+    {"#222222", "#d0021b", "#1a5fb4", "#b4b4b4", "#fff2b8", "#2e8b57", "#8c8c8c", "#ffffff",
+     "#f0f0f0"},  // hcol
+    {"%ld年%d月", "%s%ld年", "%s元年", "旧%s%d月%d日", "旧%d日", "%ld年", "%d月"},  // hfmt
+    MIN,  // htoday: the clock
 };
 
 void store_slot(char* slot, size_t size, const char* text) {

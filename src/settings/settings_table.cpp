@@ -181,6 +181,9 @@ const SettingEntry setting_table[kSettingRows + 1] = {
     {"lfmt", kTypeFormat, 5, AT(lfmt)},
     {"efmt", kTypeFormat, 2, AT(efmt)},
     {"skyt", kTypeFormat, 4, AT(skyt)},
+    {"hcol", kTypeName, 9, AT(hcol)},
+    {"hfmt", kTypeFormat, 7, AT(hfmt)},
+    {"htoday", kTypeInt32, 1, AT(htoday)},
     {"", kTypeInt32, 1, nullptr},
 };
 

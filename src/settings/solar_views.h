@@ -39,3 +39,6 @@ inline WesternDay western_to_day(const WesternList& list, int32_t year, int16_t 
 inline DayNumber easter(const EasterRule& rule, DayNumber day, Hour hour) {
   return easter(solar_context(), rule, day, hour);
 }
+inline int64_t solar_days_after(DayNumber day, const SolarCalendar& rec, Hour hour) {
+  return solar_days_after(solar_context(), day, rec, hour);
+}

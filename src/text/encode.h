@@ -18,13 +18,21 @@ struct ByteSink {
     spill(*this);
     *len = 0;
   }
+  // A buffer with no room even after its spill (a fixed buffer of no bytes)
+  // lets the bytes go.
   void put(char c) {
-    if (*len >= cap) flush();
+    if (*len >= cap) {
+      flush();
+      if (*len >= cap) return;
+    }
     buf[(*len)++] = c;
   }
   void put(const char* p, size_t n) {
     while (n > 0) {
-      if (*len >= cap) flush();
+      if (*len >= cap) {
+        flush();
+        if (*len >= cap) return;
+      }
       const size_t room = cap - *len;
       const size_t k = n < room ? n : room;
       memcpy(buf + *len, p, k);

@@ -18,6 +18,7 @@
 #include "driver/driver.h"
 #include "platform/platform.h"
 #include "../support/read_all.h"
+#include "../support/terminal_modes.h"
 
 namespace {
 
@@ -163,14 +164,28 @@ TEST(Boundary, SignalsDuringAPauseLeaveTheTerminalAsItWas) {
     int sig;
     bool by_signal;  // ends by the signal itself (else with status 2)
   };
-  const Row rows[] = {{SIGTERM, true}, {SIGHUP, true}, {SIGQUIT, true}, {SIGINT, false}};
+  // Every signal whose default action ends a program: those that end it,
+  // those that also write a core, and the realtime ones (the first, one
+  // inside, the last). SIGINT is the break.
+  const std::vector<Row> rows = {
+      {SIGTERM, true},  {SIGHUP, true},  {SIGQUIT, true},     {SIGIO, true},         {SIGPWR, true},
+      {SIGSTKFLT, true}, {SIGALRM, true}, {SIGUSR1, true},     {SIGUSR2, true},       {SIGVTALRM, true},
+      {SIGPROF, true},  {SIGXCPU, true}, {SIGXFSZ, true},     {SIGRTMIN, true},      {SIGRTMIN + 5, true},
+      {SIGRTMAX, true}, {SIGSEGV, true}, {SIGBUS, true},      {SIGFPE, true},        {SIGILL, true},
+      {SIGABRT, true},  {SIGTRAP, true}, {SIGSYS, true},      {SIGINT, false},
+  };
   for (const Row& row : rows) {
-    SCOPED_TRACE(strsignal(row.sig));
+    SCOPED_TRACE(std::to_string(row.sig) + " " + strsignal(row.sig));
     int master = -1;
     const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       setenv("LANG", "C.UTF-8", 1);
+      // A sanitizer build would take the fault signals sent for its own
+      // report; here they are to end the program as they do in a plain one.
+      std::string asan = getenv("ASAN_OPTIONS") != nullptr ? getenv("ASAN_OPTIONS") : "";
+      asan += ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:handle_sigtrap=0";
+      setenv("ASAN_OPTIONS", asan.c_str(), 1);
       const struct rlimit no_core = {0, 0};
       setrlimit(RLIMIT_CORE, &no_core);
       // Three framed days with pauses of up to five seconds between them.
@@ -201,11 +216,7 @@ TEST(Boundary, SignalsDuringAPauseLeaveTheTerminalAsItWas) {
       ASSERT_TRUE(WIFEXITED(wstatus)) << wstatus;
       EXPECT_EQ(WEXITSTATUS(wstatus), 2);
     }
-    struct termios after;
-    ASSERT_EQ(tcgetattr(master, &after), 0);
-    EXPECT_EQ(after.c_lflag, before.c_lflag);
-    EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
-    EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
+    expect_modes_as_before(master, before);
     close(master);
   }
 }

@@ -123,6 +123,7 @@ const Case kCases[] = {
     {"1330 1 1 *2(20000) /wn", true},            // steps of two days
     {"1330 1 1 *-1(20000) /wn", true},           // backwards
     {"1330 1 1 *(5000) /(wn)", false},           // compact columns: the walk
+    {"D 2206976 *7(64) /WNwn", true},            // a later line of a day takes the kept line of an earlier one
     {"1330 1 31 /wn *M(400)", false},            // by months: the walk
     {"1330 2 28 /wn *Y(300)", false},            // by years
     {"2000 1 1 *(2000) /MmUuBbR", true},

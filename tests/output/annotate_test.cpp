@@ -34,6 +34,9 @@ class Annotate : public OutputTest {
   void TearDown() override {
     unlink(path_.c_str());
     rendered_day = kNone;
+    // A test that failed half way leaves the defaults for the next.
+    use_annotation_index(true);
+    use_annotation_year_memo(true);
     OutputTest::TearDown();
     // The next test's store makes the lookup happen again.
   }
@@ -440,6 +443,85 @@ TEST_F(Annotate, BlocksSeenAgainAnswerAsTestingEveryEntry) {
       EXPECT_EQ(indexed[k], run(lines[k], k2000Jan1 + static_cast<DayNumber>(k))) << lines[k];
     use_annotation_index(true);
   }
+}
+
+
+// Month names with a day take the year of the day shown: they are read
+// once a year (the year memo) and limit their entries to days of that year
+// (the index). Over years of days, leap days and year ends among them, in
+// random files of such entries mixed with others, every line gets the
+// notes of the walk that reads each operand again for every line.
+TEST_F(Annotate, TheYearMemoAnswersAsReadingAgain) {
+  const char* const conditions[] = {"> January 8", "< January 15", "> Feb 28", "< March 1", "> Mar 1",
+                                    "> December 24", "< Dec 26", "> April 30", "< May 7", "=Sat",
+                                    "~*Sun*", "> 2001 1 1", "< 2003 6 1", "> g", "=*Jan*",
+                                    "> Jun", "< July 2 1", "> September 15 3", "< Oct", "> November 31"};
+  const char* const notes[] = {"a", "b", "", "@", "Jan", "c\\d"};
+  const char* const weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  // Lines of days from 1999 Dec 1 (a Wednesday) for four years and more.
+  std::vector<std::pair<std::string, DayNumber>> days;
+  const DayNumber first = k2000Jan1 - 31;
+  for (DayNumber d = first; d < first + 4 * 366 + 40; d += 3) {
+    char text[64];
+    snprintf(text, sizeof text, "^ %s %s", weekdays[(d - first + 3) % 7], months[(d - first) / 30 % 12]);
+    days.emplace_back(text, d);
+  }
+  std::mt19937 random(28);
+  for (int round = 0; round < 12; ++round) {
+    std::string text = "$\n";
+    const int entries = 1 + static_cast<int>(random() % 40);
+    for (int e = 0; e < entries; ++e) {
+      const int count = 1 + static_cast<int>(random() % 3);
+      for (int c = 0; c < count; ++c) text += std::string(c > 0 ? "&" : "") + conditions[random() % std::size(conditions)];
+      text += std::string(":") + notes[random() % std::size(notes)] + "\n";
+    }
+    file(text);
+    struct Way {
+      bool index;
+      bool memo;
+    } const ways[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    std::vector<std::string> answers[4];
+    for (int w = 0; w < 4; ++w) {
+      use_annotation_index(ways[w].index);
+      use_annotation_year_memo(ways[w].memo);
+      for (const auto& [line, day] : days) answers[w].push_back(run(line, day));
+    }
+    use_annotation_index(true);
+    use_annotation_year_memo(true);
+    for (int w = 0; w < 3; ++w) {
+      for (size_t k = 0; k < days.size(); ++k)
+        ASSERT_EQ(answers[w][k], answers[3][k]) << text << days[k].first << " on " << days[k].second << ", way " << w;
+    }
+  }
+  // A year offset moves the month names' years with it: the days read
+  // are then of the year after, which no day shown reaches.
+  file("$\n> January 1&< January 2:new-year\n=*:x\n");
+  EXPECT_EQ(run("^", k2000Jan1), "new-yearx");
+  settings.yv = 1;
+  EXPECT_EQ(run("^", k2000Jan1), "x");
+  EXPECT_EQ(run("^", k2000Jan1 + 366), "x");
+  settings.yv = 0;
+  EXPECT_EQ(run("^", k2000Jan1 + 366), "new-yearx");
+}
+
+
+// Each change of the year gives its days a new stamp; a long run of changes
+// uses every stamp, drops the days kept and begins again, and an operand
+// read with a stamp of before must be read anew after.
+TEST_F(Annotate, TheYearMemoBeginsAgainWhenItsStampsRunOut) {
+  // The walk: the index would read the operands of the second entry at
+  // every change of the year.
+  use_annotation_index(false);
+  file("$\n> January 1&< January 3:x\n=b&> March 1&< March 3:y\n");
+  const DayNumber jan2 = k2000Jan1 + 1, next_jan2 = k2000Jan1 + 367;
+  EXPECT_EQ(run("^ b", next_jan2 + 59), " by");  // 2001 March 2
+  // The last stamp goes to the line before the last of these, of 2001; the
+  // last, of 2000, begins the stamps again.
+  for (int k = 0; k < 65535; ++k) ASSERT_EQ(run("^ a", k % 2 == 0 ? jan2 : next_jan2), " ax") << k;
+  EXPECT_EQ(run("^ b", jan2 + 60), " by");  // 2000 March 2
+  EXPECT_EQ(run("^ b", next_jan2 + 59), " by");
+  use_annotation_index(true);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 TEST(SettingsTable, RowsEndWithTheEmptyName) {
   EXPECT_STREQ(setting_table[0].name, "command");
-  EXPECT_STREQ(setting_table[kSettingRows - 1].name, "skyt");
+  EXPECT_STREQ(setting_table[kSettingRows - 1].name, "htoday");
   EXPECT_STREQ(setting_table[kSettingRows].name, "");
   for (int i = 0; i < kSettingRows; ++i) EXPECT_NE(setting_table[i].name[0], '\0') << i;
 }

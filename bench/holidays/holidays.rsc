@@ -1,3 +1,6 @@
+# Kept in bench/ as it shipped in examples/, for the measurement of comment
+# files of month-name dates (bench/instructions.sh, bench/comment_bench.cpp);
+# the holidays are the layout letters y and Y now.
 # holidays.rsc: notes Japan's national holidays on the day-number line.
 #
 # Load it with the word +holidays; resource files are found in the current
