@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "output/output_stages.h"
+#include "settings/settings_table.h"
 #include "output_capture.h"
 #include "settings/program_file.h"
 
@@ -495,13 +496,14 @@ TEST_F(Annotate, TheYearMemoAnswersAsReadingAgain) {
     }
   }
   // A year offset moves the month names' years with it: the days read
-  // are then of the year after, which no day shown reaches.
+  // are then of the year after, which no day shown reaches. The offset is
+  // stored as the program stores it (moving the settings epoch).
   file("$\n> January 1&< January 2:new-year\n=*:x\n");
   EXPECT_EQ(run("^", k2000Jan1), "new-yearx");
-  settings.yv = 1;
+  write_number(*find_setting("yv"), 0, 1);
   EXPECT_EQ(run("^", k2000Jan1), "x");
   EXPECT_EQ(run("^", k2000Jan1 + 366), "x");
-  settings.yv = 0;
+  write_number(*find_setting("yv"), 0, 0);
   EXPECT_EQ(run("^", k2000Jan1 + 366), "new-yearx");
 }
 
