@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "${1:-$(dirname "$0")/../src}"
 
-layers=(calendar text platform settings lunisolar input output driver)
+layers=(calendar text platform settings lunisolar input output layout driver)
 
 rank() {
   local i

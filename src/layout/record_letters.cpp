@@ -3,7 +3,7 @@
 // the keys of the fields it can give (the CSV header) and the kinds of its
 // records (the iCalendar's name). A letter not in the table gives no
 // records; its column's text still takes part in the filter.
-#include "driver/record_letters.h"
+#include "layout/record_letters.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
 // The solar and era columns of the compiled day: the kept split lines of
 // their date lines, taken again while the texts they were made from stay.
-#include "driver/compiled_columns.h"
+#include "layout/compiled_columns.h"
 
 #include <cstring>
 
 #include "calendar/wrap.h"
-#include "driver/compiled_day.h"
+#include "layout/compiled_day.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "text/sjis.h"

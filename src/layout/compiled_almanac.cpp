@@ -1,8 +1,8 @@
 // The 旧暦 and solar-term columns of the compiled day (compiled_almanac.h).
-#include "driver/compiled_almanac.h"
+#include "layout/compiled_almanac.h"
 
 #include "calendar/almanac.h"
-#include "driver/compiled_day.h"
+#include "layout/compiled_day.h"
 #include "input/input.h"
 #include "lunisolar/computed.h"
 #include "output/output.h"

@@ -10,14 +10,14 @@
 // and era columns in compiled_columns.cpp. The day-number line is the day
 // number between a fixed text and one of 420 texts, one for each day of
 // the cycle of weekday, stem and branch.
-#include "driver/compiled_day.h"
+#include "layout/compiled_day.h"
 
 #include <cstring>
 #include <numeric>
 
-#include "driver/compiled_almanac.h"
-#include "driver/compiled_columns.h"
-#include "driver/compiled_line.h"
+#include "layout/compiled_almanac.h"
+#include "layout/compiled_columns.h"
+#include "layout/compiled_line.h"
 #include "driver/driver.h"
 #include "input/input.h"
 #include "output/output.h"

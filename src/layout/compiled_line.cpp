@@ -1,10 +1,10 @@
 // Lines of the compiled day split at their number fields, and put together
 // again from the parts and new field values.
-#include "driver/compiled_line.h"
+#include "layout/compiled_line.h"
 
 #include <cstring>
 
-#include "driver/compiled_day.h"
+#include "layout/compiled_day.h"
 #include "output/output.h"
 #include "platform/platform.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "calendar/calendar.h"
-#include "driver/compiled_line.h"
+#include "layout/compiled_line.h"
 #include "driver/driver.h"
 #include "lunisolar/lunisolar.h"
 #include "output/output.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "calendar/calendar.h"
-#include "driver/compiled_line.h"
+#include "layout/compiled_line.h"
 #include "driver/driver.h"
 
 namespace compiled {
