@@ -12,7 +12,7 @@
 
 #include "calendar/calendar.h"
 #include "layout/compiled_line.h"
-#include "driver/driver.h"
+#include "layout/layout.h"
 
 namespace compiled {
 

@@ -10,7 +10,7 @@
 
 #include "calendar/calendar.h"
 #include "layout/compiled_line.h"
-#include "driver/driver.h"
+#include "layout/layout.h"
 #include "lunisolar/lunisolar.h"
 #include "output/output.h"
 

@@ -18,7 +18,7 @@
 #include "layout/compiled_almanac.h"
 #include "layout/compiled_columns.h"
 #include "layout/compiled_line.h"
-#include "driver/driver.h"
+#include "layout/layout.h"
 #include "input/input.h"
 #include "output/output.h"
 #include "text/format.h"

@@ -8,7 +8,7 @@
 #include "calendar/calendar.h"
 #include "lunisolar/computed.h"
 #include "lunisolar/lunisolar.h"
-#include "driver/driver.h"
+#include "layout/layout.h"
 #include "input/input.h"
 #include "output/output.h"
 #include "platform/fatal.h"

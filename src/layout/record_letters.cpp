@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "driver/driver.h"
+#include "layout/layout.h"
 #include "output/output.h"
 #include "text/sjis.h"
 
