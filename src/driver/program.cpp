@@ -186,6 +186,7 @@ void connect_layers() {
   era_reporting = era_output;
   resource_command_word = apply_file_word;
   walk_hooks = {apply_word, print_banner};
+  resource_echo = print_text;
 }
 
 int run_program(int argc, char** raw_argv) {

@@ -20,7 +20,7 @@ bool send_line(Line& l, const SplitLine& split, const int64_t* values) {
     l.split = nullptr;
     return false;
   }
-  out_write_encoded(l.bytes, l.len);
+  plain_line_out_encoded(l.bytes, l.len);
   ++compiled_lines_printed;
   column_line_printed = true;
   return true;
@@ -161,7 +161,7 @@ void print_rekichu(RekichuItem& r, const char* at, DayNumber day, RepeatStep ste
       if (e != nullptr) {
         if (e->state == 0) keep_rekichu(r, *e, d);
         if (e->state == 1) {
-          out_write_encoded(r.pool + e->at, e->len);
+          plain_line_out_encoded(r.pool + e->at, e->len);
           ++compiled_lines_printed;
           column_line_printed = true;
           return;

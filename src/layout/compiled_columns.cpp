@@ -102,7 +102,7 @@ bool send_era_line(EraItem& e, int place, const DateLine& line, int32_t annotati
     return false;
   }
   e.line_year[place] = args[2].i;
-  out_write_encoded(l.bytes, l.len);
+  plain_line_out_encoded(l.bytes, l.len);
   ++compiled_lines_printed;
   column_line_printed = true;
   return true;

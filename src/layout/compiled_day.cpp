@@ -201,12 +201,15 @@ bool compile(Program& p) {
   return true;
 }
 
-// Whether the run is still one that the compiled day may print.
+// Whether the run is still one that the compiled day may print: its lines
+// need none of the pipeline's stages (output_stages_set, and each line
+// tested by plain_line when it is made), and nothing the compiled lines
+// were made from has changed: the settings, the comment file (whose words
+// change them), the output modes and the time of day.
 bool still_plain() {
-  return compiled_days_allowed && format_version == run.version && settings.line[0] == '\0' &&
-         settings.comment[0] == '\0' && paging.unit == 0 && line_filter.pattern[0] == '\0' && line_filter.sense == 1 &&
-         line_filter.stop_after_match == 0 && column_modes.per_line == 1 && column_modes.title_columns == 1 && column_modes.tracking == 1 &&
-         time_of_day.hour == run.time.hour && time_of_day.minute == run.time.minute &&
+  return compiled_days_allowed && format_version == run.version && !output_stages_set() &&
+         settings.comment[0] == '\0' && column_modes.per_line == 1 && column_modes.title_columns == 1 &&
+         column_modes.tracking == 1 && time_of_day.hour == run.time.hour && time_of_day.minute == run.time.minute &&
          time_of_day.second == run.time.second;
 }
 
@@ -273,7 +276,7 @@ void print_day_number(DayNumberItem& d, const char* at, DayNumber day, RepeatSte
         o += fn;
         memcpy(o, a.bytes, a.len);
         o += a.len;
-        out_write_encoded(line, static_cast<size_t>(o - line));
+        plain_line_out_encoded(line, static_cast<size_t>(o - line));
         ++compiled_lines_printed;
         column_line_printed = true;
         return;
@@ -285,7 +288,7 @@ void print_day_number(DayNumberItem& d, const char* at, DayNumber day, RepeatSte
 
 void print_frame(const Program& p, const Item& item) {
   if (!output_pending()) {
-    out_write_encoded(p.pool + item.at, item.len);
+    plain_line_out_encoded(p.pool + item.at, item.len);
     ++compiled_lines_printed;
     return;
   }

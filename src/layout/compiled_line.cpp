@@ -53,9 +53,7 @@ size_t field_text(char* out, int64_t value, int32_t width, bool left) {
 
 bool plain_line(const char* text, size_t n) {
   if (n == 0 || n >= kCompiledLine || text[n - 1] != '\n') return false;
-  if (text[0] == '!' || text[0] == '*') return false;
-  return memchr(text, '\n', n - 1) == nullptr && memchr(text, '\0', n) == nullptr &&
-         memchr(text, '^', n) == nullptr;
+  return memchr(text, '\n', n - 1) == nullptr && memchr(text, '\0', n) == nullptr && !line_needs_stages(text, n - 1);
 }
 
 bool split_line(SplitLine& out, const char* format, const FmtArg* args, size_t count, const size_t* field_arg,
@@ -171,7 +169,7 @@ bool send_with_last(Line& l, int64_t value) {
     l.last_len = fn;
   }
   memcpy(l.bytes + l.last_at, field, fn);
-  out_write_encoded(l.bytes, l.len);
+  plain_line_out_encoded(l.bytes, l.len);
   ++compiled_lines_printed;
   column_line_printed = true;
   return true;

@@ -26,8 +26,8 @@ constexpr int32_t kMaxFieldWidth = 64;
 size_t field_text(char* out, int64_t value, int32_t width, bool left);
 
 // Whether the pipeline sends this text (one line and its newline) to
-// standard output as it stands: no prefix, annotation marker, command or
-// month-form line, no NUL, and short enough never to be cut.
+// standard output as it stands: one line that needs none of its stages
+// (line_needs_stages), with no NUL, short enough never to be cut.
 bool plain_line(const char* text, size_t n);
 
 // A line split at one or two number fields: the converted texts around

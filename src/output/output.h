@@ -25,6 +25,25 @@ struct LineFilter {
 extern LineFilter line_filter;
 
 bool output_pending();
+// The one test of the pipeline's plain path, which both printers of a day
+// (the walk through the pipeline, and the compiled day past it) use.
+// Whether the run sets a stage that every line goes through: a line
+// prefix, pages, a filter, or a record format (whose lines go nowhere).
+bool output_stages_set();
+// Whether a completed line (its n bytes before the newline; a NUL ends it
+// early) needs the pipeline's stages: the run sets one, or the line is a
+// command ('!'), a month-form line ('*') or holds the comment file's
+// marker '^'. A line that needs none goes to plain_line_out as it stands.
+bool line_needs_stages(const char* text, size_t n);
+// The sink of plain lines: a line and its newline to standard output, as
+// Shift-JIS text converted on the way, or as bytes converted ahead by
+// out_encode; a run that ends after the first match ends after it. No
+// other file than those of the output writes the user's output.
+void plain_line_out(const char* sjis, size_t n);
+void plain_line_out_encoded(const char* bytes, size_t n);
+// Text that goes to standard output as it stands, past the pipeline: the
+// help and the echo of resource files.
+void print_text(const char* sjis, size_t n);
 // Set by every column line printed (all go through outf, or the compiled
 // day's own lines), not by frame lines: the day loop reads it at its end.
 extern bool column_line_printed;

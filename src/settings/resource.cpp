@@ -67,7 +67,7 @@ void echo_flush(bool all) {
   }
   if (all) whole = echo_wait.size();
   if (whole == 0) return;
-  out_write(echo_wait.data(), whole);
+  if (resource_echo != nullptr) resource_echo(echo_wait.data(), whole);
   echo_wait.erase(0, whole);
 }
 
@@ -316,6 +316,7 @@ void load_texts(Reader& r, ProgramFile* file, const SettingEntry& row) {
 }  // namespace
 
 CommandWordApplier resource_command_word = nullptr;
+void (*resource_echo)(const char* sjis, size_t n) = nullptr;
 
 namespace {
 
