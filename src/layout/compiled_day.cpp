@@ -48,7 +48,6 @@ struct DayAfter {
 };
 struct DayNumberItem {
   int letter;
-  bool with_time;
   bool built;  // head made
   char head[kEncodedLine];  // the text before the day number and its length
   size_t head_len;
@@ -110,14 +109,8 @@ RunState run = {};
 bool frame_character(char c) { return c == '=' || c == '-' || c == '_' || c == '~' || c == '#'; }
 
 bool add_frame(Program& p, char c, const char*& cursor) {
-  // The count as the walk reads it.
-  int16_t n;
-  if (is_digit(static_cast<unsigned char>(*cursor))) {
-    n = static_cast<int16_t>(parse_long(cursor));
-  } else {
-    n = static_cast<int16_t>(settings.rv);
-  }
-  while (is_digit(static_cast<unsigned char>(*cursor))) ++cursor;
+  // The count as the walk reads it (one column a line).
+  const int16_t n = frame_count(cursor);
   if (n >= static_cast<int16_t>(kCompiledLine) - 1 || p.count == kMaxItems) return false;
   char text[kCompiledLine];
   const size_t k = n > 0 ? static_cast<size_t>(n) : 0;
@@ -148,7 +141,6 @@ bool add_letter(Program& p, const char* at) {
     p.day_number_used = true;
     DayNumberItem& d = p.day_number;
     d.letter = letter;
-    d.with_time = letter == 'D' || time_of_day.hour != 0 || time_of_day.minute != 0 || time_of_day.second != 0;
     d.built = false;
     for (DayAfter& a : d.after) a.state = 0;
     item.op = Op::kDayNumber;
@@ -213,32 +205,20 @@ bool still_plain() {
          time_of_day.second == run.time.second;
 }
 
-// The day-number line's arguments, as day_number_column passes them.
-void day_number_args(DayNumber day, FmtArg (&args)[4]) {
-  args[0] = fmt_arg(day);
-  args[1] = fmt_arg(settings.you[cycles::kWeekday.position(day) + 1]);
-  args[2] = fmt_arg(settings.kan[cycles::kDayStem.position(day)]);
-  args[3] = fmt_arg(settings.shi[cycles::kDayBranch.position(day)]);
-}
-
 // Makes the text after the day number for the day's place in the cycle
 // (and the text before it, the first time); false when the day's line is
 // not compiled.
 bool build_day_number(DayNumberItem& d, DayAfter& a, DayNumber day) {
   a.state = 2;
-  FmtArg args[4];
-  day_number_args(day, args);
+  // The time of day and the line's end follow the day number's line.
   char time_text[kLineBuffer];
   size_t tn = 0;
-  if (d.with_time) {
-    tn = format_text(time_text, sizeof time_text, settings.dfmt[kTimeOfDay], time_of_day.hour, time_of_day.minute,
-                     time_of_day.second);
-  }
+  LineModel time;
+  if (day_time_line(d.letter, time)) tn = format_args(time_text, sizeof time_text, time.format, time.args, time.count);
   if (tn + 1 >= sizeof time_text) return false;
   time_text[tn++] = '\n';
   SplitLine line;
-  static constexpr size_t kField[] = {0};
-  if (!split_line(line, settings.dfmt[kDayNumberLong], args, 4, kField, 1, time_text, tn)) return false;
+  if (!split_line(line, day_number_line(day), time_text, tn)) return false;
   if (line.len[1] > kDayAfter) return false;
   if (!d.built) {
     memcpy(d.head, line.text + line.at[0], line.len[0]);

@@ -56,8 +56,13 @@ bool plain_line(const char* text, size_t n) {
   return memchr(text, '\n', n - 1) == nullptr && memchr(text, '\0', n) == nullptr && !line_needs_stages(text, n - 1);
 }
 
-bool split_line(SplitLine& out, const char* format, const FmtArg* args, size_t count, const size_t* field_arg,
-                size_t fields, const char* tail, size_t tail_len) {
+bool split_line(SplitLine& out, const LineModel& model, const char* tail, size_t tail_len) {
+  const char* const format = model.format;
+  const FmtArg* const args = model.args;
+  const size_t count = model.count;
+  const size_t* const field_arg = model.field;
+  const size_t fields = model.fields;
+  static_assert(LineModel::kFields == kMaxFields);
   DecimalField f[kMaxFields];
   if (fields == 0 || fields > kMaxFields) return false;
   for (size_t k = 0; k < fields; ++k) {

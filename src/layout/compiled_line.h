@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "output/output.h"
 #include "text/format.h"
 
 namespace compiled {
@@ -43,13 +44,11 @@ struct SplitLine {
   size_t plain_len;  // the line's bytes before conversion, without the fields
 };
 
-// Formats the whole line (format with its arguments, then tail) and its
-// parts around the arguments field_arg[0 .. fields) (in rising order, each
-// printed by a plain decimal field), converts them and checks that the
-// parts with the fields give the whole line. False when the line is not
-// to be compiled.
-bool split_line(SplitLine& out, const char* format, const FmtArg* args, size_t count, const size_t* field_arg,
-                size_t fields, const char* tail, size_t tail_len);
+// Formats the whole line (the column's line model, then tail) and its
+// parts around the model's number fields (each printed by a plain decimal
+// field), converts them and checks that the parts with the fields give
+// the whole line. False when the line is not to be compiled.
+bool split_line(SplitLine& out, const LineModel& model, const char* tail, size_t tail_len);
 
 // A line put together from a split line and its field values, sent whole;
 // a new value of the last field is written over the old digits.

@@ -37,6 +37,15 @@ struct Rendered {
 };
 Rendered render_letter(const char* position, DayNumber day, RepeatStep step);
 int in_range(DayNumber day, int letter, int32_t lower, int32_t upper);
+// The range rules of the letters, for every printer of a column (the
+// walk, the compiled day, the records): whether the column of the letter
+// prints on the day. A solar column (F to J) in upper case prints on every
+// day of a calendar in use, in lower case within the calendar's days; the
+// era columns (W, N) and the 旧暦 (K) in lower case only within their
+// variables' range.
+bool solar_shown(int letter, DayNumber day);
+bool era_shown(int letter, DayNumber day);
+bool kyureki_shown(int letter, DayNumber day);
 // Whether a column of a day's text (header, layout, footer) moves the page
 // key on the day, read as the walk reads the text. A day without one is
 // paged by its Gregorian date.
@@ -67,5 +76,10 @@ struct WalkHooks {
   void (*banner)() = nullptr;
 };
 extern WalkHooks walk_hooks;
+// The count of a character that the walk prints repeated (a frame line of
+// '=', '-' and the like, ':' for '=', a quoted character): the digits after
+// it, else the setting rv when one column goes on each line, 1 in compact
+// mode; cursor moves past the digits.
+int16_t frame_count(const char*& cursor);
 // The message of a +WORD directive without its closing period.
 extern const char kNoPeriod[];

@@ -13,8 +13,8 @@
 
 namespace {
 
-bool kyureki_in_range(int letter, DayNumber day) { return in_range(day, letter, settings.kv, settings.Kv) != 0; }
-bool era_in_range(int letter, DayNumber day) { return in_range(day, letter, settings.wv, settings.Wv) != 0; }
+bool kyureki_in_range(int letter, DayNumber day) { return kyureki_shown(letter, day); }
+bool era_in_range(int letter, DayNumber day) { return era_shown(letter, day); }
 
 const char* const kKyurekiKeys[] = {"lunar_year", "lunar_month", "leap", "lunar_day", "rokuyo", nullptr};
 const char* const kTermKeys[] = {"longitude", "term_day", nullptr};

@@ -16,18 +16,24 @@ int32_t walk_step_days = 30;
 
 const char kNoPeriod[] = "レイアウト中に'.'がありません\n";
 
-namespace {
-
-void emit(char c, const char*& cursor) {
+int16_t frame_count(const char*& cursor) {
   int16_t n;
   if (is_digit(static_cast<unsigned char>(*cursor))) {
     n = static_cast<int16_t>(parse_long(cursor));
   } else {
     n = column_modes.per_line ? static_cast<int16_t>(settings.rv) : 1;
   }
-  outc_repeat(static_cast<unsigned char>(c), n);
-  if (column_modes.per_line) outc('\n');
   while (is_digit(static_cast<unsigned char>(*cursor))) ++cursor;
+  return n;
+}
+
+namespace {
+
+// A frame character: printed count times, then the line's end when one
+// column goes on each line.
+void emit(char c, const char*& cursor) {
+  outc_repeat(static_cast<unsigned char>(c), frame_count(cursor));
+  if (column_modes.per_line) outc('\n');
 }
 
 // The repeat step the last column that offers one gave, kept from day to
