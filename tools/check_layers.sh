@@ -4,7 +4,8 @@
 # ground up: calendar (the pure core, at the bottom so that it includes only
 # itself and the standard library), text (Shift-JIS, UTF-8, the converters
 # and the checked formatter), platform, settings, lunisolar, input,
-# output, driver. There are no exceptions: a
+# output, layout (the walk of the day's text, the letters, the compiled
+# day), driver. There are no exceptions: a
 # lower layer that needs something of a higher one gets it as an argument
 # or a function the higher one hands down.
 # Second rule: only output/ writes the user's output. The platform's

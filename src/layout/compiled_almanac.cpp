@@ -11,23 +11,6 @@
 
 namespace compiled {
 
-namespace {
-
-// Sends the line put together from a kept split line; false (nothing
-// sent) when it is too long to compile.
-bool send_line(Line& l, const SplitLine& split, const int64_t* values) {
-  if (!assemble(l, split, values)) {
-    l.split = nullptr;
-    return false;
-  }
-  plain_line_out_encoded(l.bytes, l.len);
-  ++compiled_lines_printed;
-  column_line_printed = true;
-  return true;
-}
-
-}  // namespace
-
 void start_kyureki(KyurekiItem& k, int letter) {
   k.letter = letter;
   for (auto& month : k.kept) {

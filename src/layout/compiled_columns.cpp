@@ -93,14 +93,8 @@ bool send_era_line(EraItem& e, int place, const DateLine& line, int32_t annotati
   // The same line as last time but for the day: only its digits change.
   if (l.split == &found->split && e.line_year[place] == year) return send_with_last(l, mday);
   const int64_t values[] = {year, mday};
-  if (!assemble(l, found->split, values)) {
-    l.split = nullptr;
-    return false;
-  }
+  if (!send_line(l, found->split, values)) return false;
   e.line_year[place] = year;
-  plain_line_out_encoded(l.bytes, l.len);
-  ++compiled_lines_printed;
-  column_line_printed = true;
   return true;
 }
 

@@ -64,6 +64,10 @@ struct Line {
 // Puts the line together; false when it would be too long to compile.
 bool assemble(Line& l, const SplitLine& s, const int64_t* values);
 
+// Puts the line together and sends it; false (nothing sent, and the line
+// holds no split line) when it would be too long to compile.
+bool send_line(Line& l, const SplitLine& split, const int64_t* values);
+
 // Writes a new value into the last field and sends the line; false
 // (nothing sent) when the line would be too long to compile.
 bool send_with_last(Line& l, int64_t value);
