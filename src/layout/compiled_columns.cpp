@@ -117,7 +117,7 @@ void start_era(EraItem& e) {
 
 void print_solar(SolarItem& s, DayNumber day, RepeatStep step) {
   rendered_day = day;
-  if (!solar_shown(s.letter, day)) return;
+  if (!solar_shown(settings.calendars[s.index], s.letter == ascii_upper(s.letter), day)) return;
   if (!output_pending()) {
     // No setting has changed since the memo was made (the run would have
     // ended the compiled day): the next day of the month follows from it.

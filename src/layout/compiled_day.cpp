@@ -195,11 +195,14 @@ bool compile(Program& p) {
 
 // Whether the run is still one that the compiled day may print: its lines
 // need none of the pipeline's stages (output_stages_set, and each line
-// tested by plain_line when it is made), and nothing the compiled lines
-// were made from has changed: the settings, the comment file (whose words
-// change them), the output modes and the time of day.
+// tested by plain_line when it is made), the run does not end after its
+// first line (a filter that stops after the first match), and nothing the
+// compiled lines were made from has changed: the settings, the comment
+// file (whose words change them), the output modes and the time of day.
+// (Whether the compiled day is allowed at all is read once, at the run's
+// beginning.)
 bool still_plain() {
-  return compiled_days_allowed && format_version == run.version && !output_stages_set() &&
+  return format_version == run.version && !output_stages_set() && line_filter.stop_after_match == 0 &&
          settings.comment[0] == '\0' && column_modes.per_line == 1 && column_modes.title_columns == 1 &&
          column_modes.tracking == 1 && time_of_day.hour == run.time.hour && time_of_day.minute == run.time.minute &&
          time_of_day.second == run.time.second;

@@ -11,6 +11,7 @@
 
 #include "calendar/calendar.h"
 #include "settings/settings.h"
+#include "text/sjis.h"
 
 // One day's text: the header, the whole layout and the footer, as the
 // settings hold them, and the closing NUL.
@@ -36,16 +37,26 @@ struct Rendered {
   explicit operator bool() const { return letter; }
 };
 Rendered render_letter(const char* position, DayNumber day, RepeatStep step);
-int in_range(DayNumber day, int letter, int32_t lower, int32_t upper);
+inline int in_range(DayNumber day, int letter, int32_t lower, int32_t upper) {
+  const bool upper_case = letter >= 'A' && letter <= 'Z';
+  if (upper_case && lower != kPlusInf) return 1;
+  return lower <= day && day <= upper ? 1 : 0;
+}
 // The range rules of the letters, for every printer of a column (the
 // walk, the compiled day, the records): whether the column of the letter
 // prints on the day. A solar column (F to J) in upper case prints on every
 // day of a calendar in use, in lower case within the calendar's days; the
 // era columns (W, N) and the 旧暦 (K) in lower case only within their
 // variables' range.
-bool solar_shown(int letter, DayNumber day);
-bool era_shown(int letter, DayNumber day);
-bool kyureki_shown(int letter, DayNumber day);
+inline bool solar_shown(const SolarCalendar& rec, bool upper_case, DayNumber day) {
+  return (upper_case && rec.valid_from() != kPlusInf) || valid_on(rec, day);
+}
+inline bool solar_shown(int letter, DayNumber day) {
+  const int upper = ascii_upper(letter);
+  return solar_shown(settings.calendars[upper - 'F'], letter == upper, day);
+}
+inline bool era_shown(int letter, DayNumber day) { return in_range(day, letter, settings.wv, settings.Wv) != 0; }
+inline bool kyureki_shown(int letter, DayNumber day) { return in_range(day, letter, settings.kv, settings.Kv) != 0; }
 // Whether a column of a day's text (header, layout, footer) moves the page
 // key on the day, read as the walk reads the text. A day without one is
 // paged by its Gregorian date.

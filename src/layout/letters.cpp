@@ -14,19 +14,6 @@
 #include "platform/fatal.h"
 #include "text/sjis.h"
 
-int in_range(DayNumber day, int letter, int32_t lower, int32_t upper) {
-  const bool upper_case = letter >= 'A' && letter <= 'Z';
-  if (upper_case && lower != kPlusInf) return 1;
-  return lower <= day && day <= upper ? 1 : 0;
-}
-
-bool solar_shown(int letter, DayNumber day) {
-  const int upper = ascii_upper(letter);
-  const SolarCalendar& rec = settings.calendars[upper - 'F'];
-  return (letter == upper && rec.valid_from() != kPlusInf) || valid_on(rec, day);
-}
-bool era_shown(int letter, DayNumber day) { return in_range(day, letter, settings.wv, settings.Wv) != 0; }
-bool kyureki_shown(int letter, DayNumber day) { return in_range(day, letter, settings.kv, settings.Kv) != 0; }
 
 namespace {
 

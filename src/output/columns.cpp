@@ -40,10 +40,6 @@ SolarMemo unix_memo;
 
 }  // namespace
 
-int32_t solar_shown_year(int index, const SolarDate& date) {
-  return cal::wrap(int64_t{date.year} - before_new_year(settings.calendars[index], date.month, date.mday));
-}
-
 SolarDate solar_day(int index, DayNumber day, SolarMemo& memo, int32_t& year) {
   const SolarDate date = day_to_solar(day, settings.calendars[index], time_of_day.hour, memo);
   year = solar_shown_year(index, date);

@@ -8,8 +8,10 @@
 
 #include "calendar/calendar.h"
 #include "calendar/rekichu.h"
+#include "calendar/wrap.h"
 #include "input/input.h"
 #include "output/print_line.h"
+#include "platform/platform.h"
 #include "text/format.h"
 #include "settings/settings.h"
 
@@ -30,7 +32,7 @@ bool output_pending();
 // (the walk through the pipeline, and the compiled day past it) use.
 // Whether the run sets a stage that every line goes through: a line
 // prefix, pages, a filter, or a record format (whose lines go nowhere).
-bool output_stages_set();
+inline bool output_stages_set();  // below
 // Whether a completed line (its n bytes before the newline; a NUL ends it
 // early) needs the pipeline's stages: the run sets one, or the line is a
 // command ('!'), a month-form line ('*') or holds the comment file's
@@ -38,10 +40,11 @@ bool output_stages_set();
 bool line_needs_stages(const char* text, size_t n);
 // The sink of plain lines: a line and its newline to standard output, as
 // Shift-JIS text converted on the way, or as bytes converted ahead by
-// out_encode; a run that ends after the first match ends after it. No
-// other file than those of the output writes the user's output.
+// out_encode. (A run that ends after the first match is ended by the
+// pipeline after the line.) No file outside the output writes the user's
+// output.
 void plain_line_out(const char* sjis, size_t n);
-void plain_line_out_encoded(const char* bytes, size_t n);
+inline void plain_line_out_encoded(const char* bytes, size_t n) { out_write_encoded(bytes, n); }
 // Text that goes to standard output as it stands, past the pipeline: the
 // help and the echo of resource files.
 void print_text(const char* sjis, size_t n);
@@ -83,10 +86,12 @@ extern ColumnModes column_modes;
 struct LineModel {
   static constexpr size_t kArgs = 9;
   static constexpr size_t kFields = 2;
+  // Only the first count arguments and fields are set: a model is made on
+  // every line the walk prints, so the rest stays unwritten.
   const char* format = "";
-  FmtArg args[kArgs] = {};
+  FmtArg args[kArgs];
   size_t count = 0;
-  size_t field[kFields] = {};
+  size_t field[kFields];
   size_t fields = 0;
 };
 template <class... A>
@@ -175,7 +180,9 @@ std::optional<int32_t> solar_column(int index, DayNumber day, int16_t mode, Repe
 SolarDate solar_day(int index, DayNumber day, SolarMemo& memo, int32_t& year);
 // The year a solar date is shown in (before the calendar's new year the
 // one before), as solar_day gives it.
-int32_t solar_shown_year(int index, const SolarDate& date);
+inline int32_t solar_shown_year(int index, const SolarDate& date) {
+  return cal::wrap(int64_t{date.year} - before_new_year(settings.calendars[index], date.month, date.mday));
+}
 void solar_date_line(DateLine& line, int index, DayNumber day, const SolarDate& date, int32_t year);
 void day_number_column(DayNumber day);
 // The lines of the day-number column (D, d): the day number with its
@@ -332,6 +339,12 @@ void page_by_gregorian(DayNumber day);
 // past the limit ends the run, as the first line after it would.
 void page_day_ends();
 int16_t wait_key();
+
+extern bool record_run;  // records.h
+inline bool output_stages_set() {
+  return settings.line[0] != '\0' || paging.unit != 0 || line_filter.pattern[0] != '\0' || line_filter.sense != 1 ||
+         record_run;
+}
 
 // The listing and co-program lines of era dates, for era_reporting.
 extern const EraReporting era_output;

@@ -98,8 +98,7 @@ void copy_line(char* to, const char* from, size_t n) {
 // The comment file's marker '^' as a character of the line (up to n bytes
 // or a NUL): '^' may be the trail byte of a double-byte character, so a
 // byte search only rules the marker out quickly.
-bool holds_marker(const char* text, size_t n) {
-  if (find_byte(text, n, '^') == nullptr) return false;
+[[gnu::noinline]] bool marker_character(const char* text, size_t n) {
   for (size_t i = 0; i < n && text[i] != '\0'; ++i) {
     if (is_sjis_lead(static_cast<uint8_t>(text[i]))) {
       if (i + 1 == n || text[i + 1] == '\0') return false;
@@ -109,6 +108,9 @@ bool holds_marker(const char* text, size_t n) {
     }
   }
   return false;
+}
+[[gnu::always_inline]] inline bool holds_marker(const char* text, size_t n) {
+  return find_byte(text, n, '^') != nullptr && marker_character(text, n);
 }
 
 // Runs the completed pending line through the stages; false when the
@@ -125,6 +127,7 @@ bool process_line() {
     const size_t shown = nul != nullptr ? static_cast<size_t>(nul - pending_line) : pending;
     pending_line[shown] = '\n';
     plain_line_out(pending_line, shown + 1);
+    if (line_filter.stop_after_match) program_exit(0);
     return true;
   }
   // Prefix and line; what does not fit in the buffer is cut.
@@ -281,25 +284,12 @@ void outc_repeat(int byte, int32_t count) {
 
 bool output_pending() { return pending_len > 0; }
 
-bool output_stages_set() {
-  return settings.line[0] != '\0' || paging.unit != 0 || line_filter.pattern[0] != '\0' || line_filter.sense != 1 ||
-         record_run;
-}
-
 bool line_needs_stages(const char* text, size_t n) {
   if (output_stages_set() || text[0] == '!' || text[0] == '*') return true;
   return !list_mode && holds_marker(text, n);
 }
 
-void plain_line_out(const char* sjis, size_t n) {
-  out_write(sjis, n);
-  if (line_filter.stop_after_match) program_exit(0);
-}
-
-void plain_line_out_encoded(const char* bytes, size_t n) {
-  out_write_encoded(bytes, n);
-  if (line_filter.stop_after_match) program_exit(0);
-}
+void plain_line_out(const char* sjis, size_t n) { out_write(sjis, n); }
 
 void outf_command_args(const char* command, const char* format, const FmtArg* args, size_t count) {
   const bool at_start = pending_len == 0;

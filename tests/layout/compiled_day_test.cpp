@@ -179,10 +179,9 @@ const Case kCases[] = {
     {"2000 1 1 *(500) /g^", false},    // a marker: the walk
     {"2000 1 1 *(500) /g ~>", false},  // a prefix: the walk
     {"2000 1 1 *(500) /gd =*Jan*", false},  // a filter
-    // An empty filter passes every line: with '==' the run goes on, with '='
-    // it ends after the first line, which the compiled day's sink ends as
-    // the pipeline does (before the child reports its count: only the
-    // bytes and the status are compared).
+    // An empty filter passes every line: with '==' the run goes on, and the
+    // compiled day prints it; with '=' it ends after the first line, which
+    // the walk prints.
     {"1990 1 1 *(500) /dKSC ==", true},
     {"2000 1 1 *(500) /gd =", false},
     {"1990 1 1 *(500) /KSC =", false},
