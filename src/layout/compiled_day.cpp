@@ -202,10 +202,10 @@ bool compile(Program& p) {
 // (Whether the compiled day is allowed at all is read once, at the run's
 // beginning.)
 bool still_plain() {
-  return format_version == run.version && !output_stages_set() && line_filter.stop_after_match == 0 &&
-         settings.comment[0] == '\0' && column_modes.per_line == 1 && column_modes.title_columns == 1 &&
-         column_modes.tracking == 1 && time_of_day.hour == run.time.hour && time_of_day.minute == run.time.minute &&
-         time_of_day.second == run.time.second;
+  return format_version == run.version && settings.comment[0] == '\0' && line_filter.stop_after_match == 0 &&
+         column_modes.per_line == 1 && column_modes.title_columns == 1 && column_modes.tracking == 1 &&
+         time_of_day.hour == run.time.hour && time_of_day.minute == run.time.minute &&
+         time_of_day.second == run.time.second && !output_stages_set();
 }
 
 // Makes the text after the day number for the day's place in the cycle
