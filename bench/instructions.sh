@@ -11,7 +11,11 @@
 #   comment  the same with a comment file of 1,000 entries (fixed holidays,
 #            memos over ranges of days, weekday rules, text tests) - the
 #            file of the comment-file benchmark
-# Prints each figure and the ratios w/g, (gC - g)/g and comment/u.
+#   sky      a year of the Moon and the Sun of one place, whole runs: /LE
+#            (per line: the phases, the age, the rise, transit and set of
+#            both) and /(LE) (compact: the Moon's phases and age, the Sun's
+#            rise, transit and set), against a /g year of the same days
+# Prints each figure and the ratios w/g, (gC - g)/g, comment/u and sky/(the /g year).
 #
 # Installs nothing. Usage: bench/instructions.sh [path/to/zarnlt]
 # (default: $ZARNLT, else build/zarnlt). Exit status 2 when valgrind is
@@ -76,3 +80,7 @@ comment=$(count comment 100000 +n '~^ ' 1900 1 1 '*(100000)' /u)
 echo "instructions: /g $g per line   block $block per day   /w $w per line ($(awk -v a="$w" -v b="$g" 'BEGIN { printf "%.2f", a / b }') x /g)"
 echo "暦注: /gC $gc per day, the column adds $((gc - g100)) ($(awk -v a="$gc" -v b="$g100" 'BEGIN { printf "%.2f", (a - b) / b }') x /g over the same 100,000 days)"
 echo "marked /u: $u per line without a file, $comment with 1,000 entries ($(awk -v a="$comment" -v b="$u" 'BEGIN { printf "%.2f", a / b }') x)"
+gyear=$(count gyear 1 2026 1 1 '*(365)' /g)
+sky=$(count sky 1 2026 1 1 '*(365)' /LE)
+skyc=$(count skyc 1 2026 1 1 '*(365)' '/(LE)')
+echo "a year of 2026: /g $gyear; /LE $sky ($(awk -v a="$sky" -v b="$gyear" 'BEGIN { printf "%.1f", a / b }') x, $(awk -v a="$sky" 'BEGIN { printf "%.0f", a / 365 }') a day); /(LE) $skyc ($(awk -v a="$skyc" -v b="$gyear" 'BEGIN { printf "%.1f", a / b }') x, $(awk -v a="$skyc" 'BEGIN { printf "%.0f", a / 365 }') a day)"

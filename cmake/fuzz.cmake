@@ -27,7 +27,7 @@ endforeach()
 add_custom_target(zarnlt_sjis_headers DEPENDS ${ZARNLT_FUZZ_HEADERS})
 set(ZARNLT_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g)
 add_library(zarnlt_fuzz_core STATIC ${ZARNLT_FUZZ_CORE_SOURCES} ${ZARNLT_LUNISOLAR_TABLES} ${ZARNLT_ASTRO_TABLES}
-${ZARNLT_SJIS_TABLE} ${ZARNLT_HOLIDAY_RULES} ${ZARNLT_HOLIDAY_NAMES} ${ZARNLT_SKY_TABLE})
+${ZARNLT_SJIS_TABLE} ${ZARNLT_HOLIDAY_RULES} ${ZARNLT_HOLIDAY_NAMES} ${ZARNLT_SKY_TABLE} ${ZARNLT_PLACES})
 add_dependencies(zarnlt_fuzz_core zarnlt_sjis_headers zarnlt_astro_tables)
 target_include_directories(zarnlt_fuzz_core PUBLIC ${ZARNLT_SJIS_SRC})
 target_include_directories(zarnlt_fuzz_core PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)

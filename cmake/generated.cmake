@@ -21,7 +21,8 @@ list(TRANSFORM ZARNLT_ASTRO_DATA PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VAR
 add_custom_command(
   OUTPUT ${ZARNLT_ASTRO_TABLES}
   COMMAND gen_astro_tables ${ZARNLT_ASTRO_PATHS} ${ZARNLT_ASTRO_TABLES}
-  DEPENDS gen_astro_tables ${ZARNLT_ASTRO_DATA}
+          ${CMAKE_CURRENT_SOURCE_DIR}/data/astro/moon-meeus-47b.tsv
+  DEPENDS gen_astro_tables ${ZARNLT_ASTRO_DATA} data/astro/moon-meeus-47b.tsv
   COMMENT "Generating the astronomical tables from data/astro/"
   VERBATIM)
 # Two targets compile the tables (the build tool of the sky and the
@@ -56,6 +57,18 @@ add_custom_command(
           ${ZARNLT_HOLIDAY_NAMES}
   DEPENDS gen_holiday_rules data/holidays.tsv
   COMMENT "Generating the holiday rules from data/holidays.tsv"
+  VERBATIM)
+
+# The places a place word names, from data/places.tsv (names as octal
+# escapes, so the fuzz build compiles them as they are).
+add_executable(gen_places tools/gen_places.cpp)
+set(ZARNLT_PLACES ${CMAKE_CURRENT_BINARY_DIR}/generated/driver/places.inc)
+add_custom_command(
+  OUTPUT ${ZARNLT_PLACES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/generated/driver
+  COMMAND gen_places ${CMAKE_CURRENT_SOURCE_DIR}/data/places.tsv ${ZARNLT_PLACES}
+  DEPENDS gen_places data/places.tsv
+  COMMENT "Generating the places from data/places.tsv"
   VERBATIM)
 
 # The Shift-JIS to UTF-8 table of the output path, written at build time from

@@ -11,6 +11,8 @@ if(ZARNLT_TESTS)
   target_link_libraries(zarnlt_tests PRIVATE zarnlt_core GTest::gtest GTest::gtest_main)
   target_compile_definitions(zarnlt_tests PRIVATE ZARNLT_BINARY="$<TARGET_FILE:zarnlt>")
   target_compile_definitions(zarnlt_tests PRIVATE ZARNLT_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # Published values the tests compare with (tests/data/reference/README.md).
+  target_compile_definitions(zarnlt_tests PRIVATE ZARNLT_REFERENCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data/reference")
   add_dependencies(zarnlt_tests zarnlt)
   include(GoogleTest)
   gtest_discover_tests(zarnlt_tests DISCOVERY_TIMEOUT 60)
@@ -29,6 +31,9 @@ if(ZARNLT_TESTS)
   # Resource and comment files: chains of loads, long files, files that are
   # not regular, quotes, long lines, the encoding test, date operands.
   add_test(NAME cli_file_reading COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/file_reading.sh $<TARGET_FILE:zarnlt>)
+  # A comment file of 64 MiB within four times its size, and a message and
+  # status 1 when memory runs out.
+  add_test(NAME cli_comment_memory COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/comment_memory.sh $<TARGET_FILE:zarnlt>)
   # The holiday rule generator refuses rows that do not read cleanly.
   add_test(NAME holiday_rules COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/data/holiday_rules_test.sh
            $<TARGET_FILE:gen_holiday_rules> ${CMAKE_CURRENT_SOURCE_DIR}/data/holidays.tsv)
@@ -41,6 +46,13 @@ if(ZARNLT_TESTS)
   add_test(NAME cli_page_limits COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/page_limits.sh $<TARGET_FILE:zarnlt>)
   # The record formats read back by real readers, with their byte rules.
   add_test(NAME cli_record_formats COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/record_formats.sh $<TARGET_FILE:zarnlt>)
+  # The sky against a second ephemeris (PyEphem); skipped only without it.
+  add_test(NAME sky_ephem COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/sky/ephem_check.sh $<TARGET_FILE:zarnlt_tests>)
+  set_tests_properties(sky_ephem PROPERTIES SKIP_RETURN_CODE 77)
+  # The HTML pages: a strict HTML5 parser and a headless browser, with a
+  # time limit of its own around each browser run.
+  add_test(NAME cli_html_pages COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/html_pages.sh $<TARGET_FILE:zarnlt>)
+  set_tests_properties(cli_html_pages PROPERTIES TIMEOUT 600)
   # The test command's check of its prerequisites, on machines faked by PATH.
   add_test(NAME prerequisites COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli/prerequisites.sh)
 endif()

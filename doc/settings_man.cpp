@@ -59,6 +59,11 @@ constexpr Common kCommon[] = {
     {"pv", "Which day that meets the conditions is wanted: 1 the first."},
     {"ov", "The origin of the congruences a/m."},
     {"cv", "The readings of the 暦注 (layout letter C): 0 the built-in ones (see ALMANAC NOTES)."},
+    {"place", "The name of the place of the sky columns L and E (the place= word sets it)."},
+    {"plat", "The place's latitude, millionths of a degree north."},
+    {"plon", "The place's longitude, millionths of a degree east."},
+    {"phgt", "The place's height above sea level in metres."},
+    {"ptz", "The place's civil time less UT in minutes: the rise and set are shown in it."},
 };
 
 // Shift-JIS to UTF-8; a byte that does not convert is shown as \xHH.

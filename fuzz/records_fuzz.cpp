@@ -1,7 +1,8 @@
 // The record formats: a day's records made from the input (names, notes and
 // settings texts in any bytes) written in every format, whose bytes must
 // keep the rules of the format: iCalendar lines of at most 75 octets, each
-// whole UTF-8, ending in CRLF; CSV and JSON all valid UTF-8.
+// whole UTF-8, ending in CRLF; CSV, JSON and HTML all valid UTF-8, and the
+// HTML pages with no element of the texts' own.
 //
 // Input: the calendar's name, a line feed, then names of records separated
 // by line feeds (the first bytes of each choose its kind).
@@ -53,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static DayRecords day;
   const RecordKind* const kinds[] = {&kKindKyureki, &kKindSolarTerm, &kKindSeasonalDay, &kKindHoliday, &kKindNote};
   if (setjmp(fuzz::landing()) == 0) {
-    for (RecordFormat format : {RecordFormat::kIcs, RecordFormat::kCsv, RecordFormat::kJson, RecordFormat::kJsonLines}) {
+    for (RecordFormat format : {RecordFormat::kIcs, RecordFormat::kCsv, RecordFormat::kJson, RecordFormat::kJsonLines,
+                                RecordFormat::kHtml, RecordFormat::kHtmlYear}) {
       record_format_reset();
       record_output = catch_bytes;
       written.clear();
@@ -80,6 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (format == RecordFormat::kIcs) {
         check_ics(written);
       } else if (!valid_utf8(written, 0, written.size())) {
+        __builtin_trap();
+      } else if ((format == RecordFormat::kHtml || format == RecordFormat::kHtmlYear) &&
+                 (written.find("<script") != std::string::npos || written.find("<b>") != std::string::npos || written.find("<img") != std::string::npos ||
+                  written.rfind("</html>\n") != written.size() - 8)) {
+        // Every text is escaped: no element but the page's own.
         __builtin_trap();
       }
     }

@@ -1,11 +1,12 @@
 // Turns the coefficient files of data/astro/ into the program's tables:
 // the VSOP87D series of the Earth (longitude L and radius R; the latitude
 // series are not used for the apparent longitude), the IAU 1980 nutation in
-// longitude, the Moon's longitude terms and the observed Delta T values.
+// longitude, the Moon's terms of longitude and distance (47.A) and of
+// latitude (47.B), and the observed Delta T values.
 // Run by the build; a row that does not read cleanly stops the build with
 // its file and line.
 //
-//   gen_astro_tables VSOP.tsv NUTATION.tsv MOON.tsv DELTA_T.tsv OUT.cpp
+//   gen_astro_tables VSOP.tsv NUTATION.tsv MOON.tsv DELTA_T.tsv OUT.cpp MOON_LATITUDE.tsv
 //
 // The terms of each series are written largest amplitude first, so that a
 // truncated series is a prefix of the full one. The truncation kept by the
@@ -79,8 +80,8 @@ std::string g17(double v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: %s VSOP.tsv NUTATION.tsv MOON.tsv DELTA_T.tsv OUT.cpp\n", argv[0]);
+  if (argc != 7) {
+    std::fprintf(stderr, "usage: %s VSOP.tsv NUTATION.tsv MOON.tsv DELTA_T.tsv OUT.cpp MOON_LATITUDE.tsv\n", argv[0]);
     return 2;
   }
   std::ostringstream c;
@@ -154,6 +155,28 @@ int main(int argc, char** argv) {
     ++moon_count;
   }
   c << "};\nstatic_assert(kMoonTerms == " << moon_count << ");\n\n";
+
+  // The Moon's position for the rise and set: longitude and distance
+  // together (47.A), latitude (47.B); every row, none left out.
+  size_t moon_lr = 0, moon_b = 0;
+  c << "const MoonTermLR kMoonLongitudeDistance[kMoonTermsLR] = {\n";
+  for (const auto& [line, cells] : rows(argv[3], 6)) {
+    int arg[4];
+    for (int i = 0; i < 4; ++i) arg[i] = static_cast<int>(number_of(argv[3], line, cells[static_cast<size_t>(i)]));
+    c << "    {{" << arg[0] << ", " << arg[1] << ", " << arg[2] << ", " << arg[3] << "}, "
+      << g17(number_of(argv[3], line, cells[4])) << ", " << g17(number_of(argv[3], line, cells[5])) << "},\n";
+    ++moon_lr;
+  }
+  c << "};\nstatic_assert(kMoonTermsLR == " << moon_lr << ");\n\n";
+  c << "const MoonTermB kMoonLatitude[kMoonTermsB] = {\n";
+  for (const auto& [line, cells] : rows(argv[6], 5)) {
+    int arg[4];
+    for (int i = 0; i < 4; ++i) arg[i] = static_cast<int>(number_of(argv[6], line, cells[static_cast<size_t>(i)]));
+    c << "    {{" << arg[0] << ", " << arg[1] << ", " << arg[2] << ", " << arg[3] << "}, "
+      << g17(number_of(argv[6], line, cells[4])) << "},\n";
+    ++moon_b;
+  }
+  c << "};\nstatic_assert(kMoonTermsB == " << moon_b << ");\n\n";
 
   // Delta T: the historic yearly values until the monthly series begins,
   // then the monthly series; the predictions are not used.

@@ -5,8 +5,11 @@
 #
 # It first checks what it needs (Debian or Ubuntu package names): cmake,
 # make, g++, clang and its fuzzer runtime, GoogleTest, mandoc and groff,
-# PyEphem for the system's Python, and python3-icalendar (the reader the
-# record formats are tested with).
+# PyEphem for the system's Python, python3-icalendar (the reader the
+# record formats are tested with), and for the HTML pages chromium
+# (rendered headless), fonts-noto-cjk (its Japanese font), poppler-utils
+# (pdfinfo counts the printed pages) and python3-html5lib (the strict HTML5
+# parser).
 # What is missing is installed with apt-get when that can be done (as root,
 # or through sudo without a password); otherwise one line names every
 # missing package and the script ends with status 2 before building
@@ -43,6 +46,11 @@ missing_packages() {
   command -v groff >/dev/null || need+=(groff-base)
   # The system's Python, where Debian installs its modules.
   { [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import icalendar' 2>/dev/null; } || need+=(python3-icalendar)
+  command -v chromium >/dev/null || need+=(chromium)
+  [ -d /usr/share/fonts/opentype/noto ] && ls /usr/share/fonts/opentype/noto/NotoSansCJK* >/dev/null 2>&1 ||
+    need+=(fonts-noto-cjk)
+  command -v pdfinfo >/dev/null || need+=(poppler-utils)
+  { [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import html5lib' 2>/dev/null; } || need+=(python3-html5lib)
   echo "${need[*]}"
 }
 

@@ -142,17 +142,11 @@ double solar_instant_tt(double degrees, double jde, Terms terms) {
 
 // The Moon's fundamental arguments (degrees) and its longitude.
 double lunar_longitude_deg(double jde) {
-  const double T = (jde - kJ2000) / 36525.0;
-  const double T2 = T * T, T3 = T2 * T, T4 = T3 * T;
-  const double Lp = 218.3164477 + 481267.88123421 * T - 0.0015786 * T2 + T3 / 538841.0 - T4 / 65194000.0;
-  const double D = 297.8501921 + 445267.1114034 * T - 0.0018819 * T2 + T3 / 545868.0 - T4 / 113065000.0;
-  const double M = 357.5291092 + 35999.0502909 * T - 0.0001536 * T2 + T3 / 24490000.0;
-  const double Mp = 134.9633964 + 477198.8675055 * T + 0.0087414 * T2 + T3 / 69699.0 - T4 / 14712000.0;
-  const double F = 93.2720950 + 483202.0175233 * T - 0.0036539 * T2 - T3 / 3526000.0 + T4 / 863310000.0;
+  const LunarArguments a = lunar_arguments(jde);
+  const double T = a.T, Lp = a.Lp, F = a.F, E = a.E;
   const double A1 = 119.75 + 131.849 * T;
   const double A2 = 53.09 + 479264.290 * T;
-  const double E = 1.0 - 0.002516 * T - 0.0000074 * T2;
-  const double Dr = norm360(D), Mr = norm360(M), Mpr = norm360(Mp), Fr = norm360(F);
+  const double Dr = norm360(a.D), Mr = norm360(a.M), Mpr = norm360(a.Mp), Fr = norm360(F);
   double sum = 0;
   for (const MoonTerm& t : kMoonLongitude) {
     // The arguments are reduced: their small multiples need no reduction.
@@ -196,6 +190,22 @@ double from_midnight(double jd_ut) {
 bool near_epoch(double jde) { return std::fabs(jde - kJ2000) < 0.3 * 365250.0; }
 
 }  // namespace
+
+LunarArguments lunar_arguments(double jde) {
+  const double T = (jde - kJ2000) / 36525.0;
+  const double T2 = T * T, T3 = T2 * T, T4 = T3 * T;
+  LunarArguments a;
+  a.T = T;
+  a.Lp = 218.3164477 + 481267.88123421 * T - 0.0015786 * T2 + T3 / 538841.0 - T4 / 65194000.0;
+  a.D = 297.8501921 + 445267.1114034 * T - 0.0018819 * T2 + T3 / 545868.0 - T4 / 113065000.0;
+  a.M = 357.5291092 + 35999.0502909 * T - 0.0001536 * T2 + T3 / 24490000.0;
+  a.Mp = 134.9633964 + 477198.8675055 * T + 0.0087414 * T2 + T3 / 69699.0 - T4 / 14712000.0;
+  a.F = 93.2720950 + 483202.0175233 * T - 0.0036539 * T2 - T3 / 3526000.0 + T4 / 863310000.0;
+  a.E = 1.0 - 0.002516 * T - 0.0000074 * T2;
+  return a;
+}
+
+double nutation_in_longitude(double jde) { return nutation_longitude((jde - kJ2000) / 36525.0); }
 
 double apparent_solar_longitude(double jde) { return solar_longitude(jde, Terms::used); }
 
@@ -293,24 +303,26 @@ double apparent_lunar_longitude(double jde) {
   return norm360(lunar_longitude_deg(jde) + nutation_longitude((jde - kJ2000) / 36525.0));
 }
 
-double new_moon_refined(double jde) {
+double new_moon_refined(double jde) { return phase_refined(0.0, jde, 6, 1.0e-7); }
+
+double phase_refined(double degrees, double jde, int steps, double tolerance) {
   // Newton steps on the elongation (the nutation is the same for both
   // bodies and drops out); the rate from the Moon's anomaly.
-  for (int i = 0; i < 6; ++i) {
-    const double e = wrap180(lunar_longitude_deg(jde) - solar_longitude_no_nutation(jde, Terms::used));
+  for (int i = 0; i < steps; ++i) {
+    const double e = wrap180(lunar_longitude_deg(jde) - solar_longitude_no_nutation(jde, Terms::used) - degrees);
     const double T = (jde - kJ2000) / 36525.0;
     const double Mp = (134.9633964 + 477198.8675055 * T) * kDeg;
     const double rate = 12.190749 + 1.434 * std::cos(Mp);
     const double step = -e / rate;
     jde += step;
-    if (std::fabs(step) < 1.0e-7) break;
+    if (std::fabs(step) < tolerance) break;
   }
   return jde;
 }
 
-double new_moon_nearest(double jd_ut_near) {
-  return tt_to_ut(new_moon_refined(new_moon_series(lunation_nearest(jd_ut_near))));
-}
+double new_moon_nearest(double jd_ut_near) { return new_moon_nearest_k(lunation_nearest(jd_ut_near)); }
+
+double new_moon_nearest_k(int32_t k) { return tt_to_ut(new_moon_refined(new_moon_series(k))); }
 
 int32_t jst_day(double jd_ut) { return static_cast<int32_t>(std::floor(jd_ut + 0.5 + kJstOffset)); }
 

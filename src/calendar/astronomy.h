@@ -45,6 +45,8 @@ double solar_longitude_instant(double degrees, double jd_ut_near);
 
 // JD (UT) of the new moon nearest jd_ut_near.
 double new_moon_nearest(double jd_ut_near);
+// JD (UT) of new moon k, refined.
+double new_moon_nearest_k(int32_t k);
 // The lunation number k of the new moon nearest jd_ut_near (k = 0 is the
 // new moon of 2000-01-06).
 int32_t lunation_nearest(double jd_ut_near);
@@ -54,6 +56,22 @@ double new_moon_series(int32_t k);
 double new_moon_refined(double jde);
 // The apparent longitude of the Moon (degrees in [0, 360)) at jde.
 double apparent_lunar_longitude(double jde);
+// JDE of the instant near jde at which the apparent longitude of the Moon
+// less that of the Sun is degrees (0 new moon, 90 first quarter, 180 full
+// moon, 270 last quarter): at most steps Newton steps, ending after one
+// below tolerance (days), which leaves the instant within a few hundredths
+// of that step.
+double phase_refined(double degrees, double jde, int steps, double tolerance);
+
+// The Moon's mean longitude L', its fundamental arguments D, M, M', F
+// (degrees, not reduced) and the eccentricity factor E at jde, T in Julian
+// centuries from J2000.0.
+struct LunarArguments {
+  double T, Lp, D, M, Mp, F, E;
+};
+LunarArguments lunar_arguments(double jde);
+// The nutation in longitude (degrees) at jde.
+double nutation_in_longitude(double jde);
 
 // The civil day number (Julian day number) in Japan Standard Time (UTC+9)
 // of an instant given as JD (UT).

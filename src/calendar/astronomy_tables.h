@@ -39,6 +39,22 @@ struct MoonTerm {
 };
 extern const MoonTerm kMoonLongitude[kMoonTerms];
 
+// The Moon's position (the rise and set need its latitude and distance):
+// longitude (1e-6 degree, times sin) and distance (1e-3 km, times cos) of
+// one argument, and the latitude (1e-6 degree, times sin).
+constexpr int kMoonTermsLR = 60;
+struct MoonTermLR {
+  int8_t arg[4];
+  double l, r;
+};
+extern const MoonTermLR kMoonLongitudeDistance[kMoonTermsLR];
+constexpr int kMoonTermsB = 60;
+struct MoonTermB {
+  int8_t arg[4];
+  double b;
+};
+extern const MoonTermB kMoonLatitude[kMoonTermsB];
+
 // Observed Delta T (seconds) by decimal year, in increasing order.
 struct DeltaTRow {
   double year, seconds;

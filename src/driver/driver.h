@@ -21,6 +21,11 @@ int16_t apply_file_word(const char* word);
 // when none was given).
 extern char command_line_layout[kTextSlot];
 
+// The place word (place=NAME or place=LAT,LON[,TZ]): sets the place of the
+// sky columns, or ends the program naming the word when it does not read.
+bool is_place_word(const char* word);
+void place_word(const char* word);
+
 // Rewrites words 1 .. count-1 once at start-up (replacement tables); the
 // rewritten copies live until a further call.
 void prepare_arguments(int count, char** words);

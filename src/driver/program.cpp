@@ -117,7 +117,8 @@ void print_banner() {
     const char* name;
     RecordFormat format;
   } kFormats[] = {{"text", RecordFormat::kText}, {"ics", RecordFormat::kIcs}, {"csv", RecordFormat::kCsv},
-                  {"json", RecordFormat::kJson}, {"jsonl", RecordFormat::kJsonLines}};
+                  {"json", RecordFormat::kJson}, {"jsonl", RecordFormat::kJsonLines},
+                  {"html", RecordFormat::kHtml}, {"html-year", RecordFormat::kHtmlYear}};
   RecordFormat chosen = RecordFormat::kText;
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
@@ -133,7 +134,7 @@ void print_banner() {
         known = true;
       }
     }
-    if (!known) fatal("出力形式が不明です: %s (text, ics, csv, json, jsonl)\n", argv[i]);
+    if (!known) fatal("出力形式が不明です: %s (text, ics, csv, json, jsonl, html, html-year)\n", argv[i]);
   }
   argc = kept;
   argv[argc] = nullptr;
@@ -145,6 +146,7 @@ void print_banner() {
 // which the text path runs.
 [[gnu::noinline, gnu::cold]] void record_walk(const char* day_line, DayNumber day) {
   records_fill_day(day_line, day);
+  if (paging.unit != 0 && record_pages_by_gregorian()) page_only_by_gregorian(day);
   walk_text(day_line, day);
   // The day's lines are complete before its records are written.
   if (output_pending()) outc('\n');
@@ -190,6 +192,7 @@ void connect_layers() {
 }
 
 int run_program(int argc, char** raw_argv) {
+  install_memory_handler();
   install_break_handler();
   platform_init();
   connect_layers();

@@ -343,6 +343,10 @@ int16_t apply_form(char* word) {
     repeat_word(word + 1);
     return 1;
   }
+  if (is_place_word(word)) {
+    place_word(word);
+    return 1;
+  }
   // R8/12/20, 2027/2/1 and the like are dates, not conditions.
   if (is_slashed_date(word)) return 0;
   if (char* slash = sjis_strchr(word, '/')) {

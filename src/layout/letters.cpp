@@ -18,13 +18,9 @@
 namespace {
 
 // The letters that show no column: the dispatch accepts them and they print
-// nothing on any day. E (the Sun) and L (the Moon) are reserved for
-// columns: accepted as well, and no mistake in a layout.
+// nothing on any day.
 constexpr char kNoColumnLetters[] = "AOPQTVXZ";
-constexpr char kReservedColumnLetters[] = "EL";
-bool reserved_letter(int upper) {
-  return strchr(kNoColumnLetters, upper) != nullptr || strchr(kReservedColumnLetters, upper) != nullptr;
-}
+bool no_column_letter(int upper) { return strchr(kNoColumnLetters, upper) != nullptr; }
 
 const char kNothingPrinted[] = "どの欄も何も表示しませんでした (%s)\n";
 
@@ -42,7 +38,7 @@ bool letter_moves_page(int letter, DayNumber day) {
     case 'N': case 'W':
       return era_shown(letter, day) && lunisolar_dates(day, era_tables[0]);
     case 'K': return kyureki_shown(letter, day) && computed_lunisolar_covers(day);
-    case 'C': case 'S': case 'U': case 'Y': return true;
+    case 'C': case 'E': case 'L': case 'S': case 'U': case 'Y': return true;
     default: return false;
   }
 }
@@ -112,24 +108,22 @@ Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
       break;
     case 'R': difference_column(day); break;
     case 'U': r.step = unix_column(day, step); break;
-    // The almanac columns have no months of their own: they step and page
-    // by the Gregorian calendar. The page key moves before the column's
-    // line is printed.
-    case 'S':
+    // The almanac and sky columns have no months of their own: they step
+    // and page by the Gregorian calendar. The page key moves before the
+    // column's line is printed.
+    case 'S': case 'Y': case 'C': case 'L': case 'E':
       if (gregorian_column_steps(step)) r.step = gregorian_column_step(day, step);
-      solar_terms_column(letter, day);
-      break;
-    case 'Y':
-      if (gregorian_column_steps(step)) r.step = gregorian_column_step(day, step);
-      holiday_column(letter, day);
-      break;
-    case 'C':
-      if (gregorian_column_steps(step)) r.step = gregorian_column_step(day, step);
-      rekichu_column(letter, day);
+      switch (upper) {
+        case 'S': solar_terms_column(letter, day); break;
+        case 'Y': holiday_column(letter, day); break;
+        case 'C': rekichu_column(letter, day); break;
+        case 'L': moon_column(letter, day); break;
+        default: sun_column(letter, day); break;
+      }
       break;
     default:
       // The other letters are accepted and print nothing.
-      if (!is_letter(static_cast<unsigned char>(upper)) || !reserved_letter(upper)) return r;
+      if (!is_letter(static_cast<unsigned char>(upper)) || !no_column_letter(upper)) return r;
       break;
   }
   r.letter = true;

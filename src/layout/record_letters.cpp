@@ -19,6 +19,8 @@ bool era_in_range(int letter, DayNumber day) { return era_shown(letter, day); }
 const char* const kKyurekiKeys[] = {"lunar_year", "lunar_month", "leap", "lunar_day", "rokuyo", nullptr};
 const char* const kTermKeys[] = {"longitude", "term_day", nullptr};
 const char* const kRekichuKeys[] = {"choku", "senjitsu", nullptr};
+const char* const kMoonKeys[] = {"moon_age", nullptr};
+const char* const kSunKeys[] = {"sunrise", "transit", "sunset", "place", nullptr};
 const char* const kNoKeys[] = {nullptr};
 const char* const kDayNumberKeys[] = {"jdn", "day_stem_branch", nullptr};
 const char* const kFrenchKeys[] = {"french", nullptr};
@@ -32,6 +34,8 @@ const RecordKind* const kKyurekiKinds[] = {&kKindKyureki, nullptr};
 const RecordKind* const kTermKinds[] = {&kKindSolarTerm, &kKindSeasonalDay, nullptr};
 const RecordKind* const kHolidayKinds[] = {&kKindHoliday, nullptr};
 const RecordKind* const kRekichuKinds[] = {&kKindRekichu, nullptr};
+const RecordKind* const kMoonKinds[] = {&kKindMoonPhase, &kKindMoonAge, nullptr};
+const RecordKind* const kSunKinds[] = {&kKindSun, nullptr};
 const RecordKind* const kNoKinds[] = {nullptr};
 
 // Letters in upper case; the fill function gets the letter as written.
@@ -40,6 +44,8 @@ const RecordLetter kRecordLetters[] = {
     {'S', kTermKeys, kTermKinds, nullptr, solar_terms_records},
     {'Y', kNoKeys, kHolidayKinds, nullptr, holiday_records},
     {'C', kRekichuKeys, kRekichuKinds, nullptr, rekichu_records},
+    {'L', kMoonKeys, kMoonKinds, nullptr, moon_records},
+    {'E', kSunKeys, kSunKinds, nullptr, sun_records},
     {'D', kDayNumberKeys, kNoKinds, nullptr, day_number_fields},
     {'F', kFrenchKeys, kNoKinds, nullptr, solar_date_fields},
     {'G', kGregorianKeys, kNoKinds, nullptr, solar_date_fields},

@@ -49,11 +49,15 @@ struct Parsed : Entries {
   uint32_t generation = 0;  // resource_generation when parsed
   int32_t yv = 0, lv = 0, dv = 0, vv = 0;  // the variables date operands were read with
   uint8_t hour = 0;
-  bool indexed = false;  // the index was built for these entries
-  // The text the entries were parsed from, when parsing it printed nothing:
-  // the same text read with the same settings gives the same entries.
-  bool kept = false;
-  std::string kept_text;
+  bool indexed = false;    // the index was tried for these entries
+  bool index_fits = false;  // and built: it stays within its budget
+  // The stamp of the file last told to have an over-long line: a file read
+  // again as it was is not told again.
+  bool told_long = false;
+  FileStamp long_stamp;
+  // The text of a small file as it was read, before it was cut in place.
+  bool kept_raw = false;
+  std::string raw;
 };
 
 // The comment file's place: not looked up yet, none, or a path.
@@ -66,13 +70,6 @@ bool busy = false;
 bool index_on = true;  // marked lines find their entries through the index
 
 bool is_white(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-uint32_t add_text(std::string& pool, const char* text, size_t len) {
-  const uint32_t at = static_cast<uint32_t>(pool.size());
-  pool.append(text, len);
-  pool.push_back('\0');
-  return at;
-}
 
 // A date operand that reads the same for every line and whose reading
 // cannot fail, prints nothing and changes nothing is read once, when the
@@ -128,54 +125,75 @@ DayNumber read_date(const char* text) {
   return parse_date(0, list, comment_word_applier != nullptr ? comment_word_applier : no_option_words);
 }
 
-void parse_condition(Entries& f, const char* text, size_t len) {
-  Condition c{Op::kAlways, false, 0, 0, 0, 0};
+// Parses the entries of a text, or only counts them (the first of two
+// passes, so that the entries and conditions are stored without spare room
+// and the text can be cut in place by the second). Counting reads no date
+// operand and writes nothing.
+struct Parser {
+  Parsed& f;
+  bool counting;
+  size_t entries = 0;
+  size_t conditions = 0;
+  uint32_t offset(const char* at) const { return static_cast<uint32_t>(at - f.pool.data()); }
+};
+
+// One condition, text[0, len) with a NUL written after it; the conditions
+// that always hold are not kept.
+void parse_condition(Parser& p, Entry& e, char* text, size_t len) {
   size_t i = 0;
   while (i < len && is_white(static_cast<unsigned char>(text[i]))) ++i;
-  if (i < len) {
-    const char op = text[i++];
-    const char* operand = text + i;
-    const size_t n = len - i;
-    c.text = add_text(f.pool, operand, n);
-    c.text_len = static_cast<uint32_t>(n);
-    const char* stored = f.pool.c_str() + c.text;
-    if (op == '<' || op == '>') {
-      if (n > 0 && operand[0] == ' ') {
-        c.op = op == '<' ? Op::kDateBefore : Op::kDateFrom;
-        c.dynamic = !is_static_date(stored);
-        if (!c.dynamic) c.day = read_date(stored);
-      } else {
-        c.op = op == '<' ? Op::kTextBefore : Op::kTextFrom;
-        c.position = parse_long(stored);
-        // The compared text begins after the first blank after the number.
-        const char* blank = sjis_strchr(stored, ' ');
-        const uint32_t skip = blank != nullptr ? static_cast<uint32_t>(blank + 1 - stored) : c.text_len;
-        c.text += skip;
-        c.text_len -= skip;
-      }
-    } else if (op == '=') {
-      c.op = Op::kMatch;
-    } else if (op == '~') {
-      c.op = Op::kNoMatch;
-    }
+  if (i >= len) return;
+  const char op = text[i++];
+  if (op != '<' && op != '>' && op != '=' && op != '~') return;
+  ++e.count;
+  if (p.counting) {
+    ++p.conditions;
+    return;
   }
-  f.conditions.push_back(c);
+  Condition c{};
+  char* operand = text + i;
+  const size_t n = len - i;
+  c.text = p.offset(operand);
+  c.text_len = static_cast<uint16_t>(n);
+  c.op = Op::kAlways;
+  c.dynamic = false;
+  if (op == '<' || op == '>') {
+    if (n > 0 && operand[0] == ' ') {
+      c.op = op == '<' ? Op::kDateBefore : Op::kDateFrom;
+      c.dynamic = !is_static_date(operand);
+      c.day = c.dynamic ? 0 : read_date(operand);
+    } else {
+      c.op = op == '<' ? Op::kTextBefore : Op::kTextFrom;
+      c.position = parse_long(operand);
+      // The compared text begins after the first blank after the number.
+      const char* blank = sjis_strchr(operand, ' ');
+      const uint32_t skip = blank != nullptr ? static_cast<uint32_t>(blank + 1 - operand) : c.text_len;
+      c.text += skip;
+      c.text_len = static_cast<uint16_t>(c.text_len - skip);
+    }
+  } else {
+    c.op = op == '=' ? Op::kMatch : Op::kNoMatch;
+  }
+  p.f.conditions.push_back(c);
 }
 
-// One entry line (cut at its comment); lines without ':' are no entries.
-void parse_entry(Entries& f, char* line) {
+// One entry line (cut at its comment, NUL-terminated); lines without ':'
+// are no entries.
+void parse_entry(Parser& p, char* line) {
   char* colon = sjis_strchr(line, ':');
   if (colon == nullptr) return;
   *colon = '\0';
-  Entry e{static_cast<uint32_t>(f.conditions.size()), 0, 0, 0, Note::kAppend};
-  for (char* p = line;;) {
-    char* amp = sjis_strchr(p, '&');
-    const size_t len = amp != nullptr ? static_cast<size_t>(amp - p) : strlen(p);
-    parse_condition(f, p, len);
-    ++e.count;
+  Entry e{static_cast<uint32_t>(p.f.conditions.size()), 0, 0, 0, Note::kAppend};
+  for (char* c = line;;) {
+    char* amp = sjis_strchr(c, '&');
+    const size_t len = amp != nullptr ? static_cast<size_t>(amp - c) : strlen(c);
+    if (amp != nullptr) *amp = '\0';
+    parse_condition(p, e, c, len);
     if (amp == nullptr) break;
-    p = amp + 1;
+    c = amp + 1;
   }
+  ++p.entries;
+  if (p.counting) return;
   char* note = colon + 1;
   size_t n = strlen(note);
   if (n > 0 && note[n - 1] == '\n') note[--n] = '\0';
@@ -186,22 +204,20 @@ void parse_entry(Entries& f, char* line) {
   } else if (memchr(note, '\\', n) != nullptr) {  // no such byte, no such character
     for (char* b = sjis_strchr(note, '\\'); b != nullptr; b = sjis_strchr(b + 1, '\\')) *b = '\n';
   }
-  e.note = add_text(f.pool, note, n);
-  e.note_len = static_cast<uint32_t>(n);
-  f.entries.push_back(e);
+  e.note = p.offset(note);
+  e.note_len = static_cast<uint16_t>(n);
+  p.f.entries.push_back(e);
 }
 
 constexpr const char* kLongLine = "注釈ファイルに長すぎる行があります (%d バイトまで): %s\n";
 
-// Parses the file's text; true when it printed a message.
-bool parse_file(Parsed& f, std::string& text) {
-  f.pool.clear();
-  f.conditions.clear();
-  f.entries.clear();
-  f.indexed = false;
+// One pass over the pieces of the text (f.pool); true when a line is
+// longer than a piece after the data begin.
+bool parse_pass(Parser& p) {
+  std::string& text = p.f.pool;
   bool data = false;
-  bool told = false;
-  char piece[kReadPiece + 1];
+  bool long_line = false;
+  char copy[kReadPiece + 1];
   for (size_t pos = 0; pos < text.size();) {
     // A piece ends after a line feed or at kReadPiece bytes, never inside
     // a double-byte character.
@@ -213,32 +229,69 @@ bool parse_file(Parsed& f, std::string& text) {
       n += w;
       if (c == '\n') break;
     }
-    memcpy(piece, text.data() + pos, n);
-    piece[n] = '\0';
+    const size_t at = pos;
     pos += n;
+    const bool whole = text[at + n - 1] == '\n';
     // A longer line is read as its first piece; the rest of it is skipped,
-    // so that no piece of it is taken for a line of its own.
-    if (piece[n - 1] != '\n' && pos < text.size() && text[pos] != '\n') {
-      const size_t lf = text.find('\n', pos);
-      pos = lf == std::string::npos ? text.size() : lf + 1;
-      if (data && !told) {
-        told = true;
-        warn(kLongLine, static_cast<int>(kReadPiece), comment_path);
+    // so that no piece of it is taken for a line of its own. A line feed
+    // right after a full piece ends the line: alone, it would be an empty
+    // line, which is no entry and does not begin the data.
+    const size_t after = pos;
+    if (!whole && pos < text.size()) {
+      if (text[pos] == '\n') {
+        ++pos;
+      } else {
+        const size_t lf = text.find('\n', pos);
+        pos = lf == std::string::npos ? text.size() : lf + 1;
+        if (data) long_line = true;
       }
     }
-    // A NUL byte ends what is read of the piece.
     if (!data) {
-      data = piece[0] == '$';
+      data = text[at] == '$';
       continue;
+    }
+    // The piece as a text of its own: in place, its line feed or the byte
+    // after it (the rest of a long line, or the end of the text) becomes
+    // its end; counting, a copy. A NUL byte ends what is read of the piece.
+    char* piece;
+    if (p.counting) {
+      memcpy(copy, text.data() + at, n);
+      copy[n] = '\0';
+      piece = copy;
+    } else {
+      piece = text.data() + at;
+      if (whole) {
+        piece[n - 1] = '\0';
+      } else {
+        text.data()[after] = '\0';
+      }
     }
     char* hash = memchr(piece, '#', n) != nullptr ? sjis_strchr(piece, '#') : nullptr;
     if (hash != nullptr) {
       while (hash > piece && (hash[-1] == ' ' || hash[-1] == '\t' || hash[-1] == '#')) --hash;
       *hash = '\0';
     }
-    parse_entry(f, piece);
+    parse_entry(p, piece);
   }
-  return told;
+  return long_line;
+}
+
+// Parses the file's text, which becomes the pool; true when a line is
+// longer than a piece.
+bool parse_file(Parsed& f, std::string& text) {
+  const MemoryTask task("注釈ファイルの解析中", comment_path);
+  f.pool.clear();
+  f.pool.shrink_to_fit();
+  f.conditions = {};
+  f.entries = {};
+  f.indexed = false;
+  f.pool.swap(text);
+  Parser count{f, true};
+  parse_pass(count);
+  f.conditions.reserve(count.conditions);
+  f.entries.reserve(count.entries);
+  Parser store{f, false};
+  return parse_pass(store);
 }
 
 }  // namespace
@@ -311,14 +364,20 @@ bool walk_entries(const Entries& f, char* line, size_t& len, size_t cap) {
   return true;
 }
 
+// The index of a file may take twice the file's size and this much more;
+// one that would need more is not built, and its lines are given the notes
+// by the walk over every entry.
+constexpr size_t kIndexAllowance = size_t{64} << 20;
+
 // The line has len bytes, and then those of the notes added.
 bool apply_entries(Parsed& f, char* line, size_t& len, size_t cap) {
   if (!index_on) return walk_entries(f, line, len, cap);
   if (!f.indexed) {
-    build_index(f);
     f.indexed = true;
+    const MemoryTask task("注釈ファイルの索引の作成中", comment_path);
+    f.index_fits = build_index(f, 2 * f.pool.size() + kIndexAllowance);
   }
-  return apply_indexed(f, line, len, cap);
+  return f.index_fits ? apply_indexed(f, line, len, cap) : walk_entries(f, line, len, cap);
 }
 
 // Marked lines that look at the file with a stat before it is watched:
@@ -339,22 +398,38 @@ inline bool still_current(const Parsed& f) {
   return f.valid && f.looked && file_watch_quiet() && read_as_now(f);
 }
 
+// A file up to this size is also kept as it was read, to be compared with
+// what a later read gives.
+constexpr size_t kKeptRaw = size_t{1} << 20;
+
+// Drops the entries, their text and index.
+void forget(Parsed& f) {
+  f.pool = std::string();
+  f.conditions = {};
+  f.entries = {};
+  f.indexed = false;
+  f.kept_raw = false;
+  f.raw = std::string();
+  drop_index();
+}
+
 // Brings the parsed entries up to date with the file; false when there is
 // no file to read. While the file is watched, nothing reported means the
 // file is as it was last looked at; otherwise one stat tells.
 bool refresh(Parsed& f) {
   const bool same_settings = read_as_now(f);
-  bool reread = false;
+  bool reported = false;  // the watch reported a change
+  bool set_up = false;    // the watch was set up just now
   if (file_watch_active()) {
-    reread = file_watch_changed();
-    if (!reread && f.looked) {
+    reported = file_watch_changed();
+    if (!reported && f.looked) {
       if (!f.valid) return false;
       if (same_settings) return true;
     }
   } else if (f.looks < kLooksBeforeWatch && ++f.looks == kLooksBeforeWatch) {
     // From here on the file is watched; it is read once more, now that
     // the watch is in place.
-    reread = file_watch(comment_path);
+    set_up = file_watch(comment_path);
   }
   f.looked = true;
   FileStamp stamp;
@@ -364,30 +439,40 @@ bool refresh(Parsed& f) {
   }
   // A reported change is read even when the stamp looks the same: a file
   // rewritten at its old size within one tick of the clock keeps its stamp.
-  if (!reread && f.valid && stamp == f.stamp && same_settings) return true;
+  if (!reported && !set_up && f.valid && stamp == f.stamp && same_settings) return true;
   // A watch that could not be set up, or that ended, is tried again when
   // the file has changed, before it is read.
   if (!file_watch_active() && f.looks >= kLooksBeforeWatch) file_watch(comment_path);
   // A file that could not be read (one too long, say) is tried again only
   // once it has changed: its message comes once.
-  if (!reread && f.refused && stamp == f.stamp) return false;
+  if (!reported && f.refused && stamp == f.stamp) return false;
+  // The entries of a large file go before it is read again: it is not held
+  // twice. A small one is read first and kept when it reads as it was (the
+  // read after the watch was set up, a file touched but not changed).
+  const bool compare = f.valid && same_settings && f.kept_raw;
   std::string text;
+  if (!compare) forget(f);
   f.valid = false;
   f.refused = false;
-  if (!read_text_file(comment_path, text)) {
+  if (!read_text_file(comment_path, text, nullptr, run_file_encoding())) {
+    forget(f);
     f.refused = true;
     f.stamp = stamp;
     return false;
   }
-  // Read again as it was (the read after the watch was set up, or a file
-  // touched but not changed): the entries and their index stay.
-  if (f.kept && same_settings && text == f.kept_text) {
+  if (compare && text == f.raw) {
     f.valid = true;
     f.stamp = stamp;
     return true;
   }
-  f.kept = !parse_file(f, text);
-  if (f.kept) f.kept_text.swap(text);
+  forget(f);
+  f.kept_raw = text.size() <= kKeptRaw;
+  if (f.kept_raw) f.raw = text;
+  if (parse_file(f, text) && !(f.told_long && f.long_stamp == stamp)) {
+    f.told_long = true;
+    f.long_stamp = stamp;
+    warn(kLongLine, static_cast<int>(kReadPiece), comment_path);
+  }
   f.valid = true;
   f.stamp = stamp;
   f.generation = resource_generation;
@@ -421,6 +506,7 @@ bool annotate_line(char* line, size_t cap) {
     }
     parsed.valid = false;
     parsed.refused = false;
+    parsed.told_long = false;
     parsed.looked = false;
     parsed.looks = 0;
     file_watch_stop();

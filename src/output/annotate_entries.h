@@ -15,27 +15,35 @@ namespace annotate {
 
 enum class Op : uint8_t { kAlways, kDateBefore, kDateFrom, kTextBefore, kTextFrom, kMatch, kNoMatch };
 
+// A condition that always holds (an empty one, or one of an operator the
+// file format does not know) is not kept: its entry has one condition less.
 struct Condition {
+  uint32_t text;  // the operand text in the pool: date, compared text or pattern
+  union {
+    DayNumber day;     // a date operand read once, when the file was parsed
+    int32_t position;  // the line position of a text comparison
+  };
+  uint16_t text_len;  // within a piece of a line (kReadPiece bytes)
   Op op;
-  bool dynamic;      // a date operand read again for every line
-  DayNumber day;     // a date operand read once, when the file was parsed
-  int32_t position;  // the line position of a text comparison
-  uint32_t text;     // the operand text in the pool: date, compared text or pattern
-  uint32_t text_len;
+  bool dynamic;  // a date operand read again for every line
 };
+static_assert(sizeof(Condition) == 12);
 
 enum class Note : uint8_t { kAppend, kStop, kDiscard };
 
 struct Entry {
   uint32_t first;  // its conditions, count of them from first on
-  uint32_t count;
-  uint32_t note;  // the annotation in the pool, '\' already made line feeds
-  uint32_t note_len;
+  uint32_t note;   // the annotation in the pool, '\' already made line feeds
+  uint16_t note_len;
+  uint8_t count;  // a piece of a line holds fewer than 150 conditions that are kept
   Note kind;
 };
+static_assert(sizeof(Entry) == 12);
 
+// The pool is the text of the file itself, cut in place: each operand and
+// note ends with a NUL written over the byte after it.
 struct Entries {
-  std::string pool;  // the texts, each NUL-terminated
+  std::string pool;
   std::vector<Condition> conditions;
   std::vector<Entry> entries;
   const char* text(uint32_t at) const { return pool.c_str() + at; }
@@ -49,8 +57,14 @@ bool holds(const Entries& f, const Condition& c, const char* line, size_t len);
 size_t append_note(const Entries& f, const Entry& e, char* line, size_t len, size_t cap);
 
 // The index (annotate_index.cpp), one for the entries last parsed.
-// Builds it for the entries.
-void build_index(const Entries& f);
+// Builds it for the entries, when the bytes it takes while it is built and
+// kept stay within the budget; false, having built nothing, when they would
+// not.
+bool build_index(const Entries& f, size_t budget);
+// More than the index of the entries takes, but for the slots of its keys.
+size_t index_bytes_bound(const Entries& f);
+// Drops the index and gives its memory back.
+void drop_index();
 // Appends the notes of the entries that hold to the line of len bytes, as
 // the walk of every entry in file order does, testing only the entries the
 // index finds for the line; len becomes the line's new length. False when

@@ -298,11 +298,46 @@ void sort_listed(Index& x, uint32_t from) {
 
 }  // namespace
 
+// The bytes the index takes, bounded from above, but for the slots of its
+// keys: per condition its checks, per entry its tests and bits, per pattern
+// what finding its key takes while the index is built and the entries it
+// finds, per entry with date or text comparisons a range and a position
+// test (with the spare room of the lists they are gathered in); and the
+// tables of fixed size. The slots (and what is seen of them), at most four a distinct key,
+// are counted once the keys are known.
+size_t index_bytes_bound(const Entries& f) {
+  // An entry has one range of days and one position test at most.
+  size_t patterns = 0, compared = 0;
+  for (const Entry& e : f.entries) {
+    bool comparing = false;
+    for (uint32_t k = 0; k < e.count; ++k) {
+      const Op op = f.conditions[e.first + k].op;
+      patterns += op == Op::kMatch || op == Op::kNoMatch;
+      comparing = comparing || (op != Op::kMatch && op != Op::kNoMatch);
+    }
+    compared += comparing;
+  }
+  const size_t per_condition = 2 * sizeof(uint8_t) + sizeof(uint32_t) + sizeof(Check) + sizeof(StampCheck);
+  const size_t per_entry = sizeof(EntryTest) + sizeof(KeyUse) + 3 * sizeof(uint32_t) + 2 * sizeof(uint8_t) + 1;
+  const size_t per_pattern = 32 + sizeof(Key) + 5 * sizeof(uint32_t);  // Found, distinct, indices
+  const size_t per_comparison = 3 * sizeof(DayRange) + 2 * (sizeof(PositionTest) + 8) + sizeof(PositionTest) +
+                                sizeof(uint32_t) + sizeof(PositionGroup) + 2 * sizeof(int64_t) + sizeof(uint32_t);
+  const size_t fixed = (size_t{1} << kMemoBits) * sizeof(MemoSet) + 65536 + 8192 + 256 + kKeptWords * sizeof(Block) +
+                       4096;
+  return fixed + f.conditions.size() * per_condition + f.entries.size() * per_entry + patterns * per_pattern +
+         compared * per_comparison;
+}
+
+void drop_index() { ix = Index(); }
+
 // Chooses how each entry is found. Only conditions before the first one
 // read again for every line count: skipping an entry must not skip the
 // reading of a date operand that the full test would have made.
-void build_index(const Entries& f) {
+bool build_index(const Entries& f, size_t budget) {
   Index& x = ix;
+  x = Index();
+  const size_t bound = index_bytes_bound(f);
+  if (bound > budget) return false;
   const size_t n = f.entries.size();
   x.ranges.clear();
   x.by_key.assign(f.conditions.size(), 0);
@@ -332,6 +367,11 @@ void build_index(const Entries& f) {
   // Per entry: whether a pattern that must match has a key.
   std::vector<uint8_t> keyed(n, 0);
   std::vector<Found> keys;
+  {
+    size_t patterns = 0;
+    for (const Condition& c : f.conditions) patterns += c.op == Op::kMatch || c.op == Op::kNoMatch;
+    keys.reserve(patterns);
+  }
   struct Test {
     int32_t position;
     uint32_t len;
@@ -432,6 +472,8 @@ void build_index(const Entries& f) {
   std::vector<Key> distinct;
   std::vector<uint32_t> key_index(keys.size());
   std::vector<uint32_t> matches;  // per distinct key, the patterns that must match it
+  distinct.reserve(keys.size());
+  matches.reserve(keys.size());
   for (size_t k = 0; k < keys.size(); ++k) {
     if (distinct.empty() || distinct.back().len != keys[k].key.len || distinct.back().bytes != keys[k].key.bytes) {
       Key d = keys[k].key;
@@ -498,8 +540,15 @@ void build_index(const Entries& f) {
     x.entry_tests[i].reached = e.note_len > 0 && after_first[note[0]] != 0;
   }
   x.slot_bits = 4;
-  // A quarter full at most: a key is mostly found at its first slot.
-  while ((size_t{1} << x.slot_bits) < 4 * distinct.size()) ++x.slot_bits;
+  // A quarter full at most: a key is mostly found at its first slot. Many
+  // keys fill half the slots at most, which keeps them within four slots a
+  // key whatever the power of two.
+  const size_t fill = distinct.size() <= 4096 ? 4 : 2;
+  while ((size_t{1} << x.slot_bits) < fill * distinct.size()) ++x.slot_bits;
+  if (bound + (sizeof(Key) + sizeof(KeySeen)) * (size_t{1} << x.slot_bits) > budget) {
+    x = Index();
+    return false;
+  }
   x.key_slots.assign(size_t{1} << x.slot_bits, Key{0, 0, 0, 0});
   const size_t slot_mask = (size_t{1} << x.slot_bits) - 1;
   std::vector<uint32_t> slot_of_key(distinct.size());
@@ -557,6 +606,7 @@ void build_index(const Entries& f) {
   x.memo.assign(distinct.empty() || x.key_slots.size() >= kNoMemo ? 0 : size_t{1} << kMemoBits, MemoSet{{none, none}});
   x.key_count = distinct.size();
   x.range_index.build(x.ranges);
+  return true;
 }
 
 namespace {

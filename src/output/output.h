@@ -287,6 +287,11 @@ void rekichu_column(int letter, DayNumber day);
 inline bool rekichu_shown(int letter, const RekichuOfDay& r) { return letter == 'C' || r.senjitsu != 0; }
 // The day's line, with its text (rekichu_text).
 LineModel rekichu_line(const char* text);
+// The sky columns of the place of the settings: the Moon (L: every day, its
+// age and, per line, its rise, transit and set; l: on the days of its four
+// phases) and the Sun (E: every day; e: on the days it rises or sets).
+void moon_column(int letter, DayNumber day);
+void sun_column(int letter, DayNumber day);
 
 // Day-count and difference columns.
 void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day);
@@ -334,6 +339,10 @@ bool page_day_begins();
 // years, months or days. A column that moves the key on the day still
 // does.
 void page_by_gregorian(DayNumber day);
+// The same, and no column of the day moves the key after it: the pages of
+// the HTML formats are Gregorian months and years, and so are their pages
+// of a page limit, whatever calendar the layout's first column shows.
+void page_only_by_gregorian(DayNumber day);
 // After each day of a paged loop: pages that no line comes to count too, so
 // that a page limit ends a run whose days print nothing; a day that ends
 // past the limit ends the run, as the first line after it would.

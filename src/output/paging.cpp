@@ -74,6 +74,11 @@ void page_by_gregorian(DayNumber day) {
   set_key(date.year, date.month, static_cast<int16_t>(date.mday * 256));
 }
 
+void page_only_by_gregorian(DayNumber day) {
+  page_by_gregorian(day);
+  key_of_the_day = true;
+}
+
 namespace {
 uint8_t last_second = 60;  // seconds of the clock last seen; 60: none yet
 }  // namespace

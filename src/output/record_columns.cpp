@@ -148,17 +148,31 @@ void solar_date_fields(int letter, DayNumber day, DayRecords& out) {
   add_date_text(out, kKeys[index], text);
 }
 
-void era_fields(int letter, DayNumber day, DayRecords& out) {
-  EraLines lines;
+namespace {
+// The first era list that names the day; its title is "group.name,comment".
+bool first_era(int letter, DayNumber day, EraLines& lines, char* era, size_t cap) {
   era_lines(letter, day, RepeatStep{'D', 1}, lines);
-  if (lines.count == 0) return;
-  // The first era list that names the day; its title is "group.name,comment".
+  if (lines.count == 0) return false;
   const char* title = lines.line[0].title;
   const char* dot = sjis_strchr(title, '.');
   const char* name = dot != nullptr ? dot + 1 : title;
-  char era[kRecordText];
-  copy_text(era, sizeof era, name);
+  copy_text(era, cap, name);
   if (char* comma = sjis_strchr(era, ',')) *comma = '\0';
+  return true;
+}
+}  // namespace
+
+bool era_of_day(DayNumber day, char* era, size_t cap, int32_t& year) {
+  EraLines lines;
+  if (!first_era('W', day, lines, era, cap)) return false;
+  year = lines.line[0].year;
+  return true;
+}
+
+void era_fields(int letter, DayNumber day, DayRecords& out) {
+  EraLines lines;
+  char era[kRecordText];
+  if (!first_era(letter, day, lines, era, sizeof era)) return;
   add_date_text(out, "era", era);
   add_date_number(out, "era_year", lines.line[0].year);
   add_date_number(out, "era_month", lines.date_month < 0 ? -lines.date_month : lines.date_month);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "calendar/almanac.h"
+#include "output/html_pages.h"
 #include "output/output.h"
 #include "platform/fatal.h"
 #include "platform/platform.h"
@@ -59,11 +60,12 @@ void put(const char* text) { put(text, strlen(text)); }
 // The bytes of the UTF-8 sequence that begins with byte c.
 size_t sequence_length(unsigned char c) { return c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4; }
 
-// Shift-JIS text as UTF-8 into out (cap bytes, NUL-terminated). No byte
-// grows to more than three: the text is cut, at a character, to what out
-// holds converted.
 void spill_none(ByteSink& sink) { sink.overflow = true; }
-size_t utf8_of(const char* sjis, char* out, size_t cap) {
+}  // namespace
+
+// No byte grows to more than three: the text is cut, at a character, to
+// what out holds converted.
+size_t record_utf8(const char* sjis, char* out, size_t cap) {
   const size_t limit = (cap - 1) / 3;
   size_t n = 0;
   while (sjis[n] != '\0') {
@@ -77,6 +79,9 @@ size_t utf8_of(const char* sjis, char* out, size_t cap) {
   out[len] = '\0';
   return len;
 }
+
+namespace {
+size_t utf8_of(const char* sjis, char* out, size_t cap) { return record_utf8(sjis, out, cap); }
 
 // -- iCalendar ----------------------------------------------------------------
 
@@ -354,8 +359,8 @@ void ics_end() { ics_line("END:VCALENDAR"); }
 
 // The writers, one row a format: what starts the document, what writes a
 // day, what ends it, and whether it takes every day of the run or only the
-// selected ones. A month page that shows the whole grid and marks the days
-// the filter selects is one more row that takes every day (DayRecords::
+// selected ones. The HTML pages (html_pages.cpp) show the whole grid and
+// mark the days the filter selects: they take every day (DayRecords::
 // selected tells them apart).
 struct Writer {
   RecordFormat format;
@@ -369,6 +374,8 @@ const Writer kWriters[] = {
     {RecordFormat::kCsv, csv_begin, csv_day, nullptr, false},
     {RecordFormat::kJson, json_begin, json_day, json_end, false},
     {RecordFormat::kJsonLines, nullptr, json_lines_day, nullptr, false},
+    {RecordFormat::kHtml, html_month_pages_begin, html_pages_day, html_pages_end, true},
+    {RecordFormat::kHtmlYear, html_year_pages_begin, html_pages_day, html_pages_end, true},
 };
 const Writer* writer = nullptr;
 

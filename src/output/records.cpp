@@ -18,6 +18,9 @@ const RecordKind kKindHoliday = {"holiday", kKindTitleHoliday};
 const RecordKind kKindWorkingDay = {"working_day", kKindTitleWorkingDay};
 const RecordKind kKindNote = {"note", kKindTitleNote};
 const RecordKind kKindRekichu = {"rekichu", kKindTitleRekichu};
+const RecordKind kKindMoonPhase = {"moon_phase", kKindTitleMoonPhase};
+const RecordKind kKindMoonAge = {"moon_age", kKindTitleMoonAge};
+const RecordKind kKindSun = {"sun", kKindTitleSun};
 
 void (*note_listener)(const char* note, size_t len) = nullptr;
 int record_line_notes = 0;

@@ -19,7 +19,7 @@
 
 #include "calendar/solar_record.h"
 
-enum class RecordFormat : uint8_t { kText, kIcs, kCsv, kJson, kJsonLines };
+enum class RecordFormat : uint8_t { kText, kIcs, kCsv, kJson, kJsonLines, kHtml, kHtmlYear };
 
 // The kind of a record: its key in CSV and JSON (ASCII, fixed: programs read
 // it) and the slot of its title in the setting xkind (iCalendar categories
@@ -35,6 +35,9 @@ extern const RecordKind kKindHoliday;      // Y: a national holiday
 extern const RecordKind kKindWorkingDay;   // Y: the working-day form, when it says something
 extern const RecordKind kKindNote;         // a note of the comment file
 extern const RecordKind kKindRekichu;      // C: the 十二直 and the 選日 of the day
+extern const RecordKind kKindMoonPhase;    // L: 新月 上弦 満月 下弦, with its instant
+extern const RecordKind kKindMoonAge;      // L: the 月齢 at noon of a day without a phase
+extern const RecordKind kKindSun;          // E: the Sun's rise, transit and set at the place
 
 // A field of a record or of the day's date: a key (ASCII, fixed) and a
 // value, a text (Shift-JIS), a number or a truth value.
@@ -93,9 +96,14 @@ void kyureki_records(int letter, DayNumber day, DayRecords& out);
 void solar_terms_records(int letter, DayNumber day, DayRecords& out);
 void holiday_records(int letter, DayNumber day, DayRecords& out);
 void rekichu_records(int letter, DayNumber day, DayRecords& out);
+void moon_records(int letter, DayNumber day, DayRecords& out);  // L (sky_columns.cpp)
+void sun_records(int letter, DayNumber day, DayRecords& out);   // E (sky_columns.cpp)
 void day_number_fields(int letter, DayNumber day, DayRecords& out);
 void solar_date_fields(int letter, DayNumber day, DayRecords& out);  // F to J
 void era_fields(int letter, DayNumber day, DayRecords& out);         // N, W
+// The era of a day as the era column W names it in its first list, and the
+// year in it; false when no list names the day.
+bool era_of_day(DayNumber day, char* era, size_t cap, int32_t& year);
 
 // The writer. record_format_begin is told the run's format and the keys of
 // the fields the layout's columns can give (CSV takes them as its header,
@@ -153,10 +161,18 @@ bool valid_stamp(const char* stamp);
 // The decimal digits of v at o, at least width of them (zeros before, a
 // '-' for a negative v); returns the end, NUL-terminated.
 char* record_decimal(char* o, int64_t v, int width);
+// Whether the run's pages are Gregorian months and years (the HTML pages):
+// a page limit then counts them, whatever the layout's columns show.
+inline bool record_pages_by_gregorian() {
+  return record_format() == RecordFormat::kHtml || record_format() == RecordFormat::kHtmlYear;
+}
 // Whether the run's writer takes every day, selected or not.
 bool record_writer_takes_every_day();
 // The day being shown back to nothing (record_format_reset).
 void record_day_reset();
+// Shift-JIS text as UTF-8 into out (cap bytes, NUL-terminated), cut at a
+// character to what out holds; returns the length.
+size_t record_utf8(const char* sjis, char* out, size_t cap);
 // The ISO 8601 date of a day (proleptic Gregorian), "2027-03-22"; years
 // outside 0 to 9999 with a sign and at least four digits.
 void iso_date(char* out, size_t cap, DayNumber day);

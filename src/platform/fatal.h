@@ -26,3 +26,22 @@ void warn(const char* format, A... a) {
     warn_args(format, args, sizeof...(A));
   }
 }
+
+// A failed allocation anywhere ends the program with a message that names
+// what it was doing and status 1, never by an abort. install_memory_handler
+// sets this up at start-up (and keeps a little memory aside, which the end
+// then has to work with); a MemoryTask names what is being done while it
+// lives: a task and the file it concerns (or ""), both kept by pointer. The
+// task before it comes back when it ends.
+void install_memory_handler();
+class MemoryTask {
+ public:
+  MemoryTask(const char* what, const char* name);
+  ~MemoryTask();
+  MemoryTask(const MemoryTask&) = delete;
+  MemoryTask& operator=(const MemoryTask&) = delete;
+
+ private:
+  const char* what_;
+  const char* name_;
+};

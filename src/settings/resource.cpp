@@ -27,11 +27,12 @@ namespace {
 constexpr const char* kExamplesDir = ZARNLT_EXAMPLES_DIR;
 
 constexpr const char* kCannotOpen = "ファイルを開けません: %s\n";
-constexpr const char* kNoSetting = "変数が見つかりません\n";
+constexpr const char* kNoSetting = "変数が見つかりません: %s %d 行目: %s\n";
 constexpr const char* kBeingLoaded = "読み込み中のファイルは読み込めません: %s\n";
 constexpr const char* kTooDeep = "リソースファイルの入れ子が深すぎます (%d 段まで): %s\n";
 constexpr const char* kTooMany = "リソースファイルの読み込みが多すぎます (%d 回まで): %s\n";
 constexpr const char* kOpenQuote = "引用符が閉じていません: %s\n";
+constexpr const char* kLineFeedInQuote = "引用符の中に改行があります: %s %d 行目\n";
 
 // Resource files may load others through their command words. A file that
 // is being loaded on the current chain is refused at once (it would load
@@ -82,6 +83,15 @@ struct Reader {
   int last;          // the last byte consumed, -1 before the first
   bool open_quote;   // the input ended inside a quoted token
   const char* name;  // the file, for messages
+  size_t token_at = 0;   // where the last token began
+  size_t counted = 0;    // line feeds are counted up to here
+  int line = 1;          // the line of `counted`
+
+  // The line of a position at or after the last one asked for.
+  int line_at(size_t at) {
+    for (; counted < at && counted < text->size(); ++counted) line += (*text)[counted] == '\n';
+    return line;
+  }
 
   bool eof() const { return at_end_mark || pos >= text->size(); }
   int peek() const { return eof() ? -1 : static_cast<unsigned char>((*text)[pos]); }
@@ -147,18 +157,38 @@ bool skip_to_token(Reader& r) {
   }
 }
 
+// Whether the rest of the input holds blanks and control bytes alone.
+bool only_blanks_after(const Reader& r) {
+  for (size_t i = r.pos; i < r.text->size(); ++i) {
+    if (static_cast<unsigned char>((*r.text)[i]) > ' ') return false;
+  }
+  return true;
+}
+
 // Reads a plain or quoted token into the pending buffer. False when the
 // input ends inside a quoted token, which is then lost.
 bool read_token_text(Reader& r) {
   TokenText t;
+  r.token_at = r.pos;
   const int first = r.get();
   r.show(first);
   char b = static_cast<char>(first);
   t.put(&b, 1);
   if (first == '"') {
+    bool blank_tail = false;  // nothing but blanks after the line feed met
     for (;;) {
       const int c = r.get();
       if (c < 0) return false;
+      // A line feed is written \n: a raw one would take the lines after it
+      // into the text. One followed by nothing but blanks and line ends is
+      // the end of a file whose last quote was left open.
+      if (c == '\n' && !blank_tail) {
+        if (!only_blanks_after(r)) {
+          echo_flush(true);
+          fatal(kLineFeedInQuote, r.name, r.line_at(r.token_at));
+        }
+        blank_tail = true;
+      }
       r.show(c);
       if (c == '"') break;
       if (is_sjis_lead(static_cast<uint8_t>(c))) {
@@ -318,6 +348,18 @@ void load_texts(Reader& r, ProgramFile* file, const SettingEntry& row) {
 CommandWordApplier resource_command_word = nullptr;
 void (*resource_echo)(const char* sjis, size_t n) = nullptr;
 
+FileEncoding run_file_encoding() {
+  // An unknown name is told once, until the setting holds another.
+  static char told[kNameSlot] = {};
+  FileEncoding encoding = FileEncoding::kByRule;
+  if (encoding_by_name(settings.coding, strlen(settings.coding), encoding)) return encoding;
+  if (strcmp(told, settings.coding) != 0) {
+    copy_text(told, sizeof told, settings.coding);
+    tell_unknown_encoding(settings.coding, "coding");
+  }
+  return FileEncoding::kByRule;
+}
+
 namespace {
 
 void load_commands(Reader& r) {
@@ -333,6 +375,7 @@ void load_commands(Reader& r) {
 }  // namespace
 
 void load_resource(const std::string& text, char mode, char key, const char* name) {
+  const MemoryTask task("リソースファイルの読み込み中", name);
   Reader r{&text, 0, mode == '!' || mode == '+', static_cast<unsigned char>(key), false, -1, false, name};
   ProgramFile* file = mode == '+' ? open_program_file() : nullptr;
   held = false;
@@ -342,7 +385,8 @@ void load_resource(const std::string& text, char mode, char key, const char* nam
     if (k.none) break;
     const SettingEntry* row = find_setting(k.text);
     if (row == nullptr) {
-      warn(kNoSetting);
+      // The token as read: a keyword, or a word held back that was none.
+      warn(kNoSetting, r.name, r.line_at(r.token_at), pending);
       skip_line(r);
       continue;
     }
@@ -425,7 +469,7 @@ void resource_word(const char* word, const char* own_name) {
   if (*p == '!' || *p == '+') mode = *p++;
   if (*p == '-') {
     std::string text;
-    read_standard_input(text);
+    read_standard_input(text, run_file_encoding());
     if (nesting < kMaxNesting) {
       load_resource(text, mode, '<', "-");
     } else {
@@ -460,8 +504,11 @@ void resource_word(const char* word, const char* own_name) {
     FileStamp identity;
     const char* path = nullptr;
     if (strlen(name) + 4 < kPathBuffer) path = find_on_path(file_name);
-    if (path == nullptr || !read_text_file(path, text, &identity)) {
-      warn(kCannotOpen, file_name);
+    bool told = false;
+    if (path == nullptr || !read_text_file(path, text, &identity, run_file_encoding(), &told)) {
+      // A file refused with a message of its own (one too long) gets no
+      // second one.
+      if (!told) warn(kCannotOpen, file_name);
       continue;
     }
     if (on_chain(identity)) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/text_file.h"
+
 // The tokenizer's buffers hold 88 bytes and a NUL; a longer token is cut at
 // a character boundary. Paths built by find_on_path hold what the system
 // takes as a path (PATH_MAX, the NUL included); a longer one is not tried.
@@ -30,6 +32,10 @@ extern CommandWordApplier resource_command_word;
 // The echoed text of resource files (mode '!' or '+') goes to this, which
 // the driver sets to the output's sink; without it nothing is echoed.
 extern void (*resource_echo)(const char* sjis, size_t n);
+
+// The encoding the setting `coding` names for the files the run reads that
+// declare none; an unknown name is told once and the rule applies.
+FileEncoding run_file_encoding();
 
 // Loads one resource text (Shift-JIS) with the mode character (0, '!' or
 // '+') and the section key; name is the file's name for messages.

@@ -127,6 +127,23 @@ struct SettingsBlock {
   NameSlot xstamp;
   int8_t xbom;
   FormatSlot xfmt[3];
+  NameSlot coding;     // the encoding of the files read that do not declare one; "": by the rule
+  // The sky columns L (the Moon) and E (the Sun) and their place.
+  NameSlot place;       // the place's name
+  int32_t plat;         // its latitude, millionths of a degree north
+  int32_t plon;         // its longitude, millionths of a degree east
+  int32_t phgt;         // its height above sea level, metres
+  int32_t ptz;          // its civil time less UT, minutes (rise and set are shown in it)
+  NameSlot lphase[4];   // 新月 上弦 満月 下弦
+  FormatSlot lfmt[5];   // column L: the age (long, compact), the phase (long, compact), rise and set
+  FormatSlot efmt[2];   // column E: long, compact
+  FormatSlot skyt[4];   // a time, an event that does not happen, polar day, polar night
+  // The pages of --format=html: the colours (CSS colours: #rgb, #rrggbb,
+  // a name, or rgb()/hsl() of numbers), the titles and the cell texts, and
+  // the day marked as today (none: the clock's date).
+  NameSlot hcol[9];
+  FormatSlot hfmt[7];
+  int32_t htoday;
 };
 
 #pragma pack(pop)
@@ -184,15 +201,34 @@ enum SolarTermFormat {  // sfmt: three long, then the same three compact
 enum RecordKindTitle {  // xkind
   kKindTitleKyureki = 0, kKindTitleSolarTerm = 1, kKindTitleSeasonalDay = 2, kKindTitleHoliday = 3,
   kKindTitleWorkingDay = 4, kKindTitleNote = 5, kKindTitleRekichu = 6,
+  kKindTitleMoonPhase = 7, kKindTitleMoonAge = 8, kKindTitleSun = 9,
 };
 enum RecordSummary {  // xfmt
   kSummaryKyureki = 0,     // 六曜, title, leap prefix, month, day
   kSummaryTermOfTheDay = 1, // term, hour, minute
   kSummaryTermInForce = 2,  // term, its day
 };
+enum HtmlColour {  // hcol
+  kColourInk = 0, kColourSunday = 1, kColourSaturday = 2, kColourDimmed = 3, kColourToday = 4,
+  kColourMark = 5, kColourRule = 6, kColourPaper = 7, kColourHeading = 8,
+};
+enum HtmlFormat {  // hfmt
+  kHtmlMonthTitle = 0,   // year, month
+  kHtmlEraYear = 1,      // era, its year
+  kHtmlEraFirstYear = 2, // era (its first year)
+  kHtmlLunarFirst = 3,   // leap prefix, month, day: the first day of a 旧暦 month
+  kHtmlLunarDay = 4,     // day: the other days
+  kHtmlYearTitle = 5,    // year
+  kHtmlSmallMonth = 6,   // month: the title of a small month of a year page
+};
 enum HolidayFormat { kHolidayLong = 0, kHolidayShort = 1, kWorkingDayLong = 2, kWorkingDayShort = 3 };  // yfmt
 enum RekichuFormat { kRekichuLong = 0, kRekichuShort = 1 };  // rekifmt
 enum RestDayFormat { kRestDayLong = 0, kRestDayShort = 1 };  // yrest
+enum MoonFormat {  // lfmt
+  kMoonAgeLong = 0, kMoonAgeShort = 1, kMoonPhaseLong = 2, kMoonPhaseShort = 3, kMoonRiseSet = 4,
+};
+enum SunFormat { kSunLong = 0, kSunShort = 1 };  // efmt
+enum SkyText { kSkyTime = 0, kSkyNoEvent = 1, kSkyPolarDay = 2, kSkyPolarNight = 3 };  // skyt
 
 extern SettingsBlock settings;
 // Names of the day-count cycle divisions: zero-filled, outside the block.

@@ -166,11 +166,26 @@ constinit SettingsBlock settings = {
     {"暦注          %s\n", " C %s"},                                           // rekifmt
     0,                                                                            // cv: the usual readings
     {"祝日・休日    休日\n", " Y 休日"},  // yrest
-    {"旧暦", "二十四節気", "雑節", "祝日", "平日", "注記", "暦注"},  // xkind
+    {"旧暦", "二十四節気", "雑節", "祝日", "平日", "注記", "暦注", "月相", "月齢", "日の出入り"},  // xkind
     "",  // xcal: the titles of the kinds
     "",  // xstamp: the clock
     0,   // xbom
     {"%s (%s%s%d月%d日)", "%s %02d:%02d", "%s %d日目"},  // xfmt
+    "",  // coding: by the rule
+    "東京",      // place: the observatory's point in Tokyo (data/places.tsv, row 00)
+    35657694,    // plat: 35°39′27.7″N
+    139741464,   // plon: 139°44′29.27″E
+    0,           // phgt
+    540,         // ptz: UTC+9
+    {"新月", "上弦", "満月", "下弦"},  // lphase
+    {"月齢・月相    月齢 %2d.%d%s\n", " L 月齢 %d.%d%s", "  %s %s", " %s %s",
+     "月の出入り    月の出 %5s 月南中 %5s 月の入 %5s\n"},  // lfmt
+    {"日の出入り    日の出 %5s 南中 %5s 日の入 %5s  %s%s\n", " E 日の出 %s 南中 %s 日の入 %s%s"},  // efmt
+    {"%d:%02d", "--:--", "  白夜", "  極夜"},  // skyt
+    {"#222222", "#d0021b", "#1a5fb4", "#b4b4b4", "#fff2b8", "#2e8b57", "#8c8c8c", "#ffffff",
+     "#f0f0f0"},  // hcol
+    {"%ld年%d月", "%s%ld年", "%s元年", "旧%s%d月%d日", "旧%d日", "%ld年", "%d月"},  // hfmt
+    MIN,  // htoday: the clock
 };
 
 void store_slot(char* slot, size_t size, const char* text) {

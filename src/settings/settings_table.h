@@ -25,7 +25,7 @@ struct SettingEntry {
   unsigned char* target;  // first element; element k lies k * size after it
 };
 
-constexpr int kSettingRows = 185;
+constexpr int kSettingRows = 198;
 extern const SettingEntry setting_table[kSettingRows + 1];
 
 // Size in bytes of one element of a type (0 for command rows).

@@ -147,5 +147,10 @@ row "a date operand that is tested still ends the run" 2 1 "グレゴリオ暦�
   "printf '\$\n=Jan&> G :x\n' >op.txt; printf 'comment: \"op.txt\"\n' >c.rsc" \
   +c 2000 1 1 /u '~^'
 
+# More rows, in files of their own.
+for rows in "$(dirname "$0")"/files/*.rows; do
+  [ -e "$rows" ] && . "$rows"
+done
+
 echo "$passed passed, $failed failed"
 [ $failed = 0 ]

@@ -77,6 +77,10 @@ run no-gtest-mandoc "libgtest-dev mandoc"
 fake_path "$work/bare" cmake make g++ clang++ mandoc groff
 run bare "cmake make g++ libgtest-dev clang libclang-rt-dev mandoc groff-base"
 
+# The browser and the PDF reader of the HTML pages' test.
+fake_path "$work/no-browser" chromium pdfinfo
+run no-browser "chromium poppler-utils"
+
 # Nothing missing: the check lets the script go on (to cmake, which finds
 # no project in the empty tree), and it names no package.
 fake_path "$work/complete"

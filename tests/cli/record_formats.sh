@@ -250,6 +250,15 @@ if run rekichu json 2026 2 3 '*(3)' /C; then expect rekichu 'r["name"] + "|" + r
 危 大明日|危|大明日
 成 大明日|成|大明日"; fi
 if run tensha json 2026 3 1 '*(10)' /c '==*天赦日*'; then expect tensha 'r["date"] + " " + r["kind"]' "2026-03-05 rekichu"; fi
+# The sky: each phase with its instant, the 月齢 on the other days of L,
+# the Sun's times at the place (empty where an event does not happen).
+if run phases json 2026 1 1 '*(31)' /l; then expect phases 'r["date"] + " " + r["name"] + " " + r["time"]' "2026-01-03 満月 2026-01-03T19:03:00+09:00
+2026-01-11 下弦 2026-01-11T00:48:00+09:00
+2026-01-19 新月 2026-01-19T04:52:00+09:00
+2026-01-26 上弦 2026-01-26T13:47:00+09:00"; fi
+if run moon_age json 2026 1 1 /L; then expect moon_age 'r["kind"] + " " + r["name"] + " " + r["moon_age"]' "moon_age 月齢 12.1 12.1"; fi
+if run sunrise csv 2026 10 9 /E; then expect sunrise 'r["sunrise"] + " " + r["transit"] + " " + r["sunset"] + " " + r["place"]' "5:42 11:28 17:14 東京"; fi
+if run polar csv 2026 12 21 /E place=69.65,18.96,+1; then expect polar 'r["sunrise"] + "|" + r["transit"] + "|" + r["sunset"]' "|11:42|"; fi
 # A leap month.
 if run leap json K 2033 閏11 1 /K; then expect leap 'str(r["lunar_month"]) + " " + str(r["leap"])' "11 True"; fi
 # Repeats by months, conditions and next. A repeat follows the last column:

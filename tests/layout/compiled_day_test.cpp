@@ -202,6 +202,11 @@ const Case kCases[] = {
     {"2026 1 1 *(2M) /dS", false},
     {"2000 1 1 *(2M) /d", false},
     {"2000 1 1 *Y(3M) /g", false},
+    // The sky columns: a run of days, backwards, in steps, far north.
+    {"2026 1 1 *(800) /gLE", true},
+    {"2026 1 1 *-1(400) /gLlEe", true},
+    {"2026 1 1 *9(200) /LE", true},
+    {"2026 1 1 *(400) /gLE place=69.65,18.96,+1", true},
 };
 
 class CompiledDay : public ::testing::TestWithParam<const char*> {};

@@ -126,6 +126,14 @@ TEST_F(Annotate, CommentsAndOverLongLines) {
       {std::string(298, '-') + "$\n:early\n$\n:late\n", "late", 0},
       // 298 bytes and the line feed are one line, not a long one.
       {"$\n=*:" + std::string(294, 'n') + "\n:end\n", std::string(294, 'n') + "end", 0},
+      // A line of 298 bytes before its line feed is whole as well.
+      {"$\n=*:" + std::string(295, 'n') + "\n:end\n", std::string(295, 'n') + "end", 0},
+      // A NUL byte ends what is read of a line; the next line is read.
+      {std::string("$\n=*:a\0b&=x:y\n:c\n", 17), "ac", 0},
+      // Conditions, notes and comments cut in the file's text: the bytes
+      // that ended them do not reach the notes, and a line cut at its
+      // comment before its ':' is no entry.
+      {"$\n=*&~x&:one#c\n=*#d:no\n:two\\three\n", "onetwo\nthree", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.substr(0, 40));

@@ -39,6 +39,49 @@ TEST(FileBytes, Utf8IsConvertedAndShiftJisLeftAlone) {
   }
 }
 
+// A byte-order mark, then a declaration on the first line, then the
+// encoding the run assumes, then the rule. 燿。 in Shift-JIS (E0 A0 81 42)
+// passes the rule's UTF-8 test; § in UTF-8 (C2 A7) does not.
+TEST(FileBytes, DeclarationsAndTheAssumedEncoding) {
+  const FileEncoding rule = FileEncoding::kByRule, sjis = FileEncoding::kShiftJis, utf8 = FileEncoding::kUtf8;
+  struct Case {
+    std::string bytes;
+    FileEncoding assumed;
+    std::string sjis;
+  } cases[] = {
+      {"\xE0\xA0\x81\x42", rule, "?B"},
+      {"\xE0\xA0\x81\x42", sjis, "\xE0\xA0\x81\x42"},
+      {"# coding: shift_jis\n\xE0\xA0\x81\x42", rule, "# coding: shift_jis\n\xE0\xA0\x81\x42"},
+      {"# coding: shift_jis\n\xE0\xA0\x81\x42", utf8, "# coding: shift_jis\n\xE0\xA0\x81\x42"},
+      {"  #-*- coding=CP932 -*-\n\xE0\xA0\x81\x42", rule, "  #-*- coding=CP932 -*-\n\xE0\xA0\x81\x42"},
+      {"\xC2\xA7", rule, "\xC2\xA7"},
+      {"\xC2\xA7", utf8, "\x81\x98"},
+      {"#coding:utf8\n\xC2\xA7", sjis, "#coding:utf8\n\x81\x98"},
+      {"\xEF\xBB\xBF# coding: sjis\n\xC2\xA7", sjis, "# coding: sjis\n\x81\x98"},
+      // Only the first line declares, and only after a '#'.
+      {"x\n# coding: utf-8\n\xC2\xA7", rule, "x\n# coding: utf-8\n\xC2\xA7"},
+      {"coding: utf-8\n\xC2\xA7", rule, "coding: utf-8\n\xC2\xA7"},
+      {"# coding utf-8\n\xC2\xA7", rule, "# coding utf-8\n\xC2\xA7"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = c.bytes;
+    file_bytes_to_sjis(bytes, c.assumed, "f");
+    EXPECT_EQ(bytes, c.sjis) << c.bytes;
+  }
+  // An unknown name is told, with the file, and the assumed encoding holds.
+  testing::internal::CaptureStderr();
+  std::string bytes = "# coding: latin-9\n\xC2\xA7";
+  file_bytes_to_sjis(bytes, FileEncoding::kUtf8, "f.rsc");
+  EXPECT_EQ(bytes, "# coding: latin-9\n\x81\x98");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "不明な文字コードです: latin-9: f.rsc\n");
+  FileEncoding e = FileEncoding::kByRule;
+  EXPECT_TRUE(encoding_by_name("Windows_31J", 11, e));
+  EXPECT_EQ(e, FileEncoding::kShiftJis);
+  EXPECT_TRUE(encoding_by_name("", 0, e));
+  EXPECT_EQ(e, FileEncoding::kByRule);
+  EXPECT_FALSE(encoding_by_name("utf-16", 6, e));
+}
+
 class TextFile : public ::testing::Test {
  protected:
   void SetUp() override {

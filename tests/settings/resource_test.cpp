@@ -104,7 +104,7 @@ TEST_F(Resource, SectionKeysChooseTheLinesThatAreData) {
 TEST_F(Resource, UnknownKeywordsSkipTheirLineOrEndTheLoading) {
   testing::internal::CaptureStderr();
   load("foo: 1 2 layout: \"x\"\nwest: J\n");
-  EXPECT_EQ(u8(testing::internal::GetCapturedStderr()), "変数が見つかりません\n");
+  EXPECT_EQ(u8(testing::internal::GetCapturedStderr()), "変数が見つかりません: - 1 行目: foo:\n");
   EXPECT_STRNE(settings.layout, "x");
   EXPECT_STREQ(settings.west, "J");
   // A keyword at the end of its line skips nothing more.
@@ -113,6 +113,11 @@ TEST_F(Resource, UnknownKeywordsSkipTheirLineOrEndTheLoading) {
   // A word without ':' where a keyword stands ends the loading.
   load("stray west: G\n");
   EXPECT_STREQ(settings.west, "J");
+  // Lines are counted to the keyword, over quoted texts and comments.
+  testing::internal::CaptureStderr();
+  load_resource(sj("# one\nlayout: \"g\" # two\n\nline: \"a\\nb\"\nfoo: 1\nwest: \"G\" bar: 2\n"), 0, '<', "f.rsc");
+  EXPECT_EQ(u8(testing::internal::GetCapturedStderr()),
+            "変数が見つかりません: f.rsc 5 行目: foo:\n変数が見つかりません: f.rsc 6 行目: bar:\n");
 }
 
 TEST_F(Resource, CommandWordsAreAppliedUpToTheFirstDateWord) {

@@ -33,6 +33,6 @@ TEST(SettingsBlock, BuiltInBytesArePinned) {
     hash ^= static_cast<unsigned char>(file[i]);
     hash *= 1099511628211u;
   }
-  EXPECT_EQ(sizeof(SettingsBlock), 10995u);
-  EXPECT_EQ(hash, 10115162144353087589u);
+  EXPECT_EQ(sizeof(SettingsBlock), 12206u);
+  EXPECT_EQ(hash, 15968316110254798382u);
 }

@@ -11,7 +11,7 @@ namespace {
 
 TEST(SettingsTable, RowsEndWithTheEmptyName) {
   EXPECT_STREQ(setting_table[0].name, "command");
-  EXPECT_STREQ(setting_table[kSettingRows - 1].name, "xfmt");
+  EXPECT_STREQ(setting_table[kSettingRows - 1].name, "htoday");
   EXPECT_STREQ(setting_table[kSettingRows].name, "");
   for (int i = 0; i < kSettingRows; ++i) EXPECT_NE(setting_table[i].name[0], '\0') << i;
 }
@@ -39,7 +39,7 @@ TEST(SettingsTable, ResourceLookupTakesTheFirstRowTheKeywordBeginsWith) {
   EXPECT_STREQ(find_setting("misoka")->name, "misoka");
   EXPECT_STREQ(find_setting("commands")->name, "command");
   // The almanac rows stand after every row that could begin their names.
-  for (const char* name : {"sekki", "zatsu", "sfmt", "yfmt", "syuku", "choku", "senjitsu", "rekifmt", "cv"})
+  for (const char* name : {"sekki", "zatsu", "sfmt", "yfmt", "syuku", "choku", "senjitsu", "rekifmt", "cv", "coding"})
     EXPECT_STREQ(find_setting(name)->name, name);
   EXPECT_EQ(find_setting("nothing"), nullptr);
 }

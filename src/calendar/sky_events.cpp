@@ -1,0 +1,357 @@
+// The phases, the Moon's age and the rise, transit and set of a day (see
+// sky_events.h).
+#include "calendar/sky_events.h"
+
+#include <cmath>
+
+#include "calendar/astronomy.h"
+
+namespace astro {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2 * kPi;
+constexpr double kDeg = kPi / 180.0;
+constexpr double kArcsec = kDeg / 3600.0;
+constexpr double kNaN = __builtin_nan("");
+constexpr double kJstOffset = 9.0 / 24.0;
+constexpr double kRefraction = (35.0 / 60.0 + 8.0 / 3600.0) * kDeg;  // 35'08"
+constexpr double kSunSemidiameter = 959.63 * kArcsec;                 // at 1 au
+constexpr double kSunParallax = 8.794 * kArcsec;                      // at 1 au
+constexpr double kEarthRadius = 6378.14;                              // km
+constexpr double kFlattening = 0.99664719;                            // b / a
+constexpr double kMoonDegreesADay = 13.18;
+constexpr double kSunDegreesANode = 0.9856 * kSunNodeDays;
+constexpr double kElongationADay = 12.19;
+
+// Radians in (-pi, pi].
+double wrap_pi(double a) {
+  a -= kTwoPi * std::floor(a / kTwoPi);
+  return a > kPi ? a - kTwoPi : a;
+}
+
+// value moved by whole turns of period to lie nearest to near.
+double unwrap(double value, double near, double period) {
+  return value + period * std::round((near - value) / period);
+}
+
+double moon_node_time(int32_t day, int i) { return day - 2.5 + i; }
+double sun_node_time(int32_t n) { return kSunNodeDays * static_cast<double>(n) - 0.5; }
+int32_t sun_first_of(int32_t day) {
+  const int32_t q = day >= 0 ? day / kSunNodeDays : -((-day + kSunNodeDays - 1) / kSunNodeDays);
+  return q - 2;
+}
+
+// The Lagrange weights of the nodes j - 1 ... j + 2 at x (in node
+// intervals from node 0), and j: the middle interval of the six nodes
+// that holds x, or the nearest one.
+int cubic_weights(double x, double w[4]) {
+  int j = static_cast<int>(std::floor(x));
+  if (j < 1) j = 1;
+  if (j > kSkyNodes - 3) j = kSkyNodes - 3;
+  const double p = x - j;
+  w[0] = -p * (p - 1) * (p - 2) / 6;
+  w[1] = (p + 1) * (p - 1) * (p - 2) / 2;
+  w[2] = -(p + 1) * p * (p - 2) / 2;
+  w[3] = (p + 1) * p * (p - 1) / 6;
+  return j - 1;
+}
+
+#define SKY_CUBIC(a, field) (w[0] * a[0].field + w[1] * a[1].field + w[2] * a[2].field + w[3] * a[3].field)
+
+// The observer's place in the Earth's equatorial frame: rho sin phi' and
+// rho cos phi', in Earth radii.
+struct Observer {
+  double sin_lat, cos_lat, rho_sin, rho_cos, longitude;
+};
+Observer observer_of(const SkyPlace& place) {
+  const double phi = place.latitude * kDeg;
+  const double u = std::atan(kFlattening * std::tan(phi));
+  const double h = place.height / (kEarthRadius * 1000.0);
+  return Observer{std::sin(phi), std::cos(phi), kFlattening * std::sin(u) + h * std::sin(phi),
+                  std::cos(u) + h * std::cos(phi), place.longitude * kDeg};
+}
+
+// The topocentric hour angle and the sine and cosine of the declination of
+// a body at an instant; for the Sun, whose parallax is below 9", they are
+// geocentric and its parallax is taken in the altitude of its event
+// (event_altitude).
+struct Topocentric {
+  double hour_angle, sin_dec, cos_dec;
+};
+// Without with_dec (a transit) the Sun's declination is left out.
+Topocentric topocentric(const SkyNodes* nodes, const Observer& o, SkyBody body, double t, bool with_dec = true) {
+  const SunPlace sun = sun_at(nodes, t);
+  const double sidereal = mean_sidereal_time(t) + sun.equation_of_equinoxes + o.longitude;
+  if (body == SkyBody::sun) {
+    const double H = wrap_pi(sidereal - sun.ra);
+    return with_dec ? Topocentric{H, std::sin(sun.dec), std::cos(sun.dec)} : Topocentric{H, 0, 1};
+  }
+  // The Moon as a vector from the Earth's centre, in Earth radii, on the
+  // equator of date and turned to the place's meridian (x towards it, y
+  // towards the west, z to the north); less the observer's place, it is
+  // the Moon seen from the place.
+  const MoonPlace m = moon_at(nodes, t);
+  const double r = m.distance / kEarthRadius;
+  const double lambda = (m.longitude + sun.nutation) * kDeg, beta = m.latitude * kDeg;
+  const double cl = std::cos(lambda), sl = std::sin(lambda), cb = std::cos(beta), sb = std::sin(beta);
+  const double ce = std::cos(sun.obliquity), se = std::sin(sun.obliquity);
+  const double xe = r * cb * cl, ye = r * (cb * sl * ce - sb * se), z = r * (cb * sl * se + sb * ce);
+  const double cs = std::cos(sidereal), ss = std::sin(sidereal);
+  const double x = xe * cs + ye * ss - o.rho_cos;
+  const double y = xe * ss - ye * cs;
+  const double zt = z - o.rho_sin;
+  const double across = std::sqrt(x * x + y * y), length = std::sqrt(x * x + y * y + zt * zt);
+  return Topocentric{std::atan2(y, x), zt / length, across / length};
+}
+
+// The altitude (radians) the body's centre has at its rise and set: the
+// refraction, the dip of the horizon of the place's height and, for the
+// Sun, its semidiameter below the horizon and its parallax above it.
+double event_altitude(const SkyNodes* nodes, SkyBody body, double height, double t) {
+  double h0 = -kRefraction;
+  if (height > 0) h0 -= 1.76 / 60.0 * kDeg * std::sqrt(height);  // the dip, with terrestrial refraction
+  if (body == SkyBody::sun) h0 += (kSunParallax - kSunSemidiameter) / sun_at(nodes, t).distance;
+  return h0;
+}
+
+double altitude(const Observer& o, const Topocentric& tp) {
+  return std::asin(o.sin_lat * tp.sin_dec + o.cos_lat * tp.cos_dec * std::cos(tp.hour_angle));
+}
+
+// The hour angle's rate (radians a day): the Earth's turn less the body's
+// own motion in right ascension.
+double hour_rate(SkyBody body) { return kTwoPi * (body == SkyBody::sun ? 1.0 : 0.9661); }
+
+// The event nearest start: kind -1 rise, 0 transit, 1 set. NaN when it
+// has no solution there (the body does not reach the horizon). The steps
+// shrink by the error of the rate (a few percent), so after a step below
+// three seconds the instant is within about a tenth of a second.
+constexpr double kEventTolerance = 3.0e-5;  // days
+double solve_event(const SkyNodes* nodes, const Observer& o, double h0, SkyBody body, int kind, double start) {
+  double t = start;
+  const double sin_h0 = std::sin(h0);
+  const double nominal = hour_rate(body);
+  double rate = nominal, last_t = 0, last_g = 0;
+  for (int i = 0; i < 12; ++i) {
+    const Topocentric tp = topocentric(nodes, o, body, t, kind != 0);
+    double target = 0;
+    if (kind != 0) {
+      const double c = (sin_h0 - o.sin_lat * tp.sin_dec) / (o.cos_lat * tp.cos_dec);
+      if (c < -1.0 || c > 1.0) return kNaN;
+      target = kind * std::acos(c);
+    }
+    const double g = wrap_pi(target - tp.hour_angle);
+    // From the second step on, the rate the last step has shown (a secant
+    // step), while it stays near the nominal one.
+    if (i > 0) {
+      const double seen = (last_g - g) / (t - last_t);
+      rate = seen > 0.8 * nominal && seen < 1.2 * nominal ? seen : nominal;
+    }
+    const double dt = g / rate;
+    last_t = t;
+    last_g = g;
+    t += dt;
+    if (std::fabs(dt) < kEventTolerance) return t;
+  }
+  return kNaN;
+}
+
+// The event of a kind in [from, from + 1): the one nearest the middle of
+// the day, or the next or the one before it when that falls outside.
+double event_in_day(const SkyNodes* nodes, const Observer& o, double h0, SkyBody body, int kind, double from) {
+  const double to = from + 1.0;
+  const double period = kTwoPi / hour_rate(body);
+  double e = solve_event(nodes, o, h0, body, kind, from + 0.5);
+  if (std::isnan(e)) {
+    // No solution at midday: try the ends of the day.
+    e = solve_event(nodes, o, h0, body, kind, from + 0.1);
+    if (std::isnan(e)) e = solve_event(nodes, o, h0, body, kind, from + 0.9);
+    if (std::isnan(e)) return kNaN;
+  }
+  if (e >= from && e < to) return e;
+  const double again = solve_event(nodes, o, h0, body, kind, e < from ? e + period : e - period);
+  if (!std::isnan(again) && again >= from && again < to) return again;
+  return kNaN;
+}
+
+}  // namespace
+
+namespace {
+
+// Node i of a new ring at shift from the old one: kept when the old ring
+// held it. Returns the first kept node, or -1.
+int keep_nodes(bool valid, int64_t shift, bool (&kept)[kSkyNodes]) {
+  int first = -1;
+  for (int i = kSkyNodes - 1; i >= 0; --i) {
+    const int64_t old = i + shift;
+    kept[i] = valid && old >= 0 && old < kSkyNodes;
+    if (kept[i]) first = i;
+  }
+  return first;
+}
+
+}  // namespace
+
+void sky_sun_nodes_for(SkyNodes& nodes, int32_t day) {
+  const int32_t first = sun_first_of(day);
+  if (nodes.sun_valid && nodes.sun_first == first) return;
+  bool kept[kSkyNodes];
+  const int64_t shift = int64_t{first} - nodes.sun_first;
+  const int k = keep_nodes(nodes.sun_valid, shift, kept);
+  SunPlace sun[kSkyNodes];
+  for (int i = 0; i < kSkyNodes; ++i) sun[i] = kept[i] ? nodes.sun[i + shift] : sun_place(sun_node_time(first + i));
+  // A new node runs on from its neighbour: the one after it for those
+  // before the kept ones (going back in time), else the one before it.
+  for (int i = k - 1; i >= 0; --i) {
+    sun[i].longitude = unwrap(sun[i].longitude, sun[i + 1].longitude - kSunDegreesANode, 360.0);
+    sun[i].ra = unwrap(sun[i].ra, sun[i + 1].ra - kSunDegreesANode * kDeg, kTwoPi);
+  }
+  for (int i = k < 0 ? 1 : k + 1; i < kSkyNodes; ++i) {
+    if (kept[i]) continue;
+    sun[i].longitude = unwrap(sun[i].longitude, sun[i - 1].longitude + kSunDegreesANode, 360.0);
+    sun[i].ra = unwrap(sun[i].ra, sun[i - 1].ra + kSunDegreesANode * kDeg, kTwoPi);
+  }
+  for (int i = 0; i < kSkyNodes; ++i) nodes.sun[i] = sun[i];
+  nodes.sun_first = first;
+  nodes.sun_valid = true;
+}
+
+void sky_nodes_for(SkyNodes& nodes, int32_t day, bool with_latitude) {
+  sky_sun_nodes_for(nodes, day);
+  bool kept[kSkyNodes];
+  const int64_t shift = nodes.moon_valid ? int64_t{day} - nodes.day : kSkyNodes;
+  int k = keep_nodes(nodes.moon_valid, shift, kept);
+  // A node without its latitude is made again where one is wanted; its
+  // longitude comes out the same.
+  bool all_kept = true;
+  MoonPlace moon[kSkyNodes];
+  bool latitude[kSkyNodes];
+  for (int i = 0; i < kSkyNodes; ++i) {
+    if (kept[i] && (nodes.moon_latitude[i + shift] || !with_latitude)) {
+      moon[i] = nodes.moon[i + shift];
+      latitude[i] = nodes.moon_latitude[i + shift];
+    } else {
+      if (kept[i]) {
+        moon[i] = moon_place(moon_node_time(day, i), true);
+        moon[i].longitude = unwrap(moon[i].longitude, nodes.moon[i + shift].longitude, 360.0);
+      } else {
+        all_kept = false;
+        moon[i] = moon_place(moon_node_time(day, i), with_latitude);
+      }
+      latitude[i] = with_latitude;
+    }
+  }
+  if (all_kept && shift == 0 && k == 0) {
+    for (int i = 0; i < kSkyNodes; ++i) {
+      nodes.moon[i] = moon[i];
+      nodes.moon_latitude[i] = latitude[i];
+    }
+    return;
+  }
+  for (int i = k - 1; i >= 0; --i)
+    moon[i].longitude = unwrap(moon[i].longitude, moon[i + 1].longitude - kMoonDegreesADay, 360.0);
+  for (int i = k < 0 ? 1 : k + 1; i < kSkyNodes; ++i) {
+    if (!kept[i]) moon[i].longitude = unwrap(moon[i].longitude, moon[i - 1].longitude + kMoonDegreesADay, 360.0);
+  }
+  for (int i = 0; i < kSkyNodes; ++i) {
+    nodes.moon[i] = moon[i];
+    nodes.moon_latitude[i] = latitude[i];
+  }
+  nodes.day = day;
+  nodes.moon_valid = true;
+}
+
+SunPlace sun_at(const SkyNodes* nodes, double jd_ut) {
+  if (nodes == nullptr) return sun_place(jd_ut);
+  double w[4];
+  const SunPlace* a = nodes->sun + cubic_weights((jd_ut - sun_node_time(nodes->sun_first)) / kSunNodeDays, w);
+  return SunPlace{SKY_CUBIC(a, ra),        SKY_CUBIC(a, dec),      SKY_CUBIC(a, distance),
+                  SKY_CUBIC(a, longitude), SKY_CUBIC(a, nutation), SKY_CUBIC(a, obliquity),
+                  SKY_CUBIC(a, equation_of_equinoxes)};
+}
+
+MoonPlace moon_at(const SkyNodes* nodes, double jd_ut) {
+  if (nodes == nullptr) return moon_place(jd_ut);
+  double w[4];
+  const MoonPlace* a = nodes->moon + cubic_weights(jd_ut - moon_node_time(nodes->day, 0), w);
+  return MoonPlace{SKY_CUBIC(a, longitude), SKY_CUBIC(a, latitude), SKY_CUBIC(a, distance)};
+}
+
+BodyEvents body_events(const SkyNodes* nodes, const SkyPlace& place, int32_t day, SkyBody body) {
+  const Observer o = observer_of(place);
+  const double from = day - 0.5 - place.utc_offset_minutes / 1440.0;
+  const double h0 = event_altitude(nodes, body, place.height, from + 0.5);
+  BodyEvents e;
+  e.rise = event_in_day(nodes, o, h0, body, -1, from);
+  e.transit = event_in_day(nodes, o, h0, body, 0, from);
+  e.set = event_in_day(nodes, o, h0, body, 1, from);
+  e.up = false;
+  if (std::isnan(e.rise) && std::isnan(e.set)) {
+    const double t = std::isnan(e.transit) ? from + 0.5 : e.transit;
+    e.up = altitude(o, topocentric(nodes, o, body, t)) > h0;
+  }
+  return e;
+}
+
+DayPhase phase_of_jst_day(const SkyNodes* nodes, int32_t day) {
+  const double from = day - 0.5 - kJstOffset;
+  const double to = from + 1.0;
+  // The elongation grows 10 to 15 degrees a day; a margin of two minutes
+  // holds every phase the refinement could move into the day.
+  constexpr double kMargin = 2.0 / 1440.0;
+  const double t0 = from - kMargin, t1 = to + kMargin;
+  const double e0 = elongation(moon_at(nodes, t0), sun_at(nodes, t0));
+  const double e1 = unwrap(elongation(moon_at(nodes, t1), sun_at(nodes, t1)), e0 + 12.2, 360.0);
+  const double n = std::floor(e1 / 90.0);
+  if (n * 90.0 <= e0) return DayPhase{-1, 0};
+  const double target = n * 90.0;
+  // The crossing on the straight line between the ends, two Newton steps
+  // on the places of the nodes (within 5" of the full places: ten seconds),
+  // then the steps on the elongation of the full places.
+  double seed = t0 + (target - e0) / (e1 - e0) * (t1 - t0);
+  if (nodes != nullptr) {
+    for (int i = 0; i < 2; ++i) seed += (target - elongation(moon_at(nodes, seed), sun_at(nodes, seed))) / kElongationADay;
+  }
+  const double instant =
+      tt_to_ut(phase_refined(target - 360.0 * std::floor(target / 360.0), ut_to_tt(seed), 6, 1.0e-6));
+  if (instant < from || instant >= to) return DayPhase{-1, 0};
+  const int quarter = static_cast<int>(n - 4.0 * std::floor(n / 4.0));
+  return DayPhase{quarter, instant};
+}
+
+double noon_moon_age(const SkyNodes* nodes, int32_t day, NewMoonSpan& span) {
+  const double noon = day - kJstOffset;
+  if (span.from <= noon && noon < span.to) return noon - span.from;
+  if (span.to <= noon && noon < span.to + 29.0) {
+    // The next lunation of a run of days: its first new moon is known.
+    const double next = new_moon_nearest_k(span.k + 2);
+    if (noon < next) {
+      span = NewMoonSpan{span.k + 1, span.to, next};
+      return noon - span.from;
+    }
+  }
+  const double e = elongation(moon_at(nodes, noon), sun_at(nodes, noon));
+  const double age = (e - 360.0 * std::floor(e / 360.0)) / kElongationADay;
+  int32_t k = lunation_nearest(noon - age);
+  double nm = new_moon_nearest_k(k);
+  if (nm > noon) nm = new_moon_nearest_k(--k);
+  double next = new_moon_nearest_k(k + 1);
+  if (next <= noon) {
+    nm = next;
+    next = new_moon_nearest_k(++k + 1);
+  }
+  span = NewMoonSpan{k, nm, next};
+  return noon - span.from;
+}
+
+DayMinute day_minute(double jd_ut, int32_t utc_offset_minutes) {
+  const double local = jd_ut + 0.5 + utc_offset_minutes / 1440.0;
+  const double day = std::floor(local);
+  int minute = static_cast<int>(std::lround((local - day) * 1440.0));
+  if (minute > 1439) minute = 1439;
+  return DayMinute{static_cast<int32_t>(day), minute};
+}
+
+}  // namespace astro

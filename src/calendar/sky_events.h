@@ -1,0 +1,94 @@
+// The sky of a day: the Moon's phases and its age at noon (JST), and the
+// rise, transit and set of the Sun and the Moon for a place.
+//
+// Phases: the instants when the apparent longitude of the Moon less that
+// of the Sun is 0, 90, 180 or 270 degrees. Rise and set: the Sun's upper
+// limb or the Moon's centre on the horizon seen from the place
+// (topocentric), with 35'08" of refraction and the dip of the horizon of
+// the place's height; transit: the topocentric hour angle 0.
+//
+// The positions come from sky_bodies.h. A run of days reads them from
+// SkyNodes, kept by the caller and moved on with the days: the Moon's
+// ecliptic places at 0h UT of six consecutive days (one new place a day)
+// and the Sun's every eight days, interpolated between (cubic: within 5"
+// for the Moon, 0.5" for the Sun). A null SkyNodes computes every place
+// in full: the reference that tests/calendar/sky_events_test.cpp compares
+// the interpolation with.
+// The functions keep no state of their own.
+#pragma once
+
+#include <cstdint>
+
+#include "calendar/sky_bodies.h"
+
+namespace astro {
+
+// A place: degrees north and east, metres above sea level, and its civil
+// time less UT in minutes.
+struct SkyPlace {
+  double latitude, longitude, height;
+  int32_t utc_offset_minutes;
+};
+
+// Node i of the Moon is at 0h UT of day - 2 + i (JD day - 2.5 + i); node i
+// of the Sun at 0h UT of the day 8 (sun_first + i). Longitudes and right
+// ascensions run on from node to node without jumps of a turn.
+constexpr int kSkyNodes = 6;
+constexpr int kSunNodeDays = 8;
+struct SkyNodes {
+  bool moon_valid, sun_valid;
+  bool moon_latitude[kSkyNodes];  // whether the Moon's node holds its latitude (else 0)
+  int32_t day;        // the day the Moon's nodes are centred on
+  int32_t sun_first;  // the number of the Sun's first node
+  MoonPlace moon[kSkyNodes];
+  SunPlace sun[kSkyNodes];
+};
+// Makes the nodes of day, keeping those already held: of both bodies
+// (with the Moon's latitudes, which its rise and set read, or without:
+// the phases and the age read only its longitudes), or of the Sun alone
+// (all that the Sun's events read).
+void sky_nodes_for(SkyNodes& nodes, int32_t day, bool with_latitude = true);
+void sky_sun_nodes_for(SkyNodes& nodes, int32_t day);
+// The places at jd_ut: from the nodes (which must cover it, within a day
+// and a half of their day), or in full when nodes is null.
+SunPlace sun_at(const SkyNodes* nodes, double jd_ut);
+MoonPlace moon_at(const SkyNodes* nodes, double jd_ut);
+
+// The events of one body in one civil day of the place: JD (UT) of the
+// rise, transit and set, NaN for one that does not happen that day. When
+// the body neither rises nor sets, `up` says whether it stays above the
+// horizon all day (polar day) or below it (polar night).
+enum class SkyBody { sun, moon };
+struct BodyEvents {
+  double rise, transit, set;
+  bool up;
+};
+BodyEvents body_events(const SkyNodes* nodes, const SkyPlace& place, int32_t day, SkyBody body);
+
+// The quarter (0 new moon, 1 first quarter, 2 full moon, 3 last quarter)
+// whose instant falls in the JST day, with that instant (JD UT); -1 when
+// none does.
+struct DayPhase {
+  int quarter;
+  double instant;
+};
+DayPhase phase_of_jst_day(const SkyNodes* nodes, int32_t day);
+
+// The new moons around an instant, kept by the caller between days.
+struct NewMoonSpan {
+  int32_t k;        // the lunation number of the first (0: 2000-01-06)
+  double from, to;  // JD (UT) of new moons k and k + 1; from >= to when empty
+};
+// The Moon's age (days) at 12:00 JST of the day: from the last new moon
+// at or before that instant.
+double noon_moon_age(const SkyNodes* nodes, int32_t day, NewMoonSpan& span);
+
+// The civil day and minute (0 ... 1439) of an instant in a zone of the
+// given offset: rounded to the minute, never past 23:59 of its own day.
+struct DayMinute {
+  int32_t day;
+  int minute;
+};
+DayMinute day_minute(double jd_ut, int32_t utc_offset_minutes);
+
+}  // namespace astro
