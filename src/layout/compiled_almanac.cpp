@@ -25,6 +25,22 @@ void start_terms(TermsItem& t, int letter) {
   t.line.split = nullptr;
 }
 
+namespace {
+
+// The split lines of the columns' line models, made once a month, term or
+// line: kept out of the day's path, which then needs no room for a model.
+[[gnu::noinline, gnu::cold]] uint8_t split_kyureki(SplitLine& split, const LunisolarDate& date) {
+  KyurekiTexts t;
+  kyureki_texts(date, t);
+  return split_line(split, kyureki_line(date, t), "", 0) ? 1 : 2;
+}
+
+[[gnu::noinline, gnu::cold]] uint8_t split_term(SplitLine& split, int letter, const AlmanacYear& a, DayNumber day) {
+  return split_line(split, term_line(letter, a, terms_of_day(a, day)), "\n", 1) ? 1 : 2;
+}
+
+}  // namespace
+
 void print_kyureki(KyurekiItem& k, const char* at, DayNumber day, RepeatStep step) {
   rendered_day = day;
   if (!kyureki_shown(k.letter, day)) return;
@@ -36,11 +52,7 @@ void print_kyureki(KyurekiItem& k, const char* at, DayNumber day, RepeatStep ste
       // month and 六曜 are those the split line was made from.
       const int r = rokuyo_index(date.month, date.mday);
       KyurekiItem::Kept& e = k.kept[date.month + 12][r];
-      if (e.state == 0) {
-        KyurekiTexts t;
-        kyureki_texts(date, t);
-        e.state = split_line(e.split, kyureki_line(date, t), "", 0) ? 1 : 2;
-      }
+      if (e.state == 0) e.state = split_kyureki(e.split, date);
       if (e.state == 1) {
         Line& l = k.line[r];
         if (l.split == &e.split && k.line_year[r] == date.year) {
@@ -68,7 +80,7 @@ void print_terms(TermsItem& t, const char* at, DayNumber day, RepeatStep step) {
       if (!d.term_today && d.seasonal == 0 && d.entry < kTermEntries) {
         const int64_t count = d.days_in;
         TermsItem::Kept& kept = t.kept[d.entry];
-        if (kept.state == 0) kept.state = split_line(kept.split, term_line(t.letter, *a, d), "\n", 1) ? 1 : 2;
+        if (kept.state == 0) kept.state = split_term(kept.split, t.letter, *a, day);
         if (kept.state == 1) {
           if (t.line.split == &kept.split) {
             if (send_with_last(t.line, count)) return;
@@ -109,7 +121,7 @@ RekichuItem::Kept* rekichu_slot(RekichuItem& r, uint32_t key) {
 
 // Keeps the day's line converted; state 2 when the general path is to
 // print it.
-void keep_rekichu(RekichuItem& r, RekichuItem::Kept& e, const RekichuOfDay& day) {
+[[gnu::noinline, gnu::cold]] void keep_rekichu(RekichuItem& r, RekichuItem::Kept& e, const RekichuOfDay& day) {
   e.state = 2;
   char text[kRekichuText];
   rekichu_text(day, text, sizeof text);

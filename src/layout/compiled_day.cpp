@@ -211,7 +211,7 @@ bool still_plain() {
 // Makes the text after the day number for the day's place in the cycle
 // (and the text before it, the first time); false when the day's line is
 // not compiled.
-bool build_day_number(DayNumberItem& d, DayAfter& a, DayNumber day) {
+[[gnu::noinline, gnu::cold]] bool build_day_number(DayNumberItem& d, DayAfter& a, DayNumber day) {
   a.state = 2;
   // The time of day and the line's end follow the day number's line.
   char time_text[kLineBuffer];

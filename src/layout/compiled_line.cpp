@@ -160,17 +160,6 @@ bool assemble(Line& l, const SplitLine& s, const int64_t* values) {
   return s.plain_len + l.others_len + l.last_len < kCompiledLine;
 }
 
-bool send_line(Line& l, const SplitLine& split, const int64_t* values) {
-  if (!assemble(l, split, values)) {
-    l.split = nullptr;
-    return false;
-  }
-  plain_line_out_encoded(l.bytes, l.len);
-  ++compiled_lines_printed;
-  column_line_printed = true;
-  return true;
-}
-
 // Writes a new value into the last field and sends the line; false
 // (nothing sent) when the line would be too long to compile.
 bool send_with_last(Line& l, int64_t value) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "layout/compiled_day.h"
 #include "output/output.h"
 #include "text/format.h"
 
@@ -66,7 +67,16 @@ bool assemble(Line& l, const SplitLine& s, const int64_t* values);
 
 // Puts the line together and sends it; false (nothing sent, and the line
 // holds no split line) when it would be too long to compile.
-bool send_line(Line& l, const SplitLine& split, const int64_t* values);
+inline bool send_line(Line& l, const SplitLine& split, const int64_t* values) {
+  if (!assemble(l, split, values)) {
+    l.split = nullptr;
+    return false;
+  }
+  plain_line_out_encoded(l.bytes, l.len);
+  ++compiled_lines_printed;
+  column_line_printed = true;
+  return true;
+}
 
 // Writes a new value into the last field and sends the line; false
 // (nothing sent) when the line would be too long to compile.

@@ -42,7 +42,10 @@ TermsOfDay terms_of_day(const AlmanacYear& a, DayNumber day) {
   return t;
 }
 
-LineModel term_line(int letter, const AlmanacYear& a, const TermsOfDay& t) {
+namespace {
+
+// term_line, inlined into the column.
+inline LineModel term_line_of(int letter, const AlmanacYear& a, const TermsOfDay& t) {
   const int form = column_modes.per_line ? 0 : kTermsCompact;
   if (t.term_today) {
     const int minute = a.sun.term_minute[t.entry];
@@ -52,12 +55,16 @@ LineModel term_line(int letter, const AlmanacYear& a, const TermsOfDay& t) {
   return line_model(settings.sfmt[form + kTermTitle]);
 }
 
+}  // namespace
+
+LineModel term_line(int letter, const AlmanacYear& a, const TermsOfDay& t) { return term_line_of(letter, a, t); }
+
 void solar_terms_column(int letter, DayNumber day) {
   if (!almanac_year_for(day, almanac_cache)) return outside_years();
   const AlmanacYear& a = almanac_cache;
   const TermsOfDay t = terms_of_day(a, day);
   if (!terms_shown(letter, t)) return;
-  print_line_model(term_line(letter, a, t));
+  print_line_model(term_line_of(letter, a, t));
   for (int k = 0; t.seasonal >> k != 0; ++k) {
     if ((t.seasonal >> k & 1u) != 0) outf(settings.sfmt[kSeasonalDay], settings.zatsu[k]);
   }
