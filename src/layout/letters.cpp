@@ -87,13 +87,7 @@ Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
     case 'B':
       if (in_range(day, letter, settings.bv, settings.Bv)) day_count_text(nullptr, 0, settings.bv, day);
       break;
-    case 'D': {
-      day_number_column(day);
-      LineModel time;
-      if (day_time_line(letter, time)) print_line_model(time);
-      if (column_modes.per_line) outc('\n');
-      break;
-    }
+    case 'D': day_number_letter(letter, day); break;
     case 'F': case 'G': case 'H': case 'I': case 'J':
       r.step = solar_letter(letter, day, step);
       break;

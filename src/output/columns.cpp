@@ -93,6 +93,13 @@ bool day_time_line(int letter, LineModel& out) {
 
 void day_number_column(DayNumber day) { print_line_model(day_number_line(day)); }
 
+void day_number_letter(int letter, DayNumber day) {
+  day_number_column(day);
+  LineModel time;
+  if (day_time_line(letter, time)) print_line_model(time);
+  if (column_modes.per_line) outc('\n');
+}
+
 int32_t unix_column(DayNumber day, RepeatStep step) {
   // The first western calendar of the list valid on the day.
   const SolarCalendar* rec = &western_record(western_list(), day);

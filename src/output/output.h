@@ -190,6 +190,9 @@ void day_number_column(DayNumber day);
 // D shows always and d only when a time is set (false: none).
 LineModel day_number_line(DayNumber day);
 bool day_time_line(int letter, LineModel& out);
+// The column of the letter D or d: the day number's line, the time and the
+// line's end.
+void day_number_letter(int letter, DayNumber day);
 int32_t unix_column(DayNumber day, RepeatStep step);
 void maya_column(DayNumber day);
 

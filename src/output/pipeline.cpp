@@ -98,7 +98,7 @@ void copy_line(char* to, const char* from, size_t n) {
 // The comment file's marker '^' as a character of the line (up to n bytes
 // or a NUL): '^' may be the trail byte of a double-byte character, so a
 // byte search only rules the marker out quickly.
-[[gnu::noinline]] bool marker_character(const char* text, size_t n) {
+bool marker_character(const char* text, size_t n) {
   for (size_t i = 0; i < n && text[i] != '\0'; ++i) {
     if (is_sjis_lead(static_cast<uint8_t>(text[i]))) {
       if (i + 1 == n || text[i + 1] == '\0') return false;
@@ -145,7 +145,9 @@ bool process_line() {
 
   // The notes a line gets count for a record run only if it passes.
   record_line_notes = 0;
-  if (!list_mode && holds_marker(output_line, len)) {
+  // '^' may be the trail byte of a double-byte character: a byte search
+  // only rules the marker out quickly.
+  if (!list_mode && find_byte(output_line, len, '^') != nullptr && sjis_strchr(output_line, '^') != nullptr) {
     if (!annotate_line(output_line, kLineBuffer)) return false;
     len = strlen(output_line);
   }
