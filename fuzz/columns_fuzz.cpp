@@ -24,7 +24,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/compiled_day.h"
+#include "layout/compiled_day.h"
 #include "fuzz_support.h"
 #include "settings/settings_table.h"
 #include "text/format.h"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layer check passes on the program's sources and reports an include
-# that points upward, and any include of the calendar core from outside it.
+# that points upward, any include of the calendar core from outside it, and
+# a write of the user's output outside output/.
 set -euo pipefail
 check=$1/tools/check_layers.sh
 out=$("$check" "$1/src") || { echo "layer check fails on src/:"; echo "$out"; exit 1; }
@@ -8,22 +9,33 @@ out=$("$check" "$1/src") || { echo "layer check fails on src/:"; echo "$out"; ex
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/calendar" "$tmp/settings" "$tmp/driver" "$tmp/platform"
+mkdir -p "$tmp/calendar" "$tmp/settings" "$tmp/driver" "$tmp/platform" "$tmp/layout" "$tmp/output"
 printf '#include "calendar/wrap.h"\n#include <cstdint>\n' > "$tmp/calendar/western.cpp"
 printf '#include "platform/fatal.h"\n#include "calendar/calendar.h"\n' > "$tmp/settings/resource.cpp"
 printf '#include "calendar/calendar.h"\n' > "$tmp/driver/ok.cpp"
-"$check" "$tmp" || { echo "downward includes were refused"; exit 1; }
+# The output and the platform write standard output; a comment may name the
+# writers anywhere, and snprintf and fprintf(stderr) write none of it.
+printf '#include "platform/platform.h"\nvoid f() { out_write_encoded(b, n); }\n' > "$tmp/output/sink.cpp"
+printf 'void out_write(const char* s, size_t n) { write(STDOUT_FILENO, s, n); }\n' > "$tmp/platform/out.cpp"
+printf '#include "output/output.h"\n// sent by plain_line_out, never out_write(...)\nint g(char* b) { fprintf(stderr, "x"); return snprintf(b, 4, "%%d", 1); }\n' > "$tmp/layout/ok.cpp"
+"$check" "$tmp" || { echo "downward includes or the output's own writes were refused"; exit 1; }
 
 printf '#include "output/output.h"\n' > "$tmp/calendar/solar.cpp"
 printf '#include "platform/fatal.h"\n' > "$tmp/calendar/western.cpp"
 printf '#include "driver/driver.h"\n' > "$tmp/settings/resource.cpp"
 printf '#include "gadget/x.h"\n' > "$tmp/platform/p.cpp"
+# Planted: a printer of the layout that writes past the pipeline's sink,
+# and a driver that prints to stdout.
+printf '#include "output/output.h"\n\nvoid send(Line& l) {\n  out_write_encoded(l.bytes, l.len);\n}\n' > "$tmp/layout/compiled.cpp"
+printf 'void help() { fputs("usage", stdout); }\n' > "$tmp/driver/help.cpp"
 set +e
 out=$("$check" "$tmp")
 rc=$?
 set -e
 expected='calendar/solar.cpp: includes "output/output.h" from a higher layer
 calendar/western.cpp: includes "platform/fatal.h" from a higher layer
+driver/help.cpp:1: writes standard output outside output/
+layout/compiled.cpp:4: writes standard output outside output/
 platform/p.cpp: includes "gadget/x.h" outside the known layers
 settings/resource.cpp: includes "driver/driver.h" from a higher layer'
 [ "$rc" = 1 ] || { echo "status $rc, expected 1"; exit 1; }

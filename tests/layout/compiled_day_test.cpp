@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/compiled_day.h"
+#include "layout/compiled_day.h"
 #include "driver/driver.h"
 #include "platform/platform.h"
 #include "platform/platform_test.h"
@@ -180,6 +180,12 @@ const Case kCases[] = {
     {"2000 1 1 *(500) /g^", false},    // a marker: the walk
     {"2000 1 1 *(500) /g ~>", false},  // a prefix: the walk
     {"2000 1 1 *(500) /gd =*Jan*", false},  // a filter
+    // An empty filter passes every line: with '==' the run goes on, and the
+    // compiled day prints it; with '=' it ends after the first line, which
+    // the walk prints.
+    {"1990 1 1 *(500) /dKSC ==", true},
+    {"2000 1 1 *(500) /gd =", false},
+    {"1990 1 1 *(500) /KSC =", false},
     {"2000 1 1 *(60M) /g", false},      // paging
     {"2000 1 1 *(500) /g Sun/", false},   // a per-day condition
     {"2000 1 1 *(500) /g next", false},
