@@ -214,10 +214,15 @@ class CompiledDay : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CompiledDay, PrintsWhatTheWalkPrints) {
   const char* codeset = GetParam();
-  FILE* rsc = fopen("compiled_day_letters.rsc", "w");
+  // The codesets run as processes of their own at once: each writes the
+  // file under a name of its own and renames it into place, so that no run
+  // reads it half written.
+  const std::string own = std::string("compiled_day_letters.rsc.") + codeset;
+  FILE* rsc = fopen(own.c_str(), "w");
   ASSERT_NE(rsc, nullptr);
   fputs("layout: \"AaCcEeKkLlOoPpQqSsTtVvXxYyZz\"\n", rsc);
   fclose(rsc);
+  ASSERT_EQ(rename(own.c_str(), "compiled_day_letters.rsc"), 0);
   for (const Case& c : kCases) {
     const Result walk = run(c.words, false, codeset);
     const Result fast = run(c.words, true, codeset);
@@ -234,7 +239,6 @@ TEST_P(CompiledDay, PrintsWhatTheWalkPrints) {
     const bool stateful = std::string(codeset) == "ISO-2022-JP";
     EXPECT_EQ(fast.compiled > 0, c.compiled && !stateful) << c.words << " " << codeset;
   }
-  remove("compiled_day_letters.rsc");
 }
 
 INSTANTIATE_TEST_SUITE_P(Codesets, CompiledDay, ::testing::Values("UTF-8", "CP932", "ISO-2022-JP"));
