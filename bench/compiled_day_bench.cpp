@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/compiled_day.h"
+#include "layout/compiled_day.h"
 #include "driver/driver.h"
 #include "platform/platform.h"
 #include "platform/platform_test.h"

@@ -24,7 +24,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/compiled_day.h"
+#include "layout/compiled_day.h"
 #include "fuzz_support.h"
 #include "settings/settings_table.h"
 #include "text/format.h"
@@ -145,9 +145,15 @@ void start() {
   platform_hold_codeset(true);
   // First runs do what only the first run of a process does (the end of
   // the output is set up, the zone of the Unix-style column is read and
-  // kept, a day outside the almanac's years is told once), so that both
-  // runs of every input start from the same state.
-  const Input warm[] = {{false, {"D", "2451545", "*(2)"}, {"db-wgjifmuKSY"}}, {false, {"D", "0"}, {"S"}}};
+  // kept, a day outside the years of the almanac, the 暦注 and the sky is
+  // told once, and so is a place that is no place on the Earth), so that
+  // both runs of every input start from the same state.
+  const std::string no_place = std::string(1, static_cast<char>(find_setting("plat") - setting_table)) + '\0' + "999999999";
+  const Input warm[] = {{false, {"D", "2451545", "*(2)"}, {"db-wgjifmuKSY"}},
+                        {false, {"D", "0"}, {"S"}},
+                        {false, {"D", "0"}, {"C"}},
+                        {false, {"D", "0"}, {"LE"}},
+                        {false, {"D", "2451545"}, {"E", "", "", no_place}}};
   for (const Input& w : warm) run_once(w, false);
 }
 

@@ -4,18 +4,25 @@
 # ground up: calendar (the pure core, at the bottom so that it includes only
 # itself and the standard library), text (Shift-JIS, UTF-8, the converters
 # and the checked formatter), platform, settings, lunisolar, input,
-# output, driver. There are no exceptions: a
+# output, layout (the walk of the day's text, the letters, the compiled
+# day), driver. There are no exceptions: a
 # lower layer that needs something of a higher one gets it as an argument
 # or a function the higher one hands down.
 # The core has rooms of its own, also looking down only: calendar/ (the
 # arithmetic) at the bottom, then calendar/sky/ (the astronomy), then
 # calendar/almanac/ (the rules that read the sky: terms, seasonal days,
 # holidays, 暦注). The sky never includes the almanac.
+# Second rule: only output/ writes the user's output. The platform's
+# writers of standard output (out_write, out_write_encoded, and stdout
+# itself) are called from output/ alone, and defined in platform/; every
+# other layer prints through the line pipeline or the output's sinks.
 # Usage: check_layers.sh [source directory, default src/]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/../src}"
 
-layers=(calendar text platform settings lunisolar input output driver)
+layers=(calendar text platform settings lunisolar input output layout driver)
+# The words that write standard output, outside comments.
+writers='\b(out_write|out_write_encoded)[[:space:]]*\(|\bstdout\b|std::cout|STDOUT_FILENO|\b(printf|puts|putchar)[[:space:]]*\('
 
 rank() {
   local i
@@ -62,5 +69,14 @@ while IFS= read -r file; do
       check "$file" "$header" "$from_room" "$(room_rank "$header")" "room of the core" "rooms of the core"
     fi
   done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  case "$file" in
+    output/* | platform/*) ;;
+    *)
+      while IFS= read -r line; do
+        echo "$file:${line%%:*}: writes standard output outside output/"
+        status=1
+      done < <(sed 's|//.*||' "$file" | grep -nE "$writers" || true)
+      ;;
+  esac
 done < <(find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort)
 exit $status

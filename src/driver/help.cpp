@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "output/output.h"
 #include "platform/fatal.h"
 #include "platform/platform.h"
 
@@ -130,6 +131,6 @@ bool print_information(int argc, char** argv) {
   }
   if (text == nullptr) return false;
   platform_init();
-  out_write(text, strlen(text));
+  print_text(text, strlen(text));
   return true;
 }

@@ -5,9 +5,9 @@
 #include "calendar/almanac/almanac.h"
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
-#include "driver/compiled_day.h"
+#include "layout/compiled_day.h"
 #include "driver/driver.h"
-#include "driver/record_letters.h"
+#include "layout/record_letters.h"
 #include "input/input.h"
 #include "output/output.h"
 #include "platform/fatal.h"
@@ -18,16 +18,12 @@
 
 char program_name[kNameSlot] = "zarnlt";
 
-RepeatState repeat_state;
-
 #ifndef ZARNLT_VERSION
 #define ZARNLT_VERSION "unknown"
 #endif
 
 namespace {
 
-const char kNoPeriod[] =
-    "レイアウト中に'.'がありません\n";
 const char kMissing[] = "指定が不足です: %s\n";
 const char kNoColumn[] = "レイアウトの %s は欄ではありません: %s\n";
 
@@ -110,77 +106,9 @@ int count_columns(const char* layout) {
   return count;
 }
 
-void emit(char c, const char*& cursor) {
-  int16_t n;
-  if (is_digit(static_cast<unsigned char>(*cursor))) {
-    n = static_cast<int16_t>(parse_long(cursor));
-  } else {
-    n = column_modes.per_line ? static_cast<int16_t>(settings.rv) : 1;
-  }
-  outc_repeat(static_cast<unsigned char>(c), n);
-  if (column_modes.per_line) outc('\n');
-  while (is_digit(static_cast<unsigned char>(*cursor))) ++cursor;
-}
-
 void print_banner() {
   outf("%s.exe  version %s\n", program_name, ZARNLT_VERSION);
   outf("\t\t\t\t\t%s %s\n", __DATE__, __TIME__);
-}
-
-int32_t step_days = 30;
-// The repeat step the last column that offers one gave, kept from day to
-// day: with column tracking on, each later letter takes it for the step.
-int32_t calendar_step = 30;
-
-// Walks one day's text: directives, literal characters and layout letters.
-void walk(const char* text, DayNumber day) {
-  const char* p = text;
-  while (*p) {
-    const char c = *p;
-    if (c == 0x1B) {
-      const char* q = p;
-      while (*q && !(q != p && is_letter(static_cast<unsigned char>(*q)))) outc(static_cast<unsigned char>(*q++));
-      if (*q == '\0') return;
-      outc(static_cast<unsigned char>(*q));
-      p = q + 1;
-      continue;
-    }
-    if (c == '!' || c == '?') {
-      if (c == '?') print_banner();
-      column_modes.tracking = !column_modes.tracking;
-      ++p;
-      continue;
-    }
-    if (c == '+') {
-      const char* period = strchr(p, '.');
-      if (period == nullptr) fatal(kNoPeriod);
-      char word[80];
-      copy_text(word, sizeof word, p, static_cast<size_t>(period - p));
-      apply_word(word);
-      p = period + 1;
-      continue;
-    }
-    if (c == '\\') {
-      if (p[1] == '\0') return;
-      p += 2;
-      emit(p[-1], p);
-      continue;
-    }
-    if (c == ':') {
-      ++p;
-      emit('=', p);
-      continue;
-    }
-    if (const Rendered r = render_letter(p, day, {repeat_state.unit, repeat_state.count})) {
-      if (r.step) calendar_step = *r.step;
-      if (column_modes.tracking) step_days = calendar_step;
-      ++p;
-      while (is_digit(static_cast<unsigned char>(*p))) ++p;
-      continue;
-    }
-    ++p;
-    emit(c, p);
-  }
 }
 
 // The words --format=NAME of the command line, taken out of it: the last
@@ -220,7 +148,7 @@ void walk(const char* text, DayNumber day) {
 [[gnu::noinline, gnu::cold]] void record_walk(const char* day_line, DayNumber day) {
   records_fill_day(day_line, day);
   if (paging.unit != 0 && record_pages_by_gregorian()) page_only_by_gregorian(day);
-  walk(day_line, day);
+  walk_text(day_line, day);
   // The day's lines are complete before its records are written.
   if (output_pending()) outc('\n');
   if (record_day_end() && line_filter.stop_after_match) program_exit(0);
@@ -260,6 +188,8 @@ void connect_layers() {
   comment_word_applier = apply_file_word;
   era_reporting = era_output;
   resource_command_word = apply_file_word;
+  walk_hooks = {apply_word, print_banner};
+  resource_echo = print_text;
 }
 
 int run_program(int argc, char** raw_argv) {
@@ -336,7 +266,7 @@ int run_program(int argc, char** raw_argv) {
   int32_t form_offset = 0;
   char day_line[kDayText];
   for (int32_t i = 0; i < repeat_state.limit; ++i) {
-    step_days = 30;
+    walk_step_days = 30;
     column_modes.tracking = 1;
     // Without pages the page key is never read: nothing to keep.
     const bool page_moved_yesterday = paging.unit == 0 || page_day_begins();
@@ -388,7 +318,7 @@ int run_program(int argc, char** raw_argv) {
       if (record_run) {
         record_walk(day_line, day);
       } else {
-        walk(day_line, day);
+        walk_text(day_line, day);
       }
     }
     if (year_form && repeat_state.unit == 'Y') {
@@ -400,9 +330,9 @@ int run_program(int argc, char** raw_argv) {
       // never reaches a page limit: the day is shown once.
       if (paging.unit != 0) break;
     } else if (year_form && repeat_state.unit != 'D') {
-      form_offset = cal::add(form_offset, step_days);
+      form_offset = cal::add(form_offset, walk_step_days);
     } else if (repeat_state.unit != 'D') {
-      base_day = day_in_range(int64_t{base_day} + step_days);
+      base_day = day_in_range(int64_t{base_day} + walk_step_days);
     }
     if (paging.unit != 0) page_day_ends();
     key_waiting();

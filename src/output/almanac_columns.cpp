@@ -32,26 +32,41 @@ const AlmanacYear* almanac_year_of(DayNumber day) {
   return almanac_year_for(day, almanac_cache) ? &almanac_cache : nullptr;
 }
 
+TermsOfDay terms_of_day(const AlmanacYear& a, DayNumber day) {
+  const int i = day - a.first;
+  TermsOfDay t;
+  t.entry = a.term[i];
+  t.term_today = a.sun.term_day[t.entry] == day;
+  t.seasonal = a.seasonal[i];
+  t.days_in = day - a.sun.term_day[t.entry] + 1;
+  return t;
+}
+
+namespace {
+
+// term_line, inlined into the column.
+inline LineModel term_line_of(int letter, const AlmanacYear& a, const TermsOfDay& t) {
+  const int form = column_modes.per_line ? 0 : kTermsCompact;
+  if (t.term_today) {
+    const int minute = a.sun.term_minute[t.entry];
+    return line_model(settings.sfmt[form + kTermOfTheDay], term_name(t.entry), minute / 60, minute % 60);
+  }
+  if (letter == 'S') return line_model_with_fields({1}, settings.sfmt[form + kTermInForce], term_name(t.entry), t.days_in);
+  return line_model(settings.sfmt[form + kTermTitle]);
+}
+
+}  // namespace
+
+LineModel term_line(int letter, const AlmanacYear& a, const TermsOfDay& t) { return term_line_of(letter, a, t); }
+
 void solar_terms_column(int letter, DayNumber day) {
   if (!almanac_year_for(day, almanac_cache)) return outside_years();
   const AlmanacYear& a = almanac_cache;
-  const int i = day - a.first;
-  const int e = a.term[i];
-  const bool term_today = a.sun.term_day[e] == day;
-  const unsigned seasonal = a.seasonal[i];
-  const bool every_day = letter == 'S';
-  if (!term_today && seasonal == 0 && !every_day) return;
-  const int form = column_modes.per_line ? 0 : kTermsCompact;
-  if (term_today) {
-    const int minute = a.sun.term_minute[e];
-    outf(settings.sfmt[form + kTermOfTheDay], term_name(e), minute / 60, minute % 60);
-  } else if (every_day) {
-    outf(settings.sfmt[form + kTermInForce], term_name(e), day - a.sun.term_day[e] + 1);
-  } else {
-    outf(settings.sfmt[form + kTermTitle]);
-  }
-  for (int k = 0; seasonal >> k != 0; ++k) {
-    if ((seasonal >> k & 1u) != 0) outf(settings.sfmt[kSeasonalDay], settings.zatsu[k]);
+  const TermsOfDay t = terms_of_day(a, day);
+  if (!terms_shown(letter, t)) return;
+  print_line_model(term_line_of(letter, a, t));
+  for (int k = 0; t.seasonal >> k != 0; ++k) {
+    if ((t.seasonal >> k & 1u) != 0) outf(settings.sfmt[kSeasonalDay], settings.zatsu[k]);
   }
   if (column_modes.per_line) outc('\n');
 }

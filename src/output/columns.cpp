@@ -42,9 +42,8 @@ SolarMemo unix_memo;
 }  // namespace
 
 SolarDate solar_day(int index, DayNumber day, SolarMemo& memo, int32_t& year) {
-  const SolarCalendar& rec = settings.calendars[index];
-  const SolarDate date = day_to_solar(day, rec, time_of_day.hour, memo);
-  year = cal::wrap(int64_t{date.year} - before_new_year(rec, date.month, date.mday));
+  const SolarDate date = day_to_solar(day, settings.calendars[index], time_of_day.hour, memo);
+  year = solar_shown_year(index, date);
   return date;
 }
 
@@ -81,9 +80,25 @@ std::optional<int32_t> solar_column(int index, DayNumber day, int16_t mode, Repe
   return repeat_step;
 }
 
-void day_number_column(DayNumber day) {
-  outf(column_modes.per_line ? settings.dfmt[kDayNumberLong] : settings.dfmt[kDayNumberShort], day, settings.you[cycles::kWeekday.position(day) + 1],
-       settings.kan[cycles::kDayStem.position(day)], settings.shi[cycles::kDayBranch.position(day)]);
+LineModel day_number_line(DayNumber day) {
+  return line_model_with_fields({0}, column_modes.per_line ? settings.dfmt[kDayNumberLong] : settings.dfmt[kDayNumberShort],
+                                day, settings.you[cycles::kWeekday.position(day) + 1],
+                                settings.kan[cycles::kDayStem.position(day)], settings.shi[cycles::kDayBranch.position(day)]);
+}
+
+bool day_time_line(int letter, LineModel& out) {
+  if (letter != 'D' && time_of_day.hour == 0 && time_of_day.minute == 0 && time_of_day.second == 0) return false;
+  out = line_model(settings.dfmt[kTimeOfDay], time_of_day.hour, time_of_day.minute, time_of_day.second);
+  return true;
+}
+
+void day_number_column(DayNumber day) { print_line_model(day_number_line(day)); }
+
+void day_number_letter(int letter, DayNumber day) {
+  day_number_column(day);
+  LineModel time;
+  if (day_time_line(letter, time)) print_line_model(time);
+  if (column_modes.per_line) outc('\n');
 }
 
 int32_t unix_column(DayNumber day, RepeatStep step) {

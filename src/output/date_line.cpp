@@ -222,7 +222,7 @@ bool date_line_text(DateLine& line, int16_t index, const char* title, DayNumber 
   if ((flags & kDayMansion) != 0) append_cycle_name(df, kField, settings.shuku, cycles::kDayMansion.position(day), 28);
 
   line.page_month = static_cast<int16_t>(m);
-  line.page_day = static_cast<int16_t>(static_cast<uint32_t>(d * 256 + x));
+  line.page_day = date_page_day(d, x);
 
   const int count = static_cast<int8_t>(settings.uv);
   const uint8_t* order = kFieldOrder[(flags >> 4) & 7];
@@ -249,12 +249,22 @@ void date_line_args(const DateLine& line, FmtArg (&args)[kDateLineArgs]) {
   for (int i = 0; i < 4; ++i) args[5 + i] = fmt_arg(line.shown[i]);
 }
 
+LineModel date_line_model(const DateLine& line) {
+  LineModel m;
+  m.format = line.format;
+  static_assert(LineModel::kArgs == kDateLineArgs);
+  date_line_args(line, m.args);
+  m.count = kDateLineArgs;
+  m.field[0] = 2;
+  m.field[1] = kDateLineDay;
+  m.fields = 2;
+  return m;
+}
+
 void print_date_line(const DateLine& line, int32_t annotation_year) {
   if (line.format == nullptr) return;
   track_page(annotation_year, line.page_month, line.page_day);
-  FmtArg args[kDateLineArgs];
-  date_line_args(line, args);
-  outf_args(line.format, args, kDateLineArgs);
+  print_line_model(date_line_model(line));
 }
 
 void format_date_line(int16_t index, const char* title, DayNumber day, int32_t year, int16_t month,

@@ -36,17 +36,20 @@ void kyureki_texts(const LunisolarDate& date, KyurekiTexts& out) {
   out.rokuyo = settings.rokuyo[rokuyo_index(date.month, date.mday)];
 }
 
+LineModel kyureki_line(const LunisolarDate& date, const KyurekiTexts& t) {
+  const bool long_form = column_modes.per_line != 0;
+  return line_model_with_fields({1, 3}, settings.kfmt[long_form ? kKyurekiLong : kKyurekiShort],
+                                long_form ? static_cast<const char*>(settings.kname) : " K ", date.year, t.symbol,
+                                date.mday, t.name, t.rokuyo);
+}
+
 std::optional<int32_t> kyureki_column(DayNumber day, RepeatStep step) {
   LunisolarDate date;
   if (!kyureki_date(day, date)) return std::nullopt;
   if (paging.unit != 0) track_page_key(date.year, date.month, static_cast<int16_t>(date.mday * 256));
   KyurekiTexts t;
   kyureki_texts(date, t);
-  if (column_modes.per_line) {
-    outf(settings.kfmt[kKyurekiLong], settings.kname, date.year, t.symbol, date.mday, t.name, t.rokuyo);
-  } else {
-    outf(settings.kfmt[kKyurekiShort], " K ", date.year, t.symbol, date.mday, t.name, t.rokuyo);
-  }
+  print_line_model(kyureki_line(date, t));
   int32_t days = 0;
   if (step.unit == 'D' || !kyureki_step(day, date, step, days)) return std::nullopt;
   return days;

@@ -3,12 +3,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 #include "calendar/calendar.h"
 #include "calendar/almanac/rekichu.h"
+#include "calendar/wrap.h"
 #include "input/input.h"
 #include "output/print_line.h"
+#include "platform/platform.h"
 #include "text/format.h"
 #include "settings/settings.h"
 
@@ -25,6 +28,26 @@ struct LineFilter {
 extern LineFilter line_filter;
 
 bool output_pending();
+// The one test of the pipeline's plain path, which both printers of a day
+// (the walk through the pipeline, and the compiled day past it) use.
+// Whether the run sets a stage that every line goes through: a line
+// prefix, pages, a filter, or a record format (whose lines go nowhere).
+inline bool output_stages_set();  // below
+// Whether a completed line (its n bytes before the newline; a NUL ends it
+// early) needs the pipeline's stages: the run sets one, or the line is a
+// command ('!'), a month-form line ('*') or holds the comment file's
+// marker '^'. A line that needs none goes to plain_line_out as it stands.
+bool line_needs_stages(const char* text, size_t n);
+// The sink of plain lines: a line and its newline to standard output, as
+// Shift-JIS text converted on the way, or as bytes converted ahead by
+// out_encode. (A run that ends after the first match is ended by the
+// pipeline after the line.) No file outside the output writes the user's
+// output.
+void plain_line_out(const char* sjis, size_t n);
+inline void plain_line_out_encoded(const char* bytes, size_t n) { out_write_encoded(bytes, n); }
+// Text that goes to standard output as it stands, past the pipeline: the
+// help and the echo of resource files.
+void print_text(const char* sjis, size_t n);
 // Set by every column line printed (all go through outf, or the compiled
 // day's own lines), not by frame lines: the day loop reads it at its end.
 extern bool column_line_printed;
@@ -52,6 +75,47 @@ struct ColumnModes {
   int16_t tracking = 1;
 };
 extern ColumnModes column_modes;
+
+// A column's line as one model: its format and arguments, and which of the
+// arguments are its number fields (at most two, in rising order: the year
+// and the day of the month of a date line, a count of days). The walk
+// prints it through the pipeline (print_line_model); the compiled day
+// splits it at its fields once and then writes only their new digits. A
+// column describes each of its lines here once, for both printers. The
+// arguments point into texts the caller keeps.
+struct LineModel {
+  static constexpr size_t kArgs = 9;
+  static constexpr size_t kFields = 2;
+  // Only the first count arguments and fields are set: a model is made on
+  // every line the walk prints, so the rest stays unwritten.
+  const char* format = "";
+  FmtArg args[kArgs];
+  size_t count = 0;
+  size_t field[kFields];
+  size_t fields = 0;
+};
+template <class... A>
+LineModel line_model(const char* format, A... a) {
+  static_assert(sizeof...(A) <= LineModel::kArgs);
+  LineModel m;
+  m.format = format;
+  m.count = sizeof...(A);
+  if constexpr (sizeof...(A) > 0) {
+    const FmtArg args[] = {fmt_arg(a)...};
+    for (size_t i = 0; i < sizeof...(A); ++i) m.args[i] = args[i];
+  }
+  return m;
+}
+// The same with its number fields.
+template <class... A>
+LineModel line_model_with_fields(std::initializer_list<size_t> fields, const char* format, A... a) {
+  LineModel m = line_model(format, a...);
+  for (const size_t f : fields) {
+    if (m.fields < LineModel::kFields) m.field[m.fields++] = f;
+  }
+  return m;
+}
+inline void print_line_model(const LineModel& m) { outf_args(m.format, m.args, m.count); }
 
 // Date line formatter and almanac annotations.
 constexpr size_t kField = 52;  // an annotation field: 51 bytes and NUL
@@ -82,11 +146,24 @@ struct DateLine {
 bool date_line_text(DateLine& line, int16_t index, const char* title, DayNumber day, int32_t year,
                     int16_t month, int16_t mday, int16_t extra, int32_t annotation_year, uint32_t flags);
 void date_line_args(const DateLine& line, FmtArg (&args)[kDateLineArgs]);
+// The date line as a line model: its number fields are the year and the
+// day of the month.
+LineModel date_line_model(const DateLine& line);
+// The page key's day value of a date line: the day of the month times 256
+// and the extra value (the weekday of a solar date) below it.
+inline int16_t date_page_day(int mday, int extra) {
+  return static_cast<int16_t>(static_cast<uint32_t>(mday * 256 + extra));
+}
 void print_date_line(const DateLine& line, int32_t annotation_year);
 // The annotation flags whose fields change from day to day within a month:
 // the day's stem and branch, weekday and mansions. (A nine-star count, 9 in
 // bits 20 to 23, also turns the month and day at the half year.)
 constexpr uint32_t kDailyAnnotations = (1u << 1) | (1u << 7) | (1u << 12) | (1u << 15);
+// Whether a calendar's date lines of one month differ from day to day in
+// more than the day of the month: a daily annotation, or a nine-star count.
+inline bool date_lines_change_daily(uint32_t flags) {
+  return (flags & kDailyAnnotations) != 0 || ((flags >> 20) & 0xF) == 9;
+}
 void append_cycle_name(char* buffer, size_t cap, const NameSlot* table, int32_t index, int16_t n);
 // The stem and branch names of two positions, and of a day.
 void append_stem_branch(char* buffer, size_t cap, int32_t stem, int32_t branch);
@@ -101,8 +178,21 @@ std::optional<int32_t> solar_column(int index, DayNumber day, int16_t mode, Repe
 // memo, with the year it is shown in (year, before the calendar's new year
 // the one before), and the date line for that date in the current mode.
 SolarDate solar_day(int index, DayNumber day, SolarMemo& memo, int32_t& year);
+// The year a solar date is shown in (before the calendar's new year the
+// one before), as solar_day gives it.
+inline int32_t solar_shown_year(int index, const SolarDate& date) {
+  return cal::wrap(int64_t{date.year} - before_new_year(settings.calendars[index], date.month, date.mday));
+}
 void solar_date_line(DateLine& line, int index, DayNumber day, const SolarDate& date, int32_t year);
 void day_number_column(DayNumber day);
+// The lines of the day-number column (D, d): the day number with its
+// weekday, stem and branch (its number field), then the time of day, which
+// D shows always and d only when a time is set (false: none).
+LineModel day_number_line(DayNumber day);
+bool day_time_line(int letter, LineModel& out);
+// The column of the letter D or d: the day number's line, the time and the
+// line's end.
+void day_number_letter(int letter, DayNumber day);
 int32_t unix_column(DayNumber day, RepeatStep step);
 void maya_column(DayNumber day);
 
@@ -150,10 +240,31 @@ struct KyurekiTexts {
   const char* rokuyo;
 };
 void kyureki_texts(const LunisolarDate& date, KyurekiTexts& out);
+// The 旧暦 line of a date with its texts: its number fields are the year
+// and the day of the month.
+LineModel kyureki_line(const LunisolarDate& date, const KyurekiTexts& texts);
 
 // The almanac columns: solar terms and seasonal days (S: every day, s: on
 // their days) and national holidays (Y: every day, y: on holidays).
 void solar_terms_column(int letter, DayNumber day);
+// What the solar-term column says on a day of an almanac year: the entry
+// of the term in force, whether the day is its first, and the seasonal
+// days (bit k: zatsu k).
+struct TermsOfDay {
+  int entry;
+  bool term_today;
+  unsigned seasonal;
+  int32_t days_in;  // the days since the term began, counting the first
+};
+TermsOfDay terms_of_day(const AlmanacYear& a, DayNumber day);
+// Whether the column of the letter prints on such a day: S every day, s on
+// the days of terms and seasonal days.
+inline bool terms_shown(int letter, const TermsOfDay& t) { return letter == 'S' || t.term_today || t.seasonal != 0; }
+// The first part of the day's line in the column of the letter: the term
+// of the day with its time, else for S the term in force with its count of
+// days (the number field), for s the title; the seasonal days and the
+// line's end follow it.
+LineModel term_line(int letter, const AlmanacYear& a, const TermsOfDay& t);
 void holiday_column(int letter, DayNumber day);
 // The almanac year that holds the day, from the S column's record (computed
 // when the day lies in another year); nullptr outside the almanac's years.
@@ -174,6 +285,11 @@ bool rekichu_of(DayNumber day, RekichuOfDay& out);
 constexpr size_t kRekichuText = kNameSlot * (1 + rekichu::kSenjitsuCount) + 1;
 void rekichu_text(const RekichuOfDay& r, char* out, size_t cap);
 void rekichu_column(int letter, DayNumber day);
+// Whether the column of the letter prints on the day: C every day, c on
+// days with a 選日.
+inline bool rekichu_shown(int letter, const RekichuOfDay& r) { return letter == 'C' || r.senjitsu != 0; }
+// The day's line, with its text (rekichu_text).
+LineModel rekichu_line(const char* text);
 // The sky columns of the place of the settings: the Moon (L: every day, its
 // age and, per line, its rise, transit and set; l: on the days of its four
 // phases) and the Sun (E: every day; e: on the days it rises or sets).
@@ -235,6 +351,12 @@ void page_only_by_gregorian(DayNumber day);
 // past the limit ends the run, as the first line after it would.
 void page_day_ends();
 int16_t wait_key();
+
+extern bool record_run;  // records.h
+inline bool output_stages_set() {
+  return settings.line[0] != '\0' || paging.unit != 0 || line_filter.pattern[0] != '\0' || line_filter.sense != 1 ||
+         record_run;
+}
 
 // The listing and co-program lines of era dates, for era_reporting.
 extern const EraReporting era_output;

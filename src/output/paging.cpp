@@ -99,6 +99,8 @@ void print_direct(const char* format, const char* text, const char* text2) {
   out_write(out, n);
 }
 
+void print_text(const char* sjis, size_t n) { out_write(sjis, n); }
+
 namespace {
 
 bool on_last_page() { return paging.key == paging.last_key && paging.context == paging.last_context; }

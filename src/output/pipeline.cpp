@@ -95,27 +95,40 @@ void copy_line(char* to, const char* from, size_t n) {
   for (; i < n; ++i) to[i] = from[i];
 }
 
+// The comment file's marker '^' as a character of the line (up to n bytes
+// or a NUL): '^' may be the trail byte of a double-byte character, so a
+// byte search only rules the marker out quickly.
+bool marker_character(const char* text, size_t n) {
+  for (size_t i = 0; i < n && text[i] != '\0'; ++i) {
+    if (is_sjis_lead(static_cast<uint8_t>(text[i]))) {
+      if (i + 1 == n || text[i + 1] == '\0') return false;
+      ++i;
+    } else if (text[i] == '^') {
+      return true;
+    }
+  }
+  return false;
+}
+[[gnu::always_inline]] inline bool holds_marker(const char* text, size_t n) {
+  return find_byte(text, n, '^') != nullptr && marker_character(text, n);
+}
+
 // Runs the completed pending line through the stages; false when the
 // annotation stage discarded it.
 bool process_line() {
-  // The plain case: no prefix, no paging, no filter. A line that needs no
-  // annotation and goes to standard output is sent from where it was
+  // The plain case: a line that needs no stage is sent from where it was
   // built, as the copy below would send it.
-  if (settings.line[0] == '\0' && paging.unit == 0 && line_filter.pattern[0] == '\0' && line_filter.sense == 1 &&
-      pending_line[0] != '!' && pending_line[0] != '*' && !record_run) {
-    const size_t len = pending_len;  // below kLineBuffer: the whole line fits
-    pending_line[len] = '\0';
-    if (list_mode || find_byte(pending_line, len, '^') == nullptr || sjis_strchr(pending_line, '^') == nullptr) {
-      pending_len = 0;
-      pending_cut = false;
-      line_command_len = 0;
-      const char* nul = find_byte(pending_line, len, '\0');
-      const size_t shown = nul != nullptr ? static_cast<size_t>(nul - pending_line) : len;
-      pending_line[shown] = '\n';
-      out_write(pending_line, shown + 1);
-      if (line_filter.stop_after_match) program_exit(0);
-      return true;
-    }
+  const size_t pending = pending_len;  // below kLineBuffer: the whole line fits
+  if (!line_needs_stages(pending_line, pending)) {
+    pending_len = 0;
+    pending_cut = false;
+    line_command_len = 0;
+    const char* nul = find_byte(pending_line, pending, '\0');
+    const size_t shown = nul != nullptr ? static_cast<size_t>(nul - pending_line) : pending;
+    pending_line[shown] = '\n';
+    plain_line_out(pending_line, shown + 1);
+    if (line_filter.stop_after_match) program_exit(0);
+    return true;
   }
   // Prefix and line; what does not fit in the buffer is cut.
   const size_t n =
@@ -130,12 +143,11 @@ bool process_line() {
   const size_t command_len = n == 0 && line_command_len < room ? line_command_len : 0;
   line_command_len = 0;
 
-  // '^' may be the trail byte of a double-byte character: a byte search
-  // only rules the marker out quickly.
   // The notes a line gets count for a record run only if it passes.
   record_line_notes = 0;
-  if (!list_mode && find_byte(output_line, len, '^') != nullptr &&
-      sjis_strchr(output_line, '^') != nullptr) {
+  // '^' may be the trail byte of a double-byte character: a byte search
+  // only rules the marker out quickly.
+  if (!list_mode && find_byte(output_line, len, '^') != nullptr && sjis_strchr(output_line, '^') != nullptr) {
     if (!annotate_line(output_line, kLineBuffer)) return false;
     len = strlen(output_line);
   }
@@ -273,6 +285,13 @@ void outc_repeat(int byte, int32_t count) {
 }
 
 bool output_pending() { return pending_len > 0; }
+
+bool line_needs_stages(const char* text, size_t n) {
+  if (output_stages_set() || text[0] == '!' || text[0] == '*') return true;
+  return !list_mode && holds_marker(text, n);
+}
+
+void plain_line_out(const char* sjis, size_t n) { out_write(sjis, n); }
 
 void outf_command_args(const char* command, const char* format, const FmtArg* args, size_t count) {
   const bool at_start = pending_len == 0;

@@ -2,7 +2,7 @@
 // what the column has to say on a day, from the same computations and
 // settings as the column's text. Adding a column's records is one more such
 // function and a row in the driver's table of record letters
-// (src/driver/record_letters.cpp).
+// (src/layout/record_letters.cpp).
 #include <cstdio>
 #include <cstring>
 

@@ -59,8 +59,12 @@ void rekichu_text(const RekichuOfDay& r, char* out, size_t cap) {
 void rekichu_column(int letter, DayNumber day) {
   RekichuOfDay r;
   if (!rekichu_of(day, r)) return outside_years();
-  if (r.senjitsu == 0 && letter != 'C') return;
+  if (!rekichu_shown(letter, r)) return;
   char text[kRekichuText];
   rekichu_text(r, text, sizeof text);
-  outf(settings.rekifmt[column_modes.per_line ? kRekichuLong : kRekichuShort], text);
+  print_line_model(rekichu_line(text));
+}
+
+LineModel rekichu_line(const char* text) {
+  return line_model(settings.rekifmt[column_modes.per_line ? kRekichuLong : kRekichuShort], text);
 }

@@ -66,7 +66,7 @@ void echo_flush(bool all) {
   }
   if (all) whole = echo_wait.size();
   if (whole == 0) return;
-  out_write(echo_wait.data(), whole);
+  if (resource_echo != nullptr) resource_echo(echo_wait.data(), whole);
   echo_wait.erase(0, whole);
 }
 
@@ -343,6 +343,7 @@ void load_texts(Reader& r, ProgramFile* file, const SettingEntry& row) {
 }  // namespace
 
 CommandWordApplier resource_command_word = nullptr;
+void (*resource_echo)(const char* sjis, size_t n) = nullptr;
 
 FileEncoding run_file_encoding() {
   // An unknown name is told once, until the setting holds another.

@@ -25,6 +25,9 @@ void resource_word(const char* word, const char* own_name);
 // Without it a file's commands are not read.
 using CommandWordApplier = int16_t (*)(const char* word);
 extern CommandWordApplier resource_command_word;
+// The echoed text of resource files (mode '!' or '+') goes to this, which
+// the driver sets to the output's sink; without it nothing is echoed.
+extern void (*resource_echo)(const char* sjis, size_t n);
 
 // The encoding the setting `coding` names for the files the run reads that
 // declare none; an unknown name is told once and the rule applies.

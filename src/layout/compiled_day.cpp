@@ -10,15 +10,15 @@
 // and era columns in compiled_columns.cpp. The day-number line is the day
 // number between a fixed text and one of 420 texts, one for each day of
 // the cycle of weekday, stem and branch.
-#include "driver/compiled_day.h"
+#include "layout/compiled_day.h"
 
 #include <cstring>
 #include <numeric>
 
-#include "driver/compiled_almanac.h"
-#include "driver/compiled_columns.h"
-#include "driver/compiled_line.h"
-#include "driver/driver.h"
+#include "layout/compiled_almanac.h"
+#include "layout/compiled_columns.h"
+#include "layout/compiled_line.h"
+#include "layout/layout.h"
 #include "input/input.h"
 #include "output/output.h"
 #include "text/format.h"
@@ -48,7 +48,6 @@ struct DayAfter {
 };
 struct DayNumberItem {
   int letter;
-  bool with_time;
   bool built;  // head made
   char head[kEncodedLine];  // the text before the day number and its length
   size_t head_len;
@@ -110,14 +109,8 @@ RunState run = {};
 bool frame_character(char c) { return c == '=' || c == '-' || c == '_' || c == '~' || c == '#'; }
 
 bool add_frame(Program& p, char c, const char*& cursor) {
-  // The count as the walk reads it.
-  int16_t n;
-  if (is_digit(static_cast<unsigned char>(*cursor))) {
-    n = static_cast<int16_t>(parse_long(cursor));
-  } else {
-    n = static_cast<int16_t>(settings.rv);
-  }
-  while (is_digit(static_cast<unsigned char>(*cursor))) ++cursor;
+  // The count as the walk reads it (one column a line).
+  const int16_t n = frame_count(cursor);
   if (n >= static_cast<int16_t>(kCompiledLine) - 1 || p.count == kMaxItems) return false;
   char text[kCompiledLine];
   const size_t k = n > 0 ? static_cast<size_t>(n) : 0;
@@ -148,7 +141,6 @@ bool add_letter(Program& p, const char* at) {
     p.day_number_used = true;
     DayNumberItem& d = p.day_number;
     d.letter = letter;
-    d.with_time = letter == 'D' || time_of_day.hour != 0 || time_of_day.minute != 0 || time_of_day.second != 0;
     d.built = false;
     for (DayAfter& a : d.after) a.state = 0;
     item.op = Op::kDayNumber;
@@ -201,41 +193,35 @@ bool compile(Program& p) {
   return true;
 }
 
-// Whether the run is still one that the compiled day may print.
+// Whether the run is still one that the compiled day may print: its lines
+// need none of the pipeline's stages (output_stages_set, and each line
+// tested by plain_line when it is made), the run does not end after its
+// first line (a filter that stops after the first match), and nothing the
+// compiled lines were made from has changed: the settings, the comment
+// file (whose words change them), the output modes and the time of day.
+// (Whether the compiled day is allowed at all is read once, at the run's
+// beginning.)
 bool still_plain() {
-  return compiled_days_allowed && settings_epoch == run.version && settings.line[0] == '\0' &&
-         settings.comment[0] == '\0' && paging.unit == 0 && line_filter.pattern[0] == '\0' && line_filter.sense == 1 &&
-         line_filter.stop_after_match == 0 && column_modes.per_line == 1 && column_modes.title_columns == 1 && column_modes.tracking == 1 &&
+  return settings_epoch == run.version && settings.comment[0] == '\0' && line_filter.stop_after_match == 0 &&
+         column_modes.per_line == 1 && column_modes.title_columns == 1 && column_modes.tracking == 1 &&
          time_of_day.hour == run.time.hour && time_of_day.minute == run.time.minute &&
-         time_of_day.second == run.time.second;
-}
-
-// The day-number line's arguments, as day_number_column passes them.
-void day_number_args(DayNumber day, FmtArg (&args)[4]) {
-  args[0] = fmt_arg(day);
-  args[1] = fmt_arg(settings.you[cycles::kWeekday.position(day) + 1]);
-  args[2] = fmt_arg(settings.kan[cycles::kDayStem.position(day)]);
-  args[3] = fmt_arg(settings.shi[cycles::kDayBranch.position(day)]);
+         time_of_day.second == run.time.second && !output_stages_set();
 }
 
 // Makes the text after the day number for the day's place in the cycle
 // (and the text before it, the first time); false when the day's line is
 // not compiled.
-bool build_day_number(DayNumberItem& d, DayAfter& a, DayNumber day) {
+[[gnu::noinline, gnu::cold]] bool build_day_number(DayNumberItem& d, DayAfter& a, DayNumber day) {
   a.state = 2;
-  FmtArg args[4];
-  day_number_args(day, args);
+  // The time of day and the line's end follow the day number's line.
   char time_text[kLineBuffer];
   size_t tn = 0;
-  if (d.with_time) {
-    tn = format_text(time_text, sizeof time_text, settings.dfmt[kTimeOfDay], time_of_day.hour, time_of_day.minute,
-                     time_of_day.second);
-  }
+  LineModel time;
+  if (day_time_line(d.letter, time)) tn = format_args(time_text, sizeof time_text, time.format, time.args, time.count);
   if (tn + 1 >= sizeof time_text) return false;
   time_text[tn++] = '\n';
   SplitLine line;
-  static constexpr size_t kField[] = {0};
-  if (!split_line(line, settings.dfmt[kDayNumberLong], args, 4, kField, 1, time_text, tn)) return false;
+  if (!split_line(line, day_number_line(day), time_text, tn)) return false;
   if (line.len[1] > kDayAfter) return false;
   if (!d.built) {
     memcpy(d.head, line.text + line.at[0], line.len[0]);
@@ -273,7 +259,7 @@ void print_day_number(DayNumberItem& d, const char* at, DayNumber day, RepeatSte
         o += fn;
         memcpy(o, a.bytes, a.len);
         o += a.len;
-        out_write_encoded(line, static_cast<size_t>(o - line));
+        plain_line_out_encoded(line, static_cast<size_t>(o - line));
         ++compiled_lines_printed;
         column_line_printed = true;
         return;
@@ -285,7 +271,7 @@ void print_day_number(DayNumberItem& d, const char* at, DayNumber day, RepeatSte
 
 void print_frame(const Program& p, const Item& item) {
   if (!output_pending()) {
-    out_write_encoded(p.pool + item.at, item.len);
+    plain_line_out_encoded(p.pool + item.at, item.len);
     ++compiled_lines_printed;
     return;
   }

@@ -8,18 +8,13 @@
 #include "calendar/calendar.h"
 #include "lunisolar/computed.h"
 #include "lunisolar/lunisolar.h"
-#include "driver/driver.h"
+#include "layout/layout.h"
 #include "input/input.h"
 #include "output/output.h"
 #include "platform/fatal.h"
 #include "text/sjis.h"
 #include "settings/solar_views.h"
 
-int in_range(DayNumber day, int letter, int32_t lower, int32_t upper) {
-  const bool upper_case = letter >= 'A' && letter <= 'Z';
-  if (upper_case && lower != kPlusInf) return 1;
-  return lower <= day && day <= upper ? 1 : 0;
-}
 
 namespace {
 
@@ -29,13 +24,6 @@ constexpr char kNoColumnLetters[] = "AOPQTVXZ";
 bool no_column_letter(int upper) { return strchr(kNoColumnLetters, upper) != nullptr; }
 
 const char kNothingPrinted[] = "どの欄も何も表示しませんでした (%s)\n";
-
-// Whether the solar column of the letter (F to J) is shown on the day.
-bool solar_shown(int letter, DayNumber day) {
-  const int upper = ascii_upper(letter);
-  const SolarCalendar& rec = settings.calendars[upper - 'F'];
-  return (letter == upper && rec.valid_from() != kPlusInf) || valid_on(rec, day);
-}
 
 std::optional<int32_t> solar_letter(int letter, DayNumber day, RepeatStep step) {
   if (!solar_shown(letter, day)) return std::nullopt;
@@ -49,8 +37,8 @@ bool letter_moves_page(int letter, DayNumber day) {
   switch (ascii_upper(letter)) {
     case 'F': case 'G': case 'H': case 'I': case 'J': return solar_shown(letter, day);
     case 'N': case 'W':
-      return in_range(day, letter, settings.wv, settings.Wv) != 0 && lunisolar_dates(day, era_tables[0]);
-    case 'K': return in_range(day, letter, settings.kv, settings.Kv) != 0 && computed_lunisolar_covers(day);
+      return era_shown(letter, day) && lunisolar_dates(day, era_tables[0]);
+    case 'K': return kyureki_shown(letter, day) && computed_lunisolar_covers(day);
     case 'C': case 'E': case 'L': case 'S': case 'U': case 'Y': return true;
     default: return false;
   }
@@ -100,12 +88,7 @@ Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
     case 'B':
       if (in_range(day, letter, settings.bv, settings.Bv)) day_count_text(nullptr, 0, settings.bv, day);
       break;
-    case 'D':
-      day_number_column(day);
-      if (letter == 'D' || time_of_day.hour != 0 || time_of_day.minute != 0 || time_of_day.second != 0)
-        outf(settings.dfmt[kTimeOfDay], time_of_day.hour, time_of_day.minute, time_of_day.second);
-      if (column_modes.per_line) outc('\n');
-      break;
+    case 'D': day_number_letter(letter, day); break;
     case 'F': case 'G': case 'H': case 'I': case 'J':
       r.step = solar_letter(letter, day, step);
       break;
@@ -113,10 +96,10 @@ Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
       if (in_range(day, letter, settings.mepoch[kMayaFirstDay], settings.mepoch[kMayaLastDay])) maya_column(day);
       break;
     case 'N': case 'W':
-      if (in_range(day, letter, settings.wv, settings.Wv)) r.step = era_column(letter, day, step);
+      if (era_shown(letter, day)) r.step = era_column(letter, day, step);
       break;
     case 'K':
-      if (in_range(day, letter, settings.kv, settings.Kv)) r.step = kyureki_column(day, step);
+      if (kyureki_shown(letter, day)) r.step = kyureki_column(day, step);
       break;
     case 'R': difference_column(day); break;
     case 'U': r.step = unix_column(day, step); break;

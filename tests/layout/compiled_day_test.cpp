@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/compiled_day.h"
+#include "layout/compiled_day.h"
 #include "driver/driver.h"
 #include "platform/platform.h"
 #include "platform/platform_test.h"
@@ -180,6 +180,12 @@ const Case kCases[] = {
     {"2000 1 1 *(500) /g^", false},    // a marker: the walk
     {"2000 1 1 *(500) /g ~>", false},  // a prefix: the walk
     {"2000 1 1 *(500) /gd =*Jan*", false},  // a filter
+    // An empty filter passes every line: with '==' the run goes on, and the
+    // compiled day prints it; with '=' it ends after the first line, which
+    // the walk prints.
+    {"1990 1 1 *(500) /dKSC ==", true},
+    {"2000 1 1 *(500) /gd =", false},
+    {"1990 1 1 *(500) /KSC =", false},
     {"2000 1 1 *(60M) /g", false},      // paging
     {"2000 1 1 *(500) /g Sun/", false},   // a per-day condition
     {"2000 1 1 *(500) /g next", false},
@@ -208,10 +214,15 @@ class CompiledDay : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CompiledDay, PrintsWhatTheWalkPrints) {
   const char* codeset = GetParam();
-  FILE* rsc = fopen("compiled_day_letters.rsc", "w");
+  // The codesets run as processes of their own at once: each writes the
+  // file under a name of its own and renames it into place, so that no run
+  // reads it half written.
+  const std::string own = std::string("compiled_day_letters.rsc.") + codeset;
+  FILE* rsc = fopen(own.c_str(), "w");
   ASSERT_NE(rsc, nullptr);
   fputs("layout: \"AaCcEeKkLlOoPpQqSsTtVvXxYyZz\"\n", rsc);
   fclose(rsc);
+  ASSERT_EQ(rename(own.c_str(), "compiled_day_letters.rsc"), 0);
   for (const Case& c : kCases) {
     const Result walk = run(c.words, false, codeset);
     const Result fast = run(c.words, true, codeset);
@@ -228,7 +239,6 @@ TEST_P(CompiledDay, PrintsWhatTheWalkPrints) {
     const bool stateful = std::string(codeset) == "ISO-2022-JP";
     EXPECT_EQ(fast.compiled > 0, c.compiled && !stateful) << c.words << " " << codeset;
   }
-  remove("compiled_day_letters.rsc");
 }
 
 INSTANTIATE_TEST_SUITE_P(Codesets, CompiledDay, ::testing::Values("UTF-8", "CP932", "ISO-2022-JP"));

@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "calendar/calendar.h"
-#include "driver/compiled_line.h"
-#include "driver/driver.h"
+#include "layout/compiled_line.h"
+#include "layout/layout.h"
 
 namespace compiled {
 

@@ -1,10 +1,10 @@
 // Lines of the compiled day split at their number fields, and put together
 // again from the parts and new field values.
-#include "driver/compiled_line.h"
+#include "layout/compiled_line.h"
 
 #include <cstring>
 
-#include "driver/compiled_day.h"
+#include "layout/compiled_day.h"
 #include "output/output.h"
 #include "platform/platform.h"
 
@@ -53,13 +53,16 @@ size_t field_text(char* out, int64_t value, int32_t width, bool left) {
 
 bool plain_line(const char* text, size_t n) {
   if (n == 0 || n >= kCompiledLine || text[n - 1] != '\n') return false;
-  if (text[0] == '!' || text[0] == '*') return false;
-  return memchr(text, '\n', n - 1) == nullptr && memchr(text, '\0', n) == nullptr &&
-         memchr(text, '^', n) == nullptr;
+  return memchr(text, '\n', n - 1) == nullptr && memchr(text, '\0', n) == nullptr && !line_needs_stages(text, n - 1);
 }
 
-bool split_line(SplitLine& out, const char* format, const FmtArg* args, size_t count, const size_t* field_arg,
-                size_t fields, const char* tail, size_t tail_len) {
+bool split_line(SplitLine& out, const LineModel& model, const char* tail, size_t tail_len) {
+  const char* const format = model.format;
+  const FmtArg* const args = model.args;
+  const size_t count = model.count;
+  const size_t* const field_arg = model.field;
+  const size_t fields = model.fields;
+  static_assert(LineModel::kFields == kMaxFields);
   DecimalField f[kMaxFields];
   if (fields == 0 || fields > kMaxFields) return false;
   for (size_t k = 0; k < fields; ++k) {
@@ -171,7 +174,7 @@ bool send_with_last(Line& l, int64_t value) {
     l.last_len = fn;
   }
   memcpy(l.bytes + l.last_at, field, fn);
-  out_write_encoded(l.bytes, l.len);
+  plain_line_out_encoded(l.bytes, l.len);
   ++compiled_lines_printed;
   column_line_printed = true;
   return true;

@@ -3,18 +3,18 @@
 // the keys of the fields it can give (the CSV header) and the kinds of its
 // records (the iCalendar's name). A letter not in the table gives no
 // records; its column's text still takes part in the filter.
-#include "driver/record_letters.h"
+#include "layout/record_letters.h"
 
 #include <cstring>
 
-#include "driver/driver.h"
+#include "layout/layout.h"
 #include "output/output.h"
 #include "text/sjis.h"
 
 namespace {
 
-bool kyureki_in_range(int letter, DayNumber day) { return in_range(day, letter, settings.kv, settings.Kv) != 0; }
-bool era_in_range(int letter, DayNumber day) { return in_range(day, letter, settings.wv, settings.Wv) != 0; }
+bool kyureki_in_range(int letter, DayNumber day) { return kyureki_shown(letter, day); }
+bool era_in_range(int letter, DayNumber day) { return era_shown(letter, day); }
 
 const char* const kKyurekiKeys[] = {"lunar_year", "lunar_month", "leap", "lunar_day", "rokuyo", nullptr};
 const char* const kTermKeys[] = {"longitude", "term_day", nullptr};

@@ -1,8 +1,8 @@
 // The 旧暦 and solar-term columns of the compiled day (compiled_almanac.h).
-#include "driver/compiled_almanac.h"
+#include "layout/compiled_almanac.h"
 
 #include "calendar/almanac/almanac.h"
-#include "driver/compiled_day.h"
+#include "layout/compiled_day.h"
 #include "input/input.h"
 #include "lunisolar/computed.h"
 #include "output/output.h"
@@ -10,23 +10,6 @@
 #include "text/sjis.h"
 
 namespace compiled {
-
-namespace {
-
-// Sends the line put together from a kept split line; false (nothing
-// sent) when it is too long to compile.
-bool send_line(Line& l, const SplitLine& split, const int64_t* values) {
-  if (!assemble(l, split, values)) {
-    l.split = nullptr;
-    return false;
-  }
-  out_write_encoded(l.bytes, l.len);
-  ++compiled_lines_printed;
-  column_line_printed = true;
-  return true;
-}
-
-}  // namespace
 
 void start_kyureki(KyurekiItem& k, int letter) {
   k.letter = letter;
@@ -42,9 +25,25 @@ void start_terms(TermsItem& t, int letter) {
   t.line.split = nullptr;
 }
 
+namespace {
+
+// The split lines of the columns' line models, made once a month, term or
+// line: kept out of the day's path, which then needs no room for a model.
+[[gnu::noinline, gnu::cold]] uint8_t split_kyureki(SplitLine& split, const LunisolarDate& date) {
+  KyurekiTexts t;
+  kyureki_texts(date, t);
+  return split_line(split, kyureki_line(date, t), "", 0) ? 1 : 2;
+}
+
+[[gnu::noinline, gnu::cold]] uint8_t split_term(SplitLine& split, int letter, const AlmanacYear& a, DayNumber day) {
+  return split_line(split, term_line(letter, a, terms_of_day(a, day)), "\n", 1) ? 1 : 2;
+}
+
+}  // namespace
+
 void print_kyureki(KyurekiItem& k, const char* at, DayNumber day, RepeatStep step) {
   rendered_day = day;
-  if (!in_range(day, k.letter, settings.kv, settings.Kv)) return;
+  if (!kyureki_shown(k.letter, day)) return;
   if (!output_pending()) {
     LunisolarDate date;
     if (!kyureki_date(day, date)) return;
@@ -53,14 +52,7 @@ void print_kyureki(KyurekiItem& k, const char* at, DayNumber day, RepeatStep ste
       // month and 六曜 are those the split line was made from.
       const int r = rokuyo_index(date.month, date.mday);
       KyurekiItem::Kept& e = k.kept[date.month + 12][r];
-      if (e.state == 0) {
-        KyurekiTexts t;
-        kyureki_texts(date, t);
-        const FmtArg args[] = {fmt_arg(settings.kname), fmt_arg(date.year), fmt_arg(t.symbol),
-                               fmt_arg(date.mday),      fmt_arg(t.name),    fmt_arg(t.rokuyo)};
-        static constexpr size_t kFields[] = {1, 3};
-        e.state = split_line(e.split, settings.kfmt[kKyurekiLong], args, 6, kFields, 2, "", 0) ? 1 : 2;
-      }
+      if (e.state == 0) e.state = split_kyureki(e.split, date);
       if (e.state == 1) {
         Line& l = k.line[r];
         if (l.split == &e.split && k.line_year[r] == date.year) {
@@ -81,17 +73,14 @@ void print_terms(TermsItem& t, const char* at, DayNumber day, RepeatStep step) {
   if (!output_pending()) {
     const AlmanacYear* a = almanac_year_of(day);
     if (a != nullptr) {
-      const int i = day - a->first;
-      const int e = a->term[i];
-      if (a->sun.term_day[e] != day && a->seasonal[i] == 0 && e < kTermEntries) {
-        if (t.letter != 'S') return;  // s: nothing on such a day
-        const int64_t count = int64_t{day} - a->sun.term_day[e] + 1;
-        TermsItem::Kept& kept = t.kept[e];
-        if (kept.state == 0) {
-          const FmtArg args[] = {fmt_arg(solar_term_name(e)), fmt_arg(count)};
-          static constexpr size_t kFields[] = {1};
-          kept.state = split_line(kept.split, settings.sfmt[kTermInForce], args, 2, kFields, 1, "\n", 1) ? 1 : 2;
-        }
+      const TermsOfDay d = terms_of_day(*a, day);
+      if (!terms_shown(t.letter, d)) return;
+      // A day of no term and no seasonal day: the line of the term in
+      // force, whose count of days is its field, and the line's end.
+      if (!d.term_today && d.seasonal == 0 && d.entry < kTermEntries) {
+        const int64_t count = d.days_in;
+        TermsItem::Kept& kept = t.kept[d.entry];
+        if (kept.state == 0) kept.state = split_term(kept.split, t.letter, *a, day);
         if (kept.state == 1) {
           if (t.line.split == &kept.split) {
             if (send_with_last(t.line, count)) return;
@@ -132,12 +121,13 @@ RekichuItem::Kept* rekichu_slot(RekichuItem& r, uint32_t key) {
 
 // Keeps the day's line converted; state 2 when the general path is to
 // print it.
-void keep_rekichu(RekichuItem& r, RekichuItem::Kept& e, const RekichuOfDay& day) {
+[[gnu::noinline, gnu::cold]] void keep_rekichu(RekichuItem& r, RekichuItem::Kept& e, const RekichuOfDay& day) {
   e.state = 2;
   char text[kRekichuText];
   rekichu_text(day, text, sizeof text);
   char line[kCompiledLine];
-  const size_t n = format_text(line, sizeof line, settings.rekifmt[kRekichuLong], text);
+  const LineModel m = rekichu_line(text);
+  const size_t n = format_args(line, sizeof line, m.format, m.args, m.count);
   if (!plain_line(line, n)) return;
   const size_t encoded = out_encode(line, n, r.pool + r.pool_len, RekichuItem::kPool - r.pool_len);
   if (encoded == kNotEncoded) return;
@@ -154,14 +144,14 @@ void print_rekichu(RekichuItem& r, const char* at, DayNumber day, RepeatStep ste
   if (!output_pending()) {
     RekichuOfDay d;
     if (rekichu_of(day, d)) {
-      if (d.senjitsu == 0 && r.letter != 'C') return;  // c: nothing on such a day
+      if (!rekichu_shown(r.letter, d)) return;
       // No setting changes while the compiled day runs, so a kept line is
       // the one the texts of its key give.
       RekichuItem::Kept* e = rekichu_slot(r, (d.senjitsu << 4 | static_cast<uint32_t>(d.choku)) + 1);
       if (e != nullptr) {
         if (e->state == 0) keep_rekichu(r, *e, d);
         if (e->state == 1) {
-          out_write_encoded(r.pool + e->at, e->len);
+          plain_line_out_encoded(r.pool + e->at, e->len);
           ++compiled_lines_printed;
           column_line_printed = true;
           return;

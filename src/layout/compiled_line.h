@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "layout/compiled_day.h"
+#include "output/output.h"
 #include "text/format.h"
 
 namespace compiled {
@@ -26,8 +28,8 @@ constexpr int32_t kMaxFieldWidth = 64;
 size_t field_text(char* out, int64_t value, int32_t width, bool left);
 
 // Whether the pipeline sends this text (one line and its newline) to
-// standard output as it stands: no prefix, annotation marker, command or
-// month-form line, no NUL, and short enough never to be cut.
+// standard output as it stands: one line that needs none of its stages
+// (line_needs_stages), with no NUL, short enough never to be cut.
 bool plain_line(const char* text, size_t n);
 
 // A line split at one or two number fields: the converted texts around
@@ -43,13 +45,11 @@ struct SplitLine {
   size_t plain_len;  // the line's bytes before conversion, without the fields
 };
 
-// Formats the whole line (format with its arguments, then tail) and its
-// parts around the arguments field_arg[0 .. fields) (in rising order, each
-// printed by a plain decimal field), converts them and checks that the
-// parts with the fields give the whole line. False when the line is not
-// to be compiled.
-bool split_line(SplitLine& out, const char* format, const FmtArg* args, size_t count, const size_t* field_arg,
-                size_t fields, const char* tail, size_t tail_len);
+// Formats the whole line (the column's line model, then tail) and its
+// parts around the model's number fields (each printed by a plain decimal
+// field), converts them and checks that the parts with the fields give
+// the whole line. False when the line is not to be compiled.
+bool split_line(SplitLine& out, const LineModel& model, const char* tail, size_t tail_len);
 
 // A line put together from a split line and its field values, sent whole;
 // a new value of the last field is written over the old digits.
@@ -64,6 +64,19 @@ struct Line {
 
 // Puts the line together; false when it would be too long to compile.
 bool assemble(Line& l, const SplitLine& s, const int64_t* values);
+
+// Puts the line together and sends it; false (nothing sent, and the line
+// holds no split line) when it would be too long to compile.
+inline bool send_line(Line& l, const SplitLine& split, const int64_t* values) {
+  if (!assemble(l, split, values)) {
+    l.split = nullptr;
+    return false;
+  }
+  plain_line_out_encoded(l.bytes, l.len);
+  ++compiled_lines_printed;
+  column_line_printed = true;
+  return true;
+}
 
 // Writes a new value into the last field and sends the line; false
 // (nothing sent) when the line would be too long to compile.

@@ -1,11 +1,11 @@
 // The solar and era columns of the compiled day: the kept split lines of
 // their date lines, taken again while the texts they were made from stay.
-#include "driver/compiled_columns.h"
+#include "layout/compiled_columns.h"
 
 #include <cstring>
 
 #include "calendar/wrap.h"
-#include "driver/compiled_day.h"
+#include "layout/compiled_day.h"
 #include "input/input.h"
 #include "platform/platform.h"
 #include "text/sjis.h"
@@ -14,16 +14,16 @@ namespace compiled {
 
 namespace {
 
-// The texts a solar date line is made from besides its year and day: a
-// month line made from the same texts is the same line. False when they
-// are too long to keep.
-bool date_line_key(const FmtArg (&args)[kDateLineArgs], char* key, size_t& key_len) {
+// The texts a date line is made from besides its number fields: a line
+// made from the same format and texts is the same line but for its
+// fields. False when they are too long to keep.
+bool date_line_key(const LineModel& model, char* key, size_t& key_len) {
   key_len = 0;
-  for (size_t i = 0; i < kDateLineArgs; ++i) {
-    if (args[i].kind != FmtArg::kStr) continue;
-    const size_t n = strlen(args[i].s) + 1;
+  for (size_t i = 0; i < model.count; ++i) {
+    if (model.args[i].kind != FmtArg::kStr) continue;
+    const size_t n = strlen(model.args[i].s) + 1;
     if (key_len + n > kKeyText) return false;
-    memcpy(key + key_len, args[i].s, n);
+    memcpy(key + key_len, model.args[i].s, n);
     key_len += n;
   }
   return true;
@@ -36,27 +36,23 @@ bool show_month(SolarItem& s, DayNumber day, const SolarDate& date, int32_t year
   s.shown = false;
   s.year = year;
   s.month = date.month;
-  const uint32_t flags = settings.calendars[s.index].annotation_flags();
-  if ((flags & kDailyAnnotations) != 0 || ((flags >> 20) & 0xF) == 9) return false;
+  if (date_lines_change_daily(settings.calendars[s.index].annotation_flags())) return false;
   if (date.month < 0 || date.month >= kMonthLines) return false;
   DateLine line;
   solar_date_line(line, s.index, day, date, year);
   if (line.format == nullptr) return false;
-  FmtArg args[kDateLineArgs];
-  date_line_args(line, args);
+  const LineModel model = date_line_model(line);
   char key[kKeyText];
   size_t key_len;
-  if (!date_line_key(args, key, key_len)) return false;
+  if (!date_line_key(model, key, key_len)) return false;
   MonthLine& m = s.months[date.month];
   if (m.state == 0 || m.key_len != key_len || memcmp(m.key, key, key_len) != 0) {
     memcpy(m.key, key, key_len);
     m.key_len = key_len;
-    // The year and the day of the month are the fields.
-    static constexpr size_t kFields[] = {2, kDateLineDay};
-    m.state = split_line(m.split, line.format, args, kDateLineArgs, kFields, 2, "", 0) ? 1 : 2;
+    m.state = split_line(m.split, model, "", 0) ? 1 : 2;
   }
   if (m.state != 1) return false;
-  const int64_t values[] = {args[2].i, args[kDateLineDay].i};
+  const int64_t values[] = {model.args[model.field[0]].i, model.args[model.field[1]].i};
   s.shown = assemble(s.line, m.split, values);
   return s.shown;
 }
@@ -66,11 +62,10 @@ bool show_month(SolarItem& s, DayNumber day, const SolarDate& date, int32_t year
 // when the line is not compiled.
 bool send_era_line(EraItem& e, int place, const DateLine& line, int32_t annotation_year) {
   if (line.format == nullptr) return false;
-  FmtArg args[kDateLineArgs];
-  date_line_args(line, args);
+  const LineModel model = date_line_model(line);
   char key[kKeyText];
   size_t key_len;
-  if (!date_line_key(args, key, key_len)) return false;
+  if (!date_line_key(model, key, key_len)) return false;
   EraItem::Kept* found = nullptr;
   for (EraItem::Kept& k : e.kept) {
     if (k.format == line.format && k.key_len == key_len && memcmp(k.key, key, key_len) == 0) {
@@ -88,23 +83,18 @@ bool send_era_line(EraItem& e, int place, const DateLine& line, int32_t annotati
     found->format = line.format;
     found->key_len = key_len;
     memcpy(found->key, key, key_len);
-    static constexpr size_t kFields[] = {2, kDateLineDay};
-    found->split_ok = split_line(found->split, line.format, args, kDateLineArgs, kFields, 2, "", 0);
+    found->split_ok = split_line(found->split, model, "", 0);
   }
   if (!found->split_ok) return false;
   Line& l = e.line[place];
   track_page(annotation_year, line.page_month, line.page_day);
+  const int64_t year = model.args[model.field[0]].i;
+  const int64_t mday = model.args[model.field[1]].i;
   // The same line as last time but for the day: only its digits change.
-  if (l.split == &found->split && e.line_year[place] == args[2].i) return send_with_last(l, args[kDateLineDay].i);
-  const int64_t values[] = {args[2].i, args[kDateLineDay].i};
-  if (!assemble(l, found->split, values)) {
-    l.split = nullptr;
-    return false;
-  }
-  e.line_year[place] = args[2].i;
-  out_write_encoded(l.bytes, l.len);
-  ++compiled_lines_printed;
-  column_line_printed = true;
+  if (l.split == &found->split && e.line_year[place] == year) return send_with_last(l, mday);
+  const int64_t values[] = {year, mday};
+  if (!send_line(l, found->split, values)) return false;
+  e.line_year[place] = year;
   return true;
 }
 
@@ -127,23 +117,20 @@ void start_era(EraItem& e) {
 
 void print_solar(SolarItem& s, DayNumber day, RepeatStep step) {
   rendered_day = day;
-  const int upper = ascii_upper(s.letter);
-  const bool upper_case = s.letter == upper;
-  if (!((upper_case && settings.calendars[s.index].valid_from() != kPlusInf) || valid_on(settings.calendars[s.index], day))) return;
+  if (!solar_shown(settings.calendars[s.index], s.letter == ascii_upper(s.letter), day)) return;
   if (!output_pending()) {
     // No setting has changed since the memo was made (the run would have
     // ended the compiled day): the next day of the month follows from it.
     SolarDate date;
     int32_t year;
     if (solar_memo_next(s.memo, day, date)) {
-      const SolarCalendar& rec = settings.calendars[s.index];
-      year = cal::wrap(int64_t{date.year} - before_new_year(rec, date.month, date.mday));
+      year = solar_shown_year(s.index, date);
     } else {
       date = solar_day(s.index, day, s.memo, year);
     }
     if ((s.shown && year == s.year && date.month == s.month) || show_month(s, day, date, year)) {
       // What the date line moves the page key by, as print_date_line does.
-      track_page(year, date.month, static_cast<int16_t>(static_cast<uint32_t>(date.mday * 256 + date.weekday)));
+      track_page(year, date.month, date_page_day(date.mday, date.weekday));
       if (send_with_last(s.line, date.mday)) return;
     }
   }
@@ -194,7 +181,7 @@ bool step_era(EraItem& e, DayNumber day, int& from) {
 void print_era(EraItem& e, const char* at, DayNumber day, RepeatStep step) {
   const int letter = static_cast<unsigned char>(*at);
   rendered_day = day;
-  if (!in_range(day, letter, settings.wv, settings.Wv)) return;
+  if (!era_shown(letter, day)) return;
   if (output_pending()) {
     e.stepping = false;
     era_column(letter, day, step);
