@@ -14,6 +14,10 @@
 namespace {
 
 bool kyureki_in_range(int letter, DayNumber day) { return kyureki_shown(letter, day); }
+bool maya_in_range(int letter, DayNumber day) {
+  return in_range(day, letter, settings.mepoch[kMayaFirstDay], settings.mepoch[kMayaLastDay]) != 0;
+}
+bool count_in_range(int letter, DayNumber day) { return in_range(day, letter, settings.bv, settings.Bv) != 0; }
 bool era_in_range(int letter, DayNumber day) { return era_shown(letter, day); }
 
 const char* const kKyurekiKeys[] = {"lunar_year", "lunar_month", "leap", "lunar_day", "rokuyo", nullptr};
@@ -28,6 +32,8 @@ const char* const kGregorianKeys[] = {"gregorian", nullptr};
 const char* const kSeasonWeekKeys[] = {"season_week", nullptr};
 const char* const kIslamicKeys[] = {"islamic", nullptr};
 const char* const kJulianKeys[] = {"julian", nullptr};
+const char* const kMayaKeys[] = {"maya", "tzolkin", "haab", nullptr};
+const char* const kDayCountKeys[] = {"day_count", nullptr};
 const char* const kEraKeys[] = {"era", "era_year", "era_month", "era_leap", "era_day", nullptr};
 
 const RecordKind* const kKyurekiKinds[] = {&kKindKyureki, nullptr};
@@ -52,6 +58,8 @@ const RecordLetter kRecordLetters[] = {
     {'H', kSeasonWeekKeys, kNoKinds, nullptr, solar_date_fields},
     {'I', kIslamicKeys, kNoKinds, nullptr, solar_date_fields},
     {'J', kJulianKeys, kNoKinds, nullptr, solar_date_fields},
+    {'M', kMayaKeys, kNoKinds, maya_in_range, maya_fields},
+    {'B', kDayCountKeys, kNoKinds, count_in_range, day_count_fields},
     {'N', kEraKeys, kNoKinds, era_in_range, era_fields},
     {'W', kEraKeys, kNoKinds, era_in_range, era_fields},
 };

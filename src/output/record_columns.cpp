@@ -179,3 +179,35 @@ void era_fields(int letter, DayNumber day, DayRecords& out) {
   add_date_bool(out, "era_leap", lines.date_month < 0);
   add_date_number(out, "era_day", lines.date_mday);
 }
+
+// The Maya date as the column counts it (its places, the tzolkin and the
+// haab by the names of the settings), as fields of the date.
+void maya_fields(int, DayNumber day, DayRecords& out) {
+  uint32_t digits = static_cast<uint32_t>(settings.umv) & 0xFFFF;
+  if (digits > 8) digits = 5;
+  const bool previous = static_cast<int8_t>(time_of_day.hour) < setting_byte(settings.mepoch[kMayaNamesHour], 0);
+  const int32_t correlation = settings.mepoch[kMayaCorrelation];
+  const MayaCycles cycles = maya_cycles(correlation, settings.mepoch[kTzolkinNumberOffset],
+                                        settings.mepoch[kTzolkinNameOffset], settings.mepoch[kLordOffset],
+                                        settings.mepoch[kHaabOffset]);
+  const MayaDate date = day_to_maya(day, correlation, static_cast<int>(digits), cycles, previous);
+  char text[kRecordText] = {};
+  for (int k = 0; k < date.count; ++k) {
+    char place[16];
+    snprintf(place, sizeof place, k == 0 ? "%d" : ".%d", static_cast<int>(date.places[k]));
+    append_text(text, sizeof text, place);
+  }
+  add_date_text(out, "maya", text);
+  snprintf(text, sizeof text, "%d ", static_cast<int>(date.number + 1));
+  append_text(text, sizeof text, settings.tzo[date.name]);
+  add_date_text(out, "tzolkin", text);
+  snprintf(text, sizeof text, "%d ", static_cast<int>(date.haab % 20));
+  append_text(text, sizeof text, settings.haa[date.haab / 20]);
+  add_date_text(out, "haab", text);
+}
+
+// The count of days from the base day of the variable b.
+void day_count_fields(int, DayNumber day, DayRecords& out) {
+  if (settings.bv == kPlusInf) return;
+  add_date_number(out, "day_count", static_cast<int32_t>(static_cast<int64_t>(day) - settings.bv));
+}

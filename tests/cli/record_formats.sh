@@ -259,6 +259,10 @@ if run phases json 2026 1 1 '*(31)' /l; then expect phases 'r["date"] + " " + r[
 if run moon_age json 2026 1 1 /L; then expect moon_age 'r["kind"] + " " + r["name"] + " " + r["moon_age"]' "moon_age 月齢 12.1 12.1"; fi
 if run sunrise csv 2026 10 9 /E; then expect sunrise 'r["sunrise"] + " " + r["transit"] + " " + r["sunset"] + " " + r["place"]' "5:42 11:28 17:14 東京"; fi
 if run polar csv 2026 12 21 /E place=69.65,18.96,+1; then expect polar 'r["sunrise"] + "|" + r["transit"] + "|" + r["sunset"]' "|11:42|"; fi
+# The Maya and day-count columns restate the date: fields of the date.
+if run maya json 2000 1 1 '/(gm)'; then expect maya 'r["kind"] + " " + r["maya"] + " " + r["tzolkin"] + " " + r["haab"]' "date 12.19.6.15.2 11 Ik 10 Kankin"; fi
+if run count csv 2000 1 1 '*(2)' '/(gB)' b=1999-12-31; then expect count 'r["date"] + " " + r["day_count"]' "2000-01-01 1
+2000-01-02 2"; fi
 # A leap month.
 if run leap json K 2033 閏11 1 /K; then expect leap 'str(r["lunar_month"]) + " " + str(r["leap"])' "11 True"; fi
 # Repeats by months, conditions and next. A repeat follows the last column:
