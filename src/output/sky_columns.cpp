@@ -163,18 +163,38 @@ void moon_column(int letter, DayNumber day) {
   }
 }
 
-void sun_column(int letter, DayNumber day) {
-  if (!in_sky_years(day) || !place_is_sound()) return;
+namespace {
+
+// The Sun of a day at the place, as its column and its records show it:
+// false when the letter shows nothing that day.
+struct SunDay {
+  const astro::BodyEvents* events;
+  const char* note;  // polar day or night, or ""
+  TimeText rise, transit, set;
+};
+bool sun_of(int letter, DayNumber day, SunDay& out) {
+  if (!in_sky_years(day) || !place_is_sound()) return false;
   const astro::BodyEvents& e = events_of(sun_day, day, astro::SkyBody::sun);
   const bool polar = std::isnan(e.rise) && std::isnan(e.set);
-  if (letter == 'e' && polar) return;
-  const char* note = polar ? settings.skyt[e.up ? kSkyPolarDay : kSkyPolarNight] : "";
+  if (letter == 'e' && polar) return false;
+  out.events = &e;
+  out.note = polar ? settings.skyt[e.up ? kSkyPolarDay : kSkyPolarNight] : "";
   const int32_t tz = settings.ptz;
-  const TimeText rise = time_text(e.rise, tz), transit = time_text(e.transit, tz), set = time_text(e.set, tz);
+  out.rise = time_text(e.rise, tz);
+  out.transit = time_text(e.transit, tz);
+  out.set = time_text(e.set, tz);
+  return true;
+}
+
+}  // namespace
+
+void sun_column(int letter, DayNumber day) {
+  SunDay s;
+  if (!sun_of(letter, day, s)) return;
   if (column_modes.per_line) {
-    outf(settings.efmt[kSunLong], rise.text, transit.text, set.text, settings.place, note);
+    outf(settings.efmt[kSunLong], s.rise.text, s.transit.text, s.set.text, settings.place, s.note);
   } else {
-    outf(settings.efmt[kSunShort], rise.text, transit.text, set.text, note);
+    outf(settings.efmt[kSunShort], s.rise.text, s.transit.text, s.set.text, s.note);
   }
 }
 
@@ -217,21 +237,17 @@ void moon_records(int letter, DayNumber day, DayRecords& out) {
 }
 
 void sun_records(int letter, DayNumber day, DayRecords& out) {
-  if (!in_sky_years(day) || !place_is_sound()) return;
-  const astro::BodyEvents& e = events_of(sun_day, day, astro::SkyBody::sun);
-  const bool polar = std::isnan(e.rise) && std::isnan(e.set);
-  if (letter == 'e' && polar) return;
-  const char* note = polar ? settings.skyt[e.up ? kSkyPolarDay : kSkyPolarNight] : "";
-  const int32_t tz = settings.ptz;
-  const TimeText rise = time_text(e.rise, tz), transit = time_text(e.transit, tz), set = time_text(e.set, tz);
+  SunDay s;
+  if (!sun_of(letter, day, s)) return;
   char name[kRecordNameSize];
-  format_text(name, sizeof name, settings.efmt[kSunShort], rise.text, transit.text, set.text, note);
+  format_text(name, sizeof name, settings.efmt[kSunShort], s.rise.text, s.transit.text, s.set.text, s.note);
   Record* r = add_record(out, kKindSun, without_marker(name, 'E'));
   if (r == nullptr) return;
   copy_text(r->item, sizeof r->item, "sun");
   // An event that does not happen is an empty field, whatever its text.
-  add_text_field(r, "sunrise", std::isnan(e.rise) ? "" : rise.text);
-  add_text_field(r, "transit", std::isnan(e.transit) ? "" : transit.text);
-  add_text_field(r, "sunset", std::isnan(e.set) ? "" : set.text);
+  const astro::BodyEvents& e = *s.events;
+  add_text_field(r, "sunrise", std::isnan(e.rise) ? "" : s.rise.text);
+  add_text_field(r, "transit", std::isnan(e.transit) ? "" : s.transit.text);
+  add_text_field(r, "sunset", std::isnan(e.set) ? "" : s.set.text);
   add_text_field(r, "place", settings.place);
 }
