@@ -184,7 +184,8 @@ void repeat_word(char* b) {
     if (repeat_state.divisor == 0) repeat_state.divisor = 1;
   }
   repeat_state.limit = kPlusInf;
-  if (char* open = strchr(b, '(')) {
+  char* open = strchr(b, '(');
+  if (open != nullptr) {
     *open = '\0';
     int32_t n = parse_long(open + 1);
     if (n == 0) n = 1;
@@ -198,6 +199,13 @@ void repeat_word(char* b) {
   repeat_state.unit = unit == 0 ? 'D' : static_cast<uint8_t>(ascii_upper(static_cast<unsigned char>(unit)));
   repeat_state.count = parse_decimal(b);
   if (repeat_state.count == 0) repeat_state.count = b[0] == '-' ? -1 : 1;
+  // The columns step years and months by the count's low 16 bits: a count
+  // beyond them would wrap (65536 years a step of none, 32768 backwards).
+  if ((repeat_state.unit == 'Y' || repeat_state.unit == 'M') &&
+      (repeat_state.count < INT16_MIN || repeat_state.count > INT16_MAX)) {
+    if (open != nullptr) *open = '(';
+    fatal("数が大きすぎます: %s\n", b - 1);
+  }
 }
 
 // A condition that names nothing in the condition tables would be dropped

@@ -75,6 +75,28 @@ TEST_F(CalendarSolar, KnownDatesBothWays) {
   }
 }
 
+// The first and last days of the range lie further than 2^31 days from
+// the epochs: their years are of their own end of the range, not wrapped to
+// the other (the values from the usual Julian-day formulas).
+TEST_F(CalendarSolar, TheEndsOfTheDayRangeNameTheirOwnYears) {
+  struct Case {
+    int index;
+    DayNumber day;
+    int32_t year;
+    int16_t month, mday;
+  } cases[] = {
+      {kCalG, INT32_MIN, -5884323, 5, 15},     {kCalG, INT32_MIN + 1, -5884323, 5, 16},
+      {kCalG, -2147400000, -5884094, 5, 24},   {kCalG, -2140000000, -5863834, 11, 26},
+      {kCalG, INT32_MAX - 1, 5874898, 6, 2},   {kCalJ, INT32_MIN + 1, -5884202, 3, 17},
+  };
+  for (const Case& c : cases) {
+    const Date d = to_date(c.index, c.day);
+    EXPECT_EQ(d.year, c.year) << c.index << " " << c.day;
+    EXPECT_EQ(d.month, c.month) << c.index << " " << c.day;
+    EXPECT_EQ(d.mday, c.mday) << c.index << " " << c.day;
+  }
+}
+
 // Months and days out of range count on from the year or month start.
 TEST_F(CalendarSolar, OutOfRangeFieldsSpillOver) {
   struct Case {
