@@ -12,6 +12,10 @@ if [ $# -ne 2 ] || [ ! -x "$1" ] || [ ! -x "$2" ]; then
   exit 2
 fi
 old=$1 new=$2
+# The u column names the zone of TZ, and with TZ unset the system's zone
+# (builds from before that change showed JST): a zone of its own keeps the
+# comparison to the program's work.
+export TZ="${TZ:-JST-9}"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT INT TERM
 
