@@ -270,7 +270,7 @@ bool still_plain() {
   render_letter(at, day, step);
 }
 
-void print_frame(const Program& p, const Item& item) {
+[[gnu::always_inline]] inline void print_frame(const Program& p, const Item& item) {
   if (!output_pending()) {
     plain_line_out_encoded(p.pool + item.at, item.len);
     ++compiled_lines_printed;
