@@ -251,7 +251,7 @@ bool still_plain() {
     DayAfter& a = d.after[floor_divmod(day, kDayCycle).rem];
     if (a.state == 0) build_day_number(d, a, day);
     if (a.state == 1) {
-      char line[kEncodedLine + kMaxFieldWidth + 24];
+      char line[kEncodedLine + kFieldRoom];
       char* o = line;
       memcpy(o, d.head, d.head_len);
       o += d.head_len;
