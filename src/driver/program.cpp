@@ -237,7 +237,9 @@ int run_program(int argc, char** raw_argv) {
   // the day's text may then be printed by its compiled form.
   bool plain_days = repeat_state.unit == 'D' && !year_form;
   for (const char* w : per_day) plain_days = plain_days && w[0] == '\0';
-  // A record run walks every day: its lines go nowhere but the filter.
+  // A record run walks every day: its lines go nowhere but the filter. A
+  // run of one day is walked too: compiling its text costs more than
+  // walking it once.
   compiled_days_begin(plain_days && format == RecordFormat::kText && repeat_state.limit > 1);
   if (format != RecordFormat::kText) [[unlikely]] {
     char text[kDayText] = {};
