@@ -15,6 +15,9 @@
 #            comment file of month-name dates that shipped as the holidays
 #            example (bench/holidays/), and with examples/reminders.txt,
 #            against /d without a file: budget 8,000 a day for the first
+#   one day  whole runs of one day in a clean environment, start-up
+#            included: the built-in block (budget 140,000) and /g (budget
+#            110,000)
 #   sky      a year of the Moon and the Sun of one place, whole runs: /LE
 #            (per line: the phases, the age, the rise, transit and set of
 #            both) and /(LE) (compact: the Moon's phases and age, the Sun's
@@ -51,11 +54,14 @@ export LANG=C.UTF-8
 printf 'comment: "notes"\n' >n.rsc
 "$here/bench/synthetic_notes.sh" >notes
 
-# Instructions of one run divided by its count of lines or days.
+# Instructions of one run divided by its count of lines or days, run with
+# the words of run_env before it (none: this environment).
+run_env=
 count() {
   name=$1 per=$2
   shift 2
-  if ! valgrind --tool=callgrind --callgrind-out-file="$tmp/$name.cg" "$zarnlt" "$@" >/dev/null 2>"$tmp/$name.vg"; then
+  # shellcheck disable=SC2086  # run_env is words on purpose
+  if ! $run_env valgrind --tool=callgrind --callgrind-out-file="$tmp/$name.cg" "$zarnlt" "$@" >/dev/null 2>"$tmp/$name.vg"; then
     cat "$tmp/$name.vg" >&2
     exit 1
   fi
@@ -80,3 +86,10 @@ gyear=$(count gyear 1 2026 1 1 '*(365)' /g)
 sky=$(count sky 1 2026 1 1 '*(365)' /LE)
 skyc=$(count skyc 1 2026 1 1 '*(365)' '/(LE)')
 echo "a year of 2026: /g $gyear; /LE $sky ($(awk -v a="$sky" -v b="$gyear" 'BEGIN { printf "%.1f", a / b }') x, $(awk -v a="$sky" 'BEGIN { printf "%.0f", a / 365 }') a day); /(LE) $skyc ($(awk -v a="$skyc" -v b="$gyear" 'BEGIN { printf "%.1f", a / b }') x, $(awk -v a="$skyc" 'BEGIN { printf "%.0f", a / 365 }') a day)"
+# In a clean environment: start-up reads the environment, whose size
+# differs from one shell to the next.
+run_env="env -i PATH=/usr/bin:/bin LANG=C.UTF-8"
+one=$(count one 1 2000 1 1)
+oneg=$(count oneg 1 /g 2000 1 1)
+run_env=
+echo "one day: the built-in block $one (budget 140000), /g $oneg (budget 110000)"

@@ -6,6 +6,7 @@
 #include "calendar/calendar.h"
 #include "calendar/wrap.h"
 #include "layout/compiled_day.h"
+#include "layout/day_loop.h"
 #include "driver/driver.h"
 #include "layout/record_letters.h"
 #include "input/input.h"
@@ -154,20 +155,6 @@ void print_banner() {
   if (record_day_end() && line_filter.stop_after_match) program_exit(0);
 }
 
-// A day of the repeat: one beyond the 32 bits of a day number is refused,
-// never wrapped.
-[[noreturn, gnu::cold]] void beyond_day_numbers() { fatal("日付が範囲外です\n"); }
-
-DayNumber day_in_range(int64_t day) {
-  if (day < INT32_MIN || day > INT32_MAX) beyond_day_numbers();
-  return static_cast<DayNumber>(day);
-}
-
-int64_t floor_div64(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 // Resolves the pending conditions; a repeat by periods then steps from one
 // match to the next, by days. The unit stays P until a resolve finds a
 // period, so that conditions given after the date (resolved on the days)
@@ -250,8 +237,10 @@ int run_program(int argc, char** raw_argv) {
   // the day's text may then be printed by its compiled form.
   bool plain_days = repeat_state.unit == 'D' && !year_form;
   for (const char* w : per_day) plain_days = plain_days && w[0] == '\0';
-  // A record run walks every day: its lines go nowhere but the filter.
-  compiled_days_begin(plain_days && format == RecordFormat::kText);
+  // A record run walks every day: its lines go nowhere but the filter. A
+  // run of one day is walked too: compiling its text costs more than
+  // walking it once.
+  compiled_days_begin(plain_days && format == RecordFormat::kText && repeat_state.limit > 1);
   if (format != RecordFormat::kText) [[unlikely]] {
     char text[kDayText] = {};
     append_text(text, sizeof text, settings.header);
@@ -260,28 +249,23 @@ int run_program(int argc, char** raw_argv) {
     records_begin(format, text);
   }
 
-  bool header_seen = false;
+  // The days the compiled day prints one after the other, if any; the loop
+  // below takes the rest, from the first day they leave.
+  PlainDays plain = {layout, base_day, one_column, false};
+  const int32_t first_walked = compiled_days(plain, 0);
+  bool header_seen = plain.header_seen;
   // The B form's base is a year number: repeats by months and by the units
   // A, B and C step the date made from it, by the days the columns report.
   int32_t form_offset = 0;
   char day_line[kDayText];
-  for (int32_t i = 0; i < repeat_state.limit; ++i) {
+  for (int32_t i = first_walked; i < repeat_state.limit; ++i) {
     walk_step_days = 30;
     column_modes.tracking = 1;
     // Without pages the page key is never read: nothing to keep.
     const bool page_moved_yesterday = paging.unit == 0 || page_day_begins();
-    DayNumber day = base_day;
-    if (repeat_state.unit == 'D') {
-      // The days of the repeat never wrap: a step beyond the day numbers
-      // ends the run with the message.
-      if (repeat_state.divisor == 1) {
-        int32_t steps;
-        if (__builtin_mul_overflow(i, repeat_state.count, &steps) || __builtin_add_overflow(day, steps, &day))
-          beyond_day_numbers();
-      } else {
-        day = day_in_range(int64_t{day} + floor_div64(int64_t{i} * repeat_state.count, repeat_state.divisor));
-      }
-    }
+    // The days of the repeat never wrap: a step beyond the day numbers ends
+    // the run with the message.
+    DayNumber day = repeat_state.unit == 'D' ? repeat_day(base_day, i) : base_day;
     for (char* w : per_day) {
       // A word applied once at start-up is left empty: it applies nothing.
       if (w[0] != '\0' && apply_word(w)) continue;
@@ -297,13 +281,10 @@ int run_program(int argc, char** raw_argv) {
     }
     day = resolve(day);
 
-    const bool framed_by_period = settings.Rv != kPlusInf;
-    const bool with_header = !one_column || (framed_by_period && floor_divmod(i, settings.Rv).rem == 0);
-    if (with_header && settings.formf[kFormPageHeading][0] == '\0' && header_seen && !record_run) wait_key();
+    const DayFrame frame = day_frame(i, one_column);
+    const bool with_header = frame.header, with_footer = frame.footer;
+    if (with_header) pause_before_header(header_seen);
     header_seen = true;
-    const bool with_footer =
-        !one_column ||
-        (framed_by_period && (i == repeat_state.limit - 1 || floor_divmod(cal::add(i, 1), settings.Rv).rem == 0));
     if (!compiled_day(layout, with_header, with_footer, day)) {
       day_line[0] = '\0';
       if (with_header) append_text(day_line, sizeof day_line, settings.header);

@@ -266,8 +266,7 @@ int32_t fits_day(int64_t v) {
 
 DayNumber resolve_conditions(DayNumber day) {
   // Nothing pending, as on every day of a plain repeat: the day stands.
-  if (pending.next_offset == 0 && pending.text[0] == '\0' && pending.modulus == 0 && pending.residue == 0 &&
-      settings.dv == 0 && settings.pv == 1 && settings.ov == kNone && pending.year_mode == 0 && settings.bv != kNone) {
+  if (!conditions_pending()) {
     pending.resolved_modulus = 0;
     return day;
   }

@@ -131,3 +131,10 @@ void add_condition(int32_t a, int32_t b, int32_t m);
 // years. The modulus the result stepped by is left in pending.resolved_modulus (0
 // without one), for repeats by periods.
 DayNumber resolve_conditions(DayNumber day);
+// Whether resolve_conditions has anything to do: without conditions,
+// offsets or periods pending (as on every day of a plain repeat) it leaves
+// the day as it is and sets no modulus.
+inline bool conditions_pending() {
+  return pending.next_offset != 0 || pending.text[0] != '\0' || pending.modulus != 0 || pending.residue != 0 ||
+         settings.dv != 0 || settings.pv != 1 || settings.ov != kNone || pending.year_mode != 0 || settings.bv == kNone;
+}

@@ -17,6 +17,7 @@
 
 #include "layout/compiled_almanac.h"
 #include "layout/compiled_columns.h"
+#include "layout/day_loop.h"
 #include "layout/compiled_line.h"
 #include "layout/layout.h"
 #include "input/input.h"
@@ -241,7 +242,7 @@ bool still_plain() {
   return true;
 }
 
-void print_day_number(DayNumberItem& d, const char* at, DayNumber day, RepeatStep step) {
+[[gnu::always_inline]] inline void print_day_number(DayNumberItem& d, const char* at, DayNumber day, RepeatStep step) {
   // Far from the ends of the day numbers, so that the cycle of the names is
   // the day's remainder by 420.
   constexpr DayNumber kEdge = 1 << 30;
@@ -250,7 +251,7 @@ void print_day_number(DayNumberItem& d, const char* at, DayNumber day, RepeatSte
     DayAfter& a = d.after[floor_divmod(day, kDayCycle).rem];
     if (a.state == 0) build_day_number(d, a, day);
     if (a.state == 1) {
-      char line[kEncodedLine + kMaxFieldWidth + 24];
+      char line[kEncodedLine + kFieldRoom];
       char* o = line;
       memcpy(o, d.head, d.head_len);
       o += d.head_len;
@@ -269,7 +270,7 @@ void print_day_number(DayNumberItem& d, const char* at, DayNumber day, RepeatSte
   render_letter(at, day, step);
 }
 
-void print_frame(const Program& p, const Item& item) {
+[[gnu::always_inline]] inline void print_frame(const Program& p, const Item& item) {
   if (!output_pending()) {
     plain_line_out_encoded(p.pool + item.at, item.len);
     ++compiled_lines_printed;
@@ -289,11 +290,17 @@ void compiled_days_begin(bool plain_days) {
   for (Program& p : programs) p.state = Program::kNotYet;
 }
 
-bool compiled_day(const char* layout, bool with_header, bool with_footer, DayNumber day) {
-  if (!run.active) return false;
+namespace {
+
+// The compiled form of the day's text (the header when with_header, the
+// layout, the footer when with_footer), compiled when first asked for; null
+// when the walk must print the day: the run is not plain or no longer is
+// (and then stays the walk's), or the text holds something not compiled.
+Program* ready_program(const char* layout, bool with_header, bool with_footer) {
+  if (!run.active) return nullptr;
   if (!still_plain()) {
     run.active = false;
-    return false;
+    return nullptr;
   }
   Program& p = programs[(with_header ? 2 : 0) + (with_footer ? 1 : 0)];
   if (p.state == Program::kNotYet) {
@@ -303,8 +310,12 @@ bool compiled_day(const char* layout, bool with_header, bool with_footer, DayNum
     if (with_footer) append_text(p.text, sizeof p.text, settings.footer);
     p.state = compile(p) ? Program::kCompiled : Program::kRefused;
   }
-  if (p.state != Program::kCompiled) return false;
+  return p.state == Program::kCompiled ? &p : nullptr;
+}
 
+// Prints the day by its compiled form. Inline in both callers, so that the
+// compiled days' loop makes no call per day to get here.
+[[gnu::always_inline]] inline void print_program(Program& p, DayNumber day) {
   const RepeatStep step = {repeat_state.unit, repeat_state.count};
   for (size_t i = 0; i < p.count; ++i) {
     const Item& item = p.items[i];
@@ -335,5 +346,39 @@ bool compiled_day(const char* layout, bool with_header, bool with_footer, DayNum
         break;
     }
   }
+}
+
+}  // namespace
+
+bool compiled_day(const char* layout, bool with_header, bool with_footer, DayNumber day) {
+  Program* p = ready_program(layout, with_header, with_footer);
+  if (p == nullptr) return false;
+  print_program(*p, day);
   return true;
+}
+
+int32_t compiled_days(PlainDays& loop, int32_t from) {
+  int32_t i = from;
+  for (; run.active && i < repeat_state.limit; ++i) {
+    // As the driver's loop begins a day.
+    walk_step_days = 30;
+    column_modes.tracking = 1;
+    DayNumber day = repeat_day(loop.base_day, i);
+    // A day with conditions to resolve is the driver's: it resolves them
+    // before anything else of the day, and they may change the run.
+    if (conditions_pending()) break;
+    const DayFrame frame = day_frame(i, loop.one_column);
+    Program* p = ready_program(loop.layout, frame.header, frame.footer);
+    if (p == nullptr) break;
+    // Nothing pending: the resolve of each per-day word, and the one after
+    // them, leave the day as it is.
+    day = resolve_conditions(day);
+    if (frame.header) pause_before_header(loop.header_seen);
+    loop.header_seen = true;
+    print_program(*p, day);
+    // As the driver's loop ends a day of a repeat by days.
+    if (paging.unit != 0) page_day_ends();
+    key_waiting();
+  }
+  return i;
 }

@@ -21,8 +21,13 @@ constexpr char kDigitPairs[] =
 }  // namespace
 
 size_t field_text(char* out, int64_t value, int32_t width, bool left) {
-  char digits[24];
-  char* const end = digits + sizeof digits;
+  // The digits end in the middle of a buffer twice their room, so that a
+  // copy of the whole room from the first digit stays within it.
+  constexpr size_t kDigits = 24;
+  static_assert(kFieldRoom >= static_cast<size_t>(kMaxFieldWidth) + kDigits);
+  char digits[2 * kDigits];
+  char* const end = digits + kDigits;
+  memset(end, ' ', kDigits);
   char* p = end;
   uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   while (magnitude >= 100) {
@@ -39,16 +44,18 @@ size_t field_text(char* out, int64_t value, int32_t width, bool left) {
   }
   if (value < 0) *--p = '-';
   const size_t n = static_cast<size_t>(end - p);
-  const size_t pad = static_cast<size_t>(width) > n ? static_cast<size_t>(width) - n : 0;
-  char* o = out;
-  if (!left) {
-    for (size_t i = 0; i < pad; ++i) *o++ = ' ';
-  }
-  for (size_t i = 0; i < n; ++i) *o++ = p[i];
+  const size_t w = static_cast<size_t>(width < 0 ? 0 : width < kMaxFieldWidth ? width : kMaxFieldWidth);
+  const size_t pad = w > n ? w - n : 0;
   if (left) {
-    for (size_t i = 0; i < pad; ++i) *o++ = ' ';
+    // The digits, then blanks to the width: at most 20 + kMaxFieldWidth.
+    memcpy(out, p, kDigits);
+    memset(out + n, ' ', kMaxFieldWidth);
+  } else {
+    // Blanks, then the digits over their end: at most kMaxFieldWidth + 24.
+    memset(out, ' ', kMaxFieldWidth);
+    memcpy(out + pad, p, kDigits);
   }
-  return static_cast<size_t>(o - out);
+  return n + pad;
 }
 
 bool plain_line(const char* text, size_t n) {
@@ -108,7 +115,7 @@ bool split_line(SplitLine& out, const LineModel& model, const char* tail, size_t
     out.len[k] = e;
     text_n += e;
     if (k == fields) break;
-    char field[kMaxFieldWidth + 24];
+    char field[kFieldRoom];
     const size_t fn = field_text(field, args[field_arg[k]].i, f[k].width, f[k].left);
     if (plain_n + fn > n || memcmp(whole + plain_n, field, fn) != 0) return false;
     plain_n += fn;
@@ -128,7 +135,7 @@ bool split_line(SplitLine& out, const LineModel& model, const char* tail, size_t
     if (at + out.len[k] > cn || memcmp(converted + at, out.text + out.at[k], out.len[k]) != 0) return false;
     at += out.len[k];
     if (k == fields) break;
-    char field[kMaxFieldWidth + 24];
+    char field[kFieldRoom];
     const size_t fn = field_text(field, args[field_arg[k]].i, f[k].width, f[k].left);
     if (at + fn > cn || memcmp(converted + at, field, fn) != 0) return false;
     at += fn;
@@ -160,12 +167,33 @@ bool assemble(Line& l, const SplitLine& s, const int64_t* values) {
   return s.plain_len + l.others_len + l.last_len < kCompiledLine;
 }
 
+namespace {
+
+// Copies a few bytes (the digits of a field) by moves of fixed sizes, which
+// overlap for lengths between them; a copy of any other length calls the
+// C library, which costs more than the copy itself for a day of the month.
+void copy_short(char* to, const char* from, size_t n) {
+  if (n >= 8) {
+    memcpy(to, from, n);
+  } else if (n >= 4) {
+    memcpy(to, from, 4);
+    memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n >= 2) {
+    memcpy(to, from, 2);
+    memcpy(to + n - 2, from + n - 2, 2);
+  } else if (n == 1) {
+    to[0] = from[0];
+  }
+}
+
+}  // namespace
+
 // Writes a new value into the last field and sends the line; false
 // (nothing sent) when the line would be too long to compile.
 bool send_with_last(Line& l, int64_t value) {
   const SplitLine& s = *l.split;
   const size_t k = s.fields - 1;
-  char field[kMaxFieldWidth + 24];
+  char field[kFieldRoom];
   const size_t fn = field_text(field, value, s.width[k], s.left[k]);
   if (fn != l.last_len) {
     if (s.plain_len + l.others_len + fn >= kCompiledLine) return false;
@@ -173,7 +201,7 @@ bool send_with_last(Line& l, int64_t value) {
     l.len = l.last_at + fn + s.len[s.fields];
     l.last_len = fn;
   }
-  memcpy(l.bytes + l.last_at, field, fn);
+  copy_short(l.bytes + l.last_at, field, fn);
   plain_line_out_encoded(l.bytes, l.len);
   ++compiled_lines_printed;
   column_line_printed = true;

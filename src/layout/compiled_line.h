@@ -23,8 +23,14 @@ constexpr size_t kCompiledLine = 200;
 constexpr size_t kEncodedLine = 3 * kCompiledLine + 8;
 constexpr int32_t kMaxFieldWidth = 64;
 
-// A blank-padded decimal field as the formatter writes %Nd and %-Nd;
-// returns its length (at most kMaxFieldWidth + 20).
+// A blank-padded decimal field as the formatter writes %Nd and %-Nd, for
+// a width of at most kMaxFieldWidth; returns its length (at most
+// kMaxFieldWidth + 20). It writes bytes of fixed counts, which the compiler
+// turns into a few moves (copies of the field's own length would be calls
+// to the C library on every line), so it may write blanks and digits past
+// the field: out must have kFieldRoom bytes, of which the caller takes the
+// length returned.
+constexpr size_t kFieldRoom = kMaxFieldWidth + 24;
 size_t field_text(char* out, int64_t value, int32_t width, bool left);
 
 // Whether the pipeline sends this text (one line and its newline) to
@@ -54,7 +60,7 @@ bool split_line(SplitLine& out, const LineModel& model, const char* tail, size_t
 // A line put together from a split line and its field values, sent whole;
 // a new value of the last field is written over the old digits.
 struct Line {
-  char bytes[kEncodedLine + kMaxFields * (kMaxFieldWidth + 24)];
+  char bytes[kEncodedLine + kMaxFields * kFieldRoom];
   size_t len;
   size_t last_at;      // where the last field begins
   size_t last_len;

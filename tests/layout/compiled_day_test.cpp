@@ -105,6 +105,17 @@ const Case kCases[] = {
     {"D 999990 *(30) /d", true},       // the day number grows a digit
     {"D -1073741830 *(20) /dg", true},  // past the 420-day cycle's safe range
     {"2000 1 1 *(3000)", true},         // the built-in block
+    // A run of one day is the walk's: compiling its text costs more than
+    // walking it once. Two days are compiled.
+    {"2000 1 1", false},
+    {"2000 1 1 /g", false},
+    {"2000 1 1 *(2)", true},
+    {"2000 1 1 *(2) /g", true},
+    // A footer the compiled day leaves to the walk: the compiled days stop
+    // at the first day with it, the walk prints that day, and the days
+    // after it are compiled again, one at a time, up to the next.
+    {"2000 1 1 *(30) /g Rv=7 +compiled_day_footer", true},
+    {"2000 1 1 *(30) /gd +compiled_day_footer", false},  // a footer on every day
     {"1800 1 1 *(2000) /db-wgjifm", true},
     {"1850 1 1 *(2000) /wWnN@", true},
     {"600 1 1 *(30000) /wn", true},
@@ -217,12 +228,19 @@ TEST_P(CompiledDay, PrintsWhatTheWalkPrints) {
   // The codesets run as processes of their own at once: each writes the
   // file under a name of its own and renames it into place, so that no run
   // reads it half written.
-  const std::string own = std::string("compiled_day_letters.rsc.") + codeset;
-  FILE* rsc = fopen(own.c_str(), "w");
-  ASSERT_NE(rsc, nullptr);
-  fputs("layout: \"AaCcEeKkLlOoPpQqSsTtVvXxYyZz\"\n", rsc);
-  fclose(rsc);
-  ASSERT_EQ(rename(own.c_str(), "compiled_day_letters.rsc"), 0);
+  const struct {
+    const char* name;
+    const char* text;
+  } kFiles[] = {{"compiled_day_letters.rsc", "layout: \"AaCcEeKkLlOoPpQqSsTtVvXxYyZz\"\n"},
+                {"compiled_day_footer.rsc", "footer: \"_!\"\n"}};
+  for (const auto& file : kFiles) {
+    const std::string own = std::string(file.name) + "." + codeset;
+    FILE* rsc = fopen(own.c_str(), "w");
+    ASSERT_NE(rsc, nullptr);
+    fputs(file.text, rsc);
+    fclose(rsc);
+    ASSERT_EQ(rename(own.c_str(), file.name), 0);
+  }
   for (const Case& c : kCases) {
     const Result walk = run(c.words, false, codeset);
     const Result fast = run(c.words, true, codeset);
