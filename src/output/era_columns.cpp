@@ -40,15 +40,15 @@ namespace {
 bool era_printed = false;
 
 // The date line of one list for the day, when the list names it.
-bool era_line(int list, const LunisolarDate& date, DayNumber day, bool n_mode, RepeatStep step, DateLine& line,
-              int32_t& annotation_year, std::optional<int32_t>& repeat_step) {
+bool era_line(int list, const LunisolarDate& date, DayNumber day, bool n_mode, RepeatStep step, int32_t step_days,
+              DateLine& line, int32_t& annotation_year, std::optional<int32_t>& repeat_step) {
   const EraTableDescriptor& t = era_tables[list];
   if (era_printed) return false;
   const bool chosen = settings.Vv == t.first_year;
   if (settings.Vv != kNone && !chosen) return false;
   EraName name;
   if (!era_name_for_day(list, n_mode, date, name)) return false;
-  if (step.unit == 'M' || (step.unit == 'Y' && lunisolar_step > 30)) repeat_step = lunisolar_step;
+  if (step.unit == 'M' || (step.unit == 'Y' && step_days > 30)) repeat_step = step_days;
   if (chosen) era_printed = true;
   // The emperor's closing '_' is for matching only.
   size_t len = strlen(name.text);
@@ -71,14 +71,14 @@ void era_lines(int letter, DayNumber day, RepeatStep step, EraLines& out) {
   const bool n_mode = ascii_upper(letter) == 'N';
   era_printed = false;
   LunisolarDate date;
-  if (!day_to_lunisolar(day, era_tables[0], step, date)) return;
+  int32_t step_days;
+  if (!day_to_lunisolar(day, era_tables[0], step, date, step_days)) return;
   out.dated = true;
   out.date_year = date.year;
   out.date_month = date.month;
   out.date_mday = date.mday;
-  current_calendar = 'W';
   for (int list = 0; list < kEraListCount; ++list) {
-    if (era_line(list, date, day, n_mode, step, out.line[out.count], out.year[out.count], out.step)) ++out.count;
+    if (era_line(list, date, day, n_mode, step, step_days, out.line[out.count], out.year[out.count], out.step)) ++out.count;
   }
 }
 
