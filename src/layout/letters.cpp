@@ -77,7 +77,7 @@ Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
     case ']': column_modes.title_columns = 1; break;
     case '@': daisho_line(day); break;
     case 'B':
-      if (in_range(day, letter, settings.bv, settings.Bv)) day_count_text(nullptr, 0, settings.bv, day);
+      if (in_range(day, letter, settings.bv, settings.Bv)) day_count_column(settings.bv, day);
       break;
     case 'D': day_number_letter(letter, day); break;
     case 'F': case 'G': case 'H': case 'I': case 'J':

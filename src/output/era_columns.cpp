@@ -112,7 +112,7 @@ std::optional<int32_t> era_column(int letter, DayNumber day, RepeatStep step) {
   return lines.step;
 }
 
-void daisho_line(DayNumber day) {
+bool daisho_of(DayNumber day, Daisho& out) {
   // The 旧暦 year that holds the day, kept while the days stay in it.
   static LunisolarYear record = {{0, 0, 0}};
   static DayNumber first = 0, end = 0;  // none while end is not above first
@@ -120,12 +120,21 @@ void daisho_line(DayNumber day) {
     LunisolarDate date;
     if (!kyureki_date(day, date) || !kyureki_year_record(date.year, record, first, end)) {
       first = end = 0;
-      return;
+      return false;
     }
   }
   const uint32_t value = record.value();
-  char bits[25];
-  for (int i = 0; i < 24; ++i) bits[i] = (value >> (23 - i) & 1) != 0 ? '1' : '0';
-  bits[24] = '\0';
-  outf(column_modes.per_line ? settings.cfmt[kDaishoLong] : settings.cfmt[kDaishoShort], bits, lunisolar_year_length(record));
+  for (int i = 0; i < 24; ++i) out.bits[i] = (value >> (23 - i) & 1) != 0 ? '1' : '0';
+  out.bits[24] = '\0';
+  out.length = lunisolar_year_length(record);
+  return true;
+}
+
+LineModel daisho_model(const Daisho& d) {
+  return line_model(column_modes.per_line ? settings.cfmt[kDaishoLong] : settings.cfmt[kDaishoShort], d.bits, d.length);
+}
+
+void daisho_line(DayNumber day) {
+  Daisho d;
+  if (daisho_of(day, d)) print_line_model(daisho_model(d));
 }
