@@ -25,7 +25,9 @@ enum class LayoutPiece : uint8_t {
 // ')', '[' and ']', and '@' (the daisho line). render_letter takes every one
 // of them and no other byte.
 inline bool layout_letter(int byte) {
-  return is_letter(byte) || byte == '(' || byte == ')' || byte == '[' || byte == ']' || byte == '@';
+  // (A letter of either case is one of 26 once the case bit is set.)
+  if (static_cast<unsigned>((byte | 0x20) - 'a') < 26u) return true;
+  return byte == '(' || byte == ')' || byte == '[' || byte == ']' || byte == '@';
 }
 
 // Reads a text piece by piece:
@@ -43,52 +45,54 @@ class LayoutReader {
   explicit LayoutReader(const char* text, bool whole_characters = false)
       : rest_(text), whole_characters_(whole_characters) {}
 
-  // Reads the next piece; false at the end of the text.
+  // Reads the next piece; false at the end of the text. (A cut piece ends
+  // at the end of the text, so nothing follows it.)
   bool next() {
-    if (cut || *rest_ == '\0') return false;
     at = rest_;
     const unsigned char c = static_cast<unsigned char>(*at);
     const char* p = at + 1;
-    switch (c) {
-      case 0x1B:
-        piece = LayoutPiece::kEscape;
-        while (*p != '\0' && !is_letter(static_cast<unsigned char>(*p))) ++p;
-        cut = *p == '\0';
-        end = rest_ = cut ? p : p + 1;
-        return true;
-      case '!': case '?':
-        piece = LayoutPiece::kSwitch;
-        end = rest_ = p;
-        return true;
-      case '+': {
-        piece = LayoutPiece::kWord;
-        const char* period = strchr(p, '.');
-        cut = period == nullptr;
-        end = rest_ = cut ? p + strlen(p) : period + 1;
-        return true;
-      }
-      case '\\':
-        piece = LayoutPiece::kQuoted;
-        if (*p == '\0') {
-          cut = true;
+    shown = static_cast<char>(c);
+    if (layout_letter(c)) [[likely]] {
+      piece = LayoutPiece::kLetter;
+    } else {
+      switch (c) {
+        case '\0':
+          return false;
+        case 0x1B:
+          piece = LayoutPiece::kEscape;
+          while (*p != '\0' && !is_letter(static_cast<unsigned char>(*p))) ++p;
+          cut = *p == '\0';
+          end = rest_ = cut ? p : p + 1;
+          return true;
+        case '!': case '?':
+          piece = LayoutPiece::kSwitch;
           end = rest_ = p;
           return true;
+        case '+': {
+          piece = LayoutPiece::kWord;
+          const char* period = strchr(p, '.');
+          cut = period == nullptr;
+          end = rest_ = cut ? p + strlen(p) : period + 1;
+          return true;
         }
-        shown = *p++;
-        break;
-      case ':':
-        piece = LayoutPiece::kEquals;
-        shown = '=';
-        break;
-      default:
-        shown = static_cast<char>(c);
-        if (layout_letter(c)) {
-          piece = LayoutPiece::kLetter;
-        } else {
+        case '\\':
+          piece = LayoutPiece::kQuoted;
+          if (*p == '\0') {
+            cut = true;
+            end = rest_ = p;
+            return true;
+          }
+          shown = *p++;
+          break;
+        case ':':
+          piece = LayoutPiece::kEquals;
+          shown = '=';
+          break;
+        default:
           piece = LayoutPiece::kCharacter;
           if (whole_characters_ && is_sjis_lead(c) && *p != '\0') ++p;
-        }
-        break;
+          break;
+      }
     }
     end = count = p;
     while (is_digit(static_cast<unsigned char>(*p))) ++p;

@@ -41,6 +41,12 @@ int32_t calendar_step = 30;
 // Walks one day's text: directives, literal characters and layout letters.
 void walk_text(const char* text, DayNumber day) {
   for (LayoutReader r(text); r.next();) {
+    if (r.piece == LayoutPiece::kLetter) [[likely]] {
+      const Rendered rendered = render_letter(r.at, day, {repeat_state.unit, repeat_state.count});
+      if (rendered.step) calendar_step = *rendered.step;
+      if (column_modes.tracking) walk_step_days = calendar_step;
+      continue;
+    }
     switch (r.piece) {
       case LayoutPiece::kEscape:
         for (const char* q = r.at; q != r.end; ++q) outc(static_cast<unsigned char>(*q));
@@ -60,16 +66,12 @@ void walk_text(const char* text, DayNumber day) {
       case LayoutPiece::kEquals:
         if (!r.cut) emit(r.shown, r.count);
         break;
-      case LayoutPiece::kLetter: {
-        const Rendered rendered = render_letter(r.at, day, {repeat_state.unit, repeat_state.count});
-        if (rendered.step) calendar_step = *rendered.step;
-        if (column_modes.tracking) walk_step_days = calendar_step;
-        break;
-      }
       case LayoutPiece::kCharacter:
         // A character of the text, as a letter, is of the day shown.
         rendered_day = day;
         emit(r.shown, r.count);
+        break;
+      case LayoutPiece::kLetter:
         break;
     }
   }

@@ -80,8 +80,9 @@ LineModel holiday_line(int letter, const HolidayYear& h, DayNumber day) {
   if (letter != 'Y') return no_line();
   // A Saturday or a Sunday that is no holiday is a day off all the same.
   const int32_t weekday = floor_divmod(cal::add(day, 1), 7).rem;
-  if (weekday == 0 || weekday == 6) return line_model(settings.yrest[long_form ? kRestDayLong : kRestDayShort]);
-  return line_model(settings.yfmt[long_form ? kWorkingDayLong : kWorkingDayShort]);
+  const bool rest = weekday == 0 || weekday == 6;
+  return line_model(rest ? settings.yrest[long_form ? kRestDayLong : kRestDayShort]
+                         : settings.yfmt[long_form ? kWorkingDayLong : kWorkingDayShort]);
 }
 
 void holiday_column(int letter, DayNumber day) {

@@ -351,6 +351,14 @@ LineModel rekichu_line(const char* text);
 // phases) and the Sun (E: every day; e: on the days it rises or sets).
 void moon_column(int letter, DayNumber day);
 void sun_column(int letter, DayNumber day);
+// Their lines (the times are texts of the setting skyt): the Moon's age in
+// tenths of a day with the text of the day's phase (empty on other days),
+// the Moon's rise, transit and set (per line, after the age), and the
+// Sun's rise, transit and set with the place (per line) and the note of a
+// polar day or night.
+LineModel moon_age_line(int age_tenths, const char* phase);
+LineModel moon_events_line(const char* rise, const char* transit, const char* set);
+LineModel sun_line(const char* rise, const char* transit, const char* set, const char* note);
 
 // Day-count and difference columns. The day count from base to day: the
 // count, its position in each of the three cycles of bmod (by its name of
