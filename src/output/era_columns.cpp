@@ -105,7 +105,7 @@ std::optional<int32_t> era_column(int letter, DayNumber day, RepeatStep step) {
       // command, so such a line starts with a blank instead.
       const char* marker = settings.Vv == kNone ? settings.vfmt[kEraMarkerAll] : settings.vfmt[kEraMarkerChosen];
       if (marker[0] == '!' && settings.line[0] == '\0' && !output_pending()) outc(' ');
-      outf(marker);
+      print_line_model(line_model(marker));
     }
     print_date_line(lines.line[i], lines.year[i]);
   }
