@@ -22,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::start_up();
   fuzz::reset();
   current_year_record = {{0, 0, 0}};
-  lunisolar_step = 30;
   if (size < 14) return 0;
   const int32_t year = read32(data);
   const int16_t month = read16(data + 4);
@@ -45,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     era_name_for_day(list, true, date, era);
   }
   LunisolarDate converted{};
+  int32_t step_days = 0;
   day_to_lunisolar(day_number, era_tables[0], RepeatStep{static_cast<uint8_t>(data[0] % 2 ? 'Y' : 'M'), 1},
-                   converted);
+                   converted, step_days);
   daisho_line(day_number);  // the 旧暦 year of any day
 
   // The lookup; a lookup that finds nothing ends the program, which jumps back.

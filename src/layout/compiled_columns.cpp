@@ -148,10 +148,6 @@ bool step_era(EraItem& e, DayNumber day, int& from) {
   if (!e.stepping || day <= e.last_day || int64_t{day} - e.last_day > e.days_left) return false;
   const int32_t n = static_cast<int32_t>(int64_t{day} - e.last_day);
   const int16_t mday = static_cast<int16_t>(e.mday + n);
-  // What era_lines leaves behind for the columns after this one.
-  current_calendar = 'W';
-  current_year_record = e.record;
-  lunisolar_step = e.step;
   for (; from < e.count; ++from) {
     if (output_pending()) return false;
     // The page key of the day: the day of the month times 256, and the
@@ -213,8 +209,6 @@ void print_era(EraItem& e, const char* at, DayNumber day, RepeatStep step) {
     e.page_month[i] = lines.line[i].page_month;
     e.page_day[i] = lines.line[i].page_day;
   }
-  e.record = current_year_record;
-  e.step = lunisolar_step;
 }
 
 }  // namespace compiled

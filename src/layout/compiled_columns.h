@@ -66,8 +66,6 @@ struct EraItem {
   int32_t page_year[kEraLines];
   int16_t page_month[kEraLines];
   int16_t page_day[kEraLines];
-  LunisolarYear record;  // what era_lines left for the other columns
-  int32_t step;
 };
 
 // Readies the items for a new run of the compiled text; letter is the

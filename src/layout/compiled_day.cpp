@@ -20,6 +20,7 @@
 #include "layout/day_loop.h"
 #include "layout/compiled_line.h"
 #include "layout/layout.h"
+#include "layout/layout_text.h"
 #include "input/input.h"
 #include "output/output.h"
 #include "text/format.h"
@@ -109,7 +110,7 @@ RunState run = {};
 // repeated, then a newline) and that the pipeline passes unchanged.
 bool frame_character(char c) { return c == '=' || c == '-' || c == '_' || c == '~' || c == '#'; }
 
-bool add_frame(Program& p, char c, const char*& cursor) {
+bool add_frame(Program& p, char c, const char* cursor) {
   // The count as the walk reads it (one column a line).
   const int16_t n = frame_count(cursor);
   if (n >= static_cast<int16_t>(kCompiledLine) - 1 || p.count == kMaxItems) return false;
@@ -174,22 +175,17 @@ bool compile(Program& p) {
   p.kyureki_used = false;
   p.terms_used = false;
   p.rekichu_used = false;
-  for (const char* c = p.text; *c;) {
-    const char ch = *c;
-    if (ch == ':') {
-      ++c;
-      if (!add_frame(p, '=', c)) return false;
-      continue;
+  for (LayoutReader r(p.text); r.next();) {
+    bool compiled = false;
+    switch (r.piece) {
+      case LayoutPiece::kEquals: compiled = add_frame(p, '=', r.count); break;
+      case LayoutPiece::kLetter:  // the mode switches are not compiled
+        compiled = (is_letter(r.byte()) || r.byte() == '@') && add_letter(p, r.at);
+        break;
+      case LayoutPiece::kCharacter: compiled = frame_character(r.shown) && add_frame(p, r.shown, r.count); break;
+      default: break;
     }
-    if (is_letter(static_cast<unsigned char>(ch)) || ch == '@') {
-      if (!add_letter(p, c)) return false;
-      ++c;
-      while (is_digit(static_cast<unsigned char>(*c))) ++c;
-      continue;
-    }
-    if (!frame_character(ch)) return false;
-    ++c;
-    if (!add_frame(p, ch, c)) return false;
+    if (!compiled) return false;
   }
   return true;
 }

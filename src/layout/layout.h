@@ -64,9 +64,9 @@ bool text_moves_page(const char* text, DayNumber day);
 // Whether a byte of a layout is a letter with a column, as render_letter
 // dispatches it: the letters that print nothing on every day are none.
 bool layout_letter_is_column(int byte);
-// The first letter of a layout text that has no column (skipping what the
-// walk does not take as letters: escape sequences, +WORD. directives, the
-// byte after a backslash, double-byte characters), or nullptr.
+// The first letter of a layout text that has no column, read as the walk
+// reads it (layout_text.h) but with double-byte characters whole, or
+// nullptr.
 const char* layout_letter_check(const char* layout);
 // The note of a run in which no column printed a line: the column letters
 // of the layout with the days they print on, on standard error.
@@ -89,8 +89,8 @@ struct WalkHooks {
 extern WalkHooks walk_hooks;
 // The count of a character that the walk prints repeated (a frame line of
 // '=', '-' and the like, ':' for '=', a quoted character): the digits after
-// it, else the setting rv when one column goes on each line, 1 in compact
-// mode; cursor moves past the digits.
-int16_t frame_count(const char*& cursor);
+// it (at digits: LayoutReader's count), else the setting rv when one column
+// goes on each line, 1 in compact mode.
+int16_t frame_count(const char* digits);
 // The message of a +WORD directive without its closing period.
 extern const char kNoPeriod[];

@@ -9,6 +9,7 @@
 #include "lunisolar/computed.h"
 #include "lunisolar/lunisolar.h"
 #include "layout/layout.h"
+#include "layout/layout_text.h"
 #include "input/input.h"
 #include "output/output.h"
 #include "platform/fatal.h"
@@ -47,24 +48,14 @@ bool letter_moves_page(int letter, DayNumber day) {
 }  // namespace
 
 bool text_moves_page(const char* text, DayNumber day) {
-  // As the walk reads the text: column tracking is on at the start of a
-  // day and switched by '!' and '?'.
+  // Column tracking is on at the start of a day and switched by '!' and
+  // '?'. A text cut short moves nothing: the walk stops before its end.
   bool tracking = true;
-  for (const char* p = text; *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c == 0x1B) {
-      do {
-        ++p;
-      } while (*p && !is_letter(static_cast<unsigned char>(*p)));
-      if (*p == '\0') return false;
-    } else if (c == '!' || c == '?') {
+  for (LayoutReader r(text); r.next();) {
+    if (r.cut) return false;
+    if (r.piece == LayoutPiece::kSwitch) {
       tracking = !tracking;
-    } else if (c == '+') {
-      p = strchr(p, '.');
-      if (p == nullptr) return false;
-    } else if (c == '\\') {
-      if (*++p == '\0') return false;
-    } else if (tracking && letter_moves_page(c, day)) {
+    } else if (r.piece == LayoutPiece::kLetter && tracking && letter_moves_page(r.byte(), day)) {
       return true;
     }
   }
@@ -86,7 +77,7 @@ Rendered render_letter(const char* position, DayNumber day, RepeatStep step) {
     case ']': column_modes.title_columns = 1; break;
     case '@': daisho_line(day); break;
     case 'B':
-      if (in_range(day, letter, settings.bv, settings.Bv)) day_count_text(nullptr, 0, settings.bv, day);
+      if (in_range(day, letter, settings.bv, settings.Bv)) day_count_column(settings.bv, day);
       break;
     case 'D': day_number_letter(letter, day); break;
     case 'F': case 'G': case 'H': case 'I': case 'J':
@@ -212,37 +203,11 @@ void append_letter_range(char* out, size_t cap, int letter) {
 
 }  // namespace
 
-namespace {
-
-// The next ASCII letter of a layout text that the walk reads as a letter,
-// from p on, or nullptr at the end: escape sequences (up to the letter
-// that ends them), +WORD. directives, the byte after a backslash and
-// double-byte characters hold none.
-const char* next_walked_letter(const char* p) {
-  for (; *p != '\0'; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c == 0x1B) {
-      while (p[1] != '\0' && !is_letter(static_cast<unsigned char>(p[1]))) ++p;
-      if (p[1] == '\0') return nullptr;
-      ++p;
-    } else if (c == '+') {
-      p = strchr(p, '.');
-      if (p == nullptr) return nullptr;
-    } else if (c == '\\' || (is_sjis_lead(c) && p[1] != '\0')) {
-      if (p[1] == '\0') return nullptr;
-      ++p;
-    } else if (is_letter(c)) {
-      return p;
-    }
-  }
-  return nullptr;
-}
-
-}  // namespace
-
+// The letters of a layout are read with its double-byte characters whole:
+// a character whose second byte is a letter's code holds no letter.
 const char* layout_letter_check(const char* layout) {
-  for (const char* p = next_walked_letter(layout); p != nullptr; p = next_walked_letter(p + 1)) {
-    if (!layout_letter_is_column(static_cast<unsigned char>(*p))) return p;
+  for (LayoutReader r(layout, true); r.next();) {
+    if (r.piece == LayoutPiece::kLetter && is_letter(r.byte()) && !layout_letter_is_column(r.byte())) return r.at;
   }
   return nullptr;
 }
@@ -250,10 +215,10 @@ const char* layout_letter_check(const char* layout) {
 void note_nothing_printed(const char* layout) {
   char ranges[400] = "";
   bool any = false;
-  for (const char* p = next_walked_letter(layout); p != nullptr; p = next_walked_letter(p + 1)) {
-    if (!layout_letter_is_column(static_cast<unsigned char>(*p))) continue;
+  for (LayoutReader r(layout, true); r.next();) {
+    if (r.piece != LayoutPiece::kLetter || !layout_letter_is_column(r.byte())) continue;
     if (any) append_text(ranges, sizeof ranges, ", ");
-    append_letter_range(ranges, sizeof ranges, static_cast<unsigned char>(*p));
+    append_letter_range(ranges, sizeof ranges, r.byte());
     any = true;
   }
   if (any) warn(kNothingPrinted, ranges);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "layout/layout.h"
+#include "layout/layout_text.h"
 #include "output/output.h"
 #include "text/sjis.h"
 
@@ -74,34 +75,8 @@ const RecordLetter* record_letter(int letter) {
 }
 
 void for_each_layout_letter(const char* text, void (*visit)(int letter, void* data), void* data) {
-  // The same reading of the text as the walk of the day loop: escape
-  // sequences, the marks '!' and '?', applied words "+WORD." and quoted
-  // characters "\c" are no columns; the digits after a character are its
-  // count.
-  const char* p = text;
-  while (*p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c == 0x1B) {
-      const char* q = p + 1;
-      while (*q && !is_letter(static_cast<unsigned char>(*q))) ++q;
-      if (*q == '\0') return;
-      p = q + 1;
-      continue;
-    }
-    if (c == '+') {
-      const char* period = strchr(p, '.');
-      if (period == nullptr) return;
-      p = period + 1;
-      continue;
-    }
-    if (c == '\\') {
-      if (p[1] == '\0') return;
-      p += 2;
-    } else {
-      if (is_letter(c)) visit(c, data);
-      ++p;
-    }
-    while (is_digit(static_cast<unsigned char>(*p))) ++p;
+  for (LayoutReader r(text); r.next();) {
+    if (r.piece == LayoutPiece::kLetter && is_letter(r.byte())) visit(r.byte(), data);
   }
 }
 

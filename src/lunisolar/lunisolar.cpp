@@ -10,7 +10,6 @@
 #include "settings/solar_views.h"
 
 LunisolarYear current_year_record = {{0, 0, 0}};
-int32_t lunisolar_step = 30;
 
 namespace {
 
@@ -20,11 +19,13 @@ DayNumber january_first(int32_t year) { return solar_to_day(gregorian(), year, 1
 
 }  // namespace
 
-void solar_year_record(int32_t year) {
+LunisolarYear solar_year_marker(int32_t year) {
   const int32_t v = floor_divmod(year, 100).rem == 0 ? floor_divmod(year, 100).quot : year;
   const bool leap = floor_divmod(v, 4).rem == 0;
-  current_year_record = {{0x50, 0xAD, static_cast<uint8_t>(leap ? 4 : 0)}};
+  return {{0x50, 0xAD, static_cast<uint8_t>(leap ? 4 : 0)}};
 }
+
+void solar_year_record(int32_t year) { current_year_record = solar_year_marker(year); }
 
 int16_t lunisolar_year_length(const LunisolarYear& rec) {
   const int offset = rec.new_year_offset();
@@ -103,14 +104,15 @@ bool lunisolar_dates(DayNumber day, const EraTableDescriptor& tables) {
   return day >= cal::add(january_first(tables.first_year), tables.year_table[0].new_year_offset());
 }
 
-bool day_to_lunisolar(DayNumber day, const EraTableDescriptor& tables, RepeatStep step, LunisolarDate& out) {
+bool day_to_lunisolar(DayNumber day, const EraTableDescriptor& tables, RepeatStep step, LunisolarDate& out,
+                      int32_t& step_days) {
   const SolarDate date = day_to_solar(day, gregorian(), kNoHour);
   out = {date.year, date.month, date.mday};
-  lunisolar_step = solar_step(gregorian(), day, date, step, kNoHour);
+  step_days = solar_step(gregorian(), day, date, step, kNoHour);
   const LunisolarYear* table = tables.year_table;
   const int32_t first = tables.first_year;
   if (!lunisolar_dates(day, tables)) return false;
-  solar_year_record(date.year);
+  LunisolarYear record = solar_year_marker(date.year);
   if (day < january_first(tables.end_year)) {
     // The lunisolar year that holds the day shifted by `misoka`: the
     // Gregorian year or the one before. A shift of many days may need more
@@ -134,11 +136,11 @@ bool day_to_lunisolar(DayNumber day, const EraTableDescriptor& tables, RepeatSte
       ++year;
       dd = cal::sub(s, january_first(year));
     }
-    current_year_record = table[year - first];
-    lunisolar_step = length;
+    record = table[year - first];
+    step_days = length;
     out = {year, month, static_cast<int16_t>(mday - misoka)};
   }
-  if (step.unit == 'Y') lunisolar_step = lunisolar_year_length(current_year_record);
+  if (step.unit == 'Y') step_days = lunisolar_year_length(record);
   return true;
 }
 

@@ -66,8 +66,10 @@ extern const LunisolarYear lunisolar_table[];
 extern const EraTableDescriptor era_tables[kEraListCount];
 
 // Lunisolar year table.
-extern LunisolarYear current_year_record;  // the year last converted; all zero at start
-extern int32_t lunisolar_step;             // the step the lunisolar column offers the repeat loop
+// The year of the last date looked up (lunisolar_to_day, solar_year_record);
+// all zero at start. Converting a day to its date (day_to_lunisolar) leaves
+// it as it is: the columns keep no lunisolar state from one day to the next.
+extern LunisolarYear current_year_record;
 
 struct LunisolarDate {
   int32_t year;
@@ -75,6 +77,9 @@ struct LunisolarDate {
   int16_t mday;
 };
 
+// The marker record of a Gregorian year outside the table (its length:
+// 365 or 366 days), and the same as current_year_record.
+LunisolarYear solar_year_marker(int32_t year);
 void solar_year_record(int32_t year);
 int16_t lunisolar_year_length(const LunisolarYear& rec);
 // Index counts days from the new year, 0-based; false beyond the year's end.
@@ -87,8 +92,17 @@ int16_t lunisolar_day_offset(const LunisolarYear& rec, const char* era_name, int
 DayNumber lunisolar_to_day(int32_t year, const char* era_name, int32_t message_year, bool intercalary,
                            int16_t month, int16_t day);
 // False when the day lies before the first new year of the table. From the
-// end year on the date is the Gregorian one. step is the run's repeat step.
-bool day_to_lunisolar(DayNumber day, const EraTableDescriptor& tables, RepeatStep step, LunisolarDate& out);
+// end year on the date is the Gregorian one. step is the run's repeat step;
+// step_days gets the days the era column offers it (the length of the
+// lunisolar month, or of the year for a repeat by years; within the
+// Gregorian dates the Gregorian step). Nothing else is changed.
+bool day_to_lunisolar(DayNumber day, const EraTableDescriptor& tables, RepeatStep step, LunisolarDate& out,
+                      int32_t& step_days);
+// The same where the step is not wanted.
+inline bool day_to_lunisolar(DayNumber day, const EraTableDescriptor& tables, LunisolarDate& out) {
+  int32_t step_days;
+  return day_to_lunisolar(day, tables, RepeatStep{'D', 1}, out, step_days);
+}
 // Whether day_to_lunisolar gives the day a date: from the first new year
 // of the tables on.
 bool lunisolar_dates(DayNumber day, const EraTableDescriptor& tables);

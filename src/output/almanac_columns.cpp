@@ -59,6 +59,8 @@ inline LineModel term_line_of(int letter, const AlmanacYear& a, const TermsOfDay
 
 LineModel term_line(int letter, const AlmanacYear& a, const TermsOfDay& t) { return term_line_of(letter, a, t); }
 
+LineModel seasonal_day_line(int k) { return line_model(settings.sfmt[kSeasonalDay], settings.zatsu[k]); }
+
 void solar_terms_column(int letter, DayNumber day) {
   if (!almanac_year_for(day, almanac_cache)) return outside_years();
   const AlmanacYear& a = almanac_cache;
@@ -66,23 +68,25 @@ void solar_terms_column(int letter, DayNumber day) {
   if (!terms_shown(letter, t)) return;
   print_line_model(term_line_of(letter, a, t));
   for (int k = 0; t.seasonal >> k != 0; ++k) {
-    if ((t.seasonal >> k & 1u) != 0) outf(settings.sfmt[kSeasonalDay], settings.zatsu[k]);
+    if ((t.seasonal >> k & 1u) != 0) print_line_model(seasonal_day_line(k));
   }
   if (column_modes.per_line) outc('\n');
 }
 
+LineModel holiday_line(int letter, const HolidayYear& h, DayNumber day) {
+  const int name = h.name[day - h.first];
+  const bool long_form = column_modes.per_line != 0;
+  if (name != 0) return line_model(settings.yfmt[long_form ? kHolidayLong : kHolidayShort], settings.syuku[name - 1]);
+  if (letter != 'Y') return no_line();
+  // A Saturday or a Sunday that is no holiday is a day off all the same.
+  const int32_t weekday = floor_divmod(cal::add(day, 1), 7).rem;
+  const bool rest = weekday == 0 || weekday == 6;
+  return line_model(rest ? settings.yrest[long_form ? kRestDayLong : kRestDayShort]
+                         : settings.yfmt[long_form ? kWorkingDayLong : kWorkingDayShort]);
+}
+
 void holiday_column(int letter, DayNumber day) {
   if (!holiday_year_for(day, holiday_cache)) return outside_years();
-  const int name = holiday_cache.name[day - holiday_cache.first];
-  if (name != 0) {
-    outf(settings.yfmt[column_modes.per_line ? kHolidayLong : kHolidayShort], settings.syuku[name - 1]);
-  } else if (letter == 'Y') {
-    // A Saturday or a Sunday that is no holiday is a day off all the same.
-    const int32_t weekday = floor_divmod(cal::add(day, 1), 7).rem;
-    if (weekday == 0 || weekday == 6) {
-      outf(settings.yrest[column_modes.per_line ? kRestDayLong : kRestDayShort]);
-    } else {
-      outf(settings.yfmt[column_modes.per_line ? kWorkingDayLong : kWorkingDayShort]);
-    }
-  }
+  const LineModel line = holiday_line(letter, holiday_cache, day);
+  if (line.format != nullptr) print_line_model(line);
 }

@@ -101,6 +101,15 @@ void day_number_letter(int letter, DayNumber day) {
   if (column_modes.per_line) outc('\n');
 }
 
+LineModel unix_line(const SolarCalendar& rec, DayNumber day, const SolarDate& date, int32_t year) {
+  const int32_t w = cycles::kWeekday.position(cal::wrap(int64_t{day} + day_start_shift(rec, time_of_day.hour)));
+  const char* month_text = date.month >= 0 && date.month < 15 ? rec.names[date.month] : "";
+  // An hour never set counts as midnight.
+  const int hour = time_of_day.hour == 255 ? 0 : time_of_day.hour;
+  return line_model_with_fields({2, 7}, settings.ufmt[kUnixStamp], settings.dow + 4 * w, month_text, date.mday, hour,
+                                time_of_day.minute, time_of_day.second, time_zone(), year);
+}
+
 int32_t unix_column(DayNumber day, RepeatStep step) {
   // The first western calendar of the list valid on the day.
   const SolarCalendar* rec = &western_record(western_list(), day);
@@ -110,13 +119,7 @@ int32_t unix_column(DayNumber day, RepeatStep step) {
   const int16_t month = date.month, mday = date.mday;
   const int32_t year = cal::wrap(int64_t{date.year} - before_new_year(*rec, month, mday));
   track_page(year, month, mday);
-
-  const int32_t w = cycles::kWeekday.position(cal::wrap(int64_t{day} + day_start_shift(*rec, time_of_day.hour)));
-  const char* month_text = month >= 0 && month < 15 ? rec->names[month] : "";
-  // An hour never set counts as midnight.
-  const int hour = time_of_day.hour == 255 ? 0 : time_of_day.hour;
-  outf(settings.ufmt[kUnixStamp], settings.dow + 4 * w, month_text, mday, hour, time_of_day.minute,
-       time_of_day.second, time_zone(), year);
+  print_line_model(unix_line(*rec, day, date, year));
   if (column_modes.per_line) outc('\n');
   return repeat_step;
 }

@@ -40,15 +40,15 @@ namespace {
 bool era_printed = false;
 
 // The date line of one list for the day, when the list names it.
-bool era_line(int list, const LunisolarDate& date, DayNumber day, bool n_mode, RepeatStep step, DateLine& line,
-              int32_t& annotation_year, std::optional<int32_t>& repeat_step) {
+bool era_line(int list, const LunisolarDate& date, DayNumber day, bool n_mode, RepeatStep step, int32_t step_days,
+              DateLine& line, int32_t& annotation_year, std::optional<int32_t>& repeat_step) {
   const EraTableDescriptor& t = era_tables[list];
   if (era_printed) return false;
   const bool chosen = settings.Vv == t.first_year;
   if (settings.Vv != kNone && !chosen) return false;
   EraName name;
   if (!era_name_for_day(list, n_mode, date, name)) return false;
-  if (step.unit == 'M' || (step.unit == 'Y' && lunisolar_step > 30)) repeat_step = lunisolar_step;
+  if (step.unit == 'M' || (step.unit == 'Y' && step_days > 30)) repeat_step = step_days;
   if (chosen) era_printed = true;
   // The emperor's closing '_' is for matching only.
   size_t len = strlen(name.text);
@@ -71,14 +71,14 @@ void era_lines(int letter, DayNumber day, RepeatStep step, EraLines& out) {
   const bool n_mode = ascii_upper(letter) == 'N';
   era_printed = false;
   LunisolarDate date;
-  if (!day_to_lunisolar(day, era_tables[0], step, date)) return;
+  int32_t step_days;
+  if (!day_to_lunisolar(day, era_tables[0], step, date, step_days)) return;
   out.dated = true;
   out.date_year = date.year;
   out.date_month = date.month;
   out.date_mday = date.mday;
-  current_calendar = 'W';
   for (int list = 0; list < kEraListCount; ++list) {
-    if (era_line(list, date, day, n_mode, step, out.line[out.count], out.year[out.count], out.step)) ++out.count;
+    if (era_line(list, date, day, n_mode, step, step_days, out.line[out.count], out.year[out.count], out.step)) ++out.count;
   }
 }
 
@@ -105,14 +105,14 @@ std::optional<int32_t> era_column(int letter, DayNumber day, RepeatStep step) {
       // command, so such a line starts with a blank instead.
       const char* marker = settings.Vv == kNone ? settings.vfmt[kEraMarkerAll] : settings.vfmt[kEraMarkerChosen];
       if (marker[0] == '!' && settings.line[0] == '\0' && !output_pending()) outc(' ');
-      outf(marker);
+      print_line_model(line_model(marker));
     }
     print_date_line(lines.line[i], lines.year[i]);
   }
   return lines.step;
 }
 
-void daisho_line(DayNumber day) {
+bool daisho_of(DayNumber day, Daisho& out) {
   // The 旧暦 year that holds the day, kept while the days stay in it.
   static LunisolarYear record = {{0, 0, 0}};
   static DayNumber first = 0, end = 0;  // none while end is not above first
@@ -120,12 +120,21 @@ void daisho_line(DayNumber day) {
     LunisolarDate date;
     if (!kyureki_date(day, date) || !kyureki_year_record(date.year, record, first, end)) {
       first = end = 0;
-      return;
+      return false;
     }
   }
   const uint32_t value = record.value();
-  char bits[25];
-  for (int i = 0; i < 24; ++i) bits[i] = (value >> (23 - i) & 1) != 0 ? '1' : '0';
-  bits[24] = '\0';
-  outf(column_modes.per_line ? settings.cfmt[kDaishoLong] : settings.cfmt[kDaishoShort], bits, lunisolar_year_length(record));
+  for (int i = 0; i < 24; ++i) out.bits[i] = (value >> (23 - i) & 1) != 0 ? '1' : '0';
+  out.bits[24] = '\0';
+  out.length = lunisolar_year_length(record);
+  return true;
+}
+
+LineModel daisho_model(const Daisho& d) {
+  return line_model(column_modes.per_line ? settings.cfmt[kDaishoLong] : settings.cfmt[kDaishoShort], d.bits, d.length);
+}
+
+void daisho_line(DayNumber day) {
+  Daisho d;
+  if (daisho_of(day, d)) print_line_model(daisho_model(d));
 }

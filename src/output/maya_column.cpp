@@ -7,22 +7,17 @@
 
 namespace {
 
-// Numeral k of mnsym: the two characters at position 2k (fewer if the
-// setting is shorter).
-struct Numeral {
-  char text[3] = {};
-  explicit Numeral(int32_t k) {
-    const size_t length = strnlen(settings.mnsym, kFormatSlot - 1);
-    size_t n = 0;
-    for (size_t pos = 2 * static_cast<size_t>(k); n < 2 && pos < length; ++pos) text[n++] = settings.mnsym[pos];
-  }
-};
-
-void print_format(int entry) { outf(settings.mfmt[entry]); }
+// Numeral k of mnsym (length bytes long): the two characters at position
+// 2k (fewer if the setting is shorter).
+void numeral(char (&text)[3], int32_t k, size_t length) {
+  size_t n = 0;
+  for (size_t pos = 2 * static_cast<size_t>(k); n < 2 && pos < length; ++pos) text[n++] = settings.mnsym[pos];
+  text[n] = '\0';
+}
 
 }  // namespace
 
-void maya_column(DayNumber day) {
+void maya_day(DayNumber day, MayaDay& out) {
   // Digits to show: the low 16 bits of umv; above 8 (the default -1) they
   // become 5 and the setting stays negative, i.e. not chosen by the user.
   const uint32_t word = static_cast<uint32_t>(settings.umv);
@@ -31,12 +26,8 @@ void maya_column(DayNumber day) {
     digits = 5;
     settings.umv = static_cast<int32_t>((word & 0xFFFF0000u) | digits);
   }
-  const bool long_form = column_modes.per_line != 0;
-  if (long_form) {
-    print_format(kMayaTitleLong);
-  } else if (digits <= 5) {
-    print_format(kMayaTitleShort);
-  }
+  out.long_form = column_modes.per_line != 0;
+  out.title = out.long_form || digits <= 5;
   // Before the hour of mepoch[7] the tzolkin and the lord still show the
   // previous day.
   const bool previous = static_cast<int8_t>(time_of_day.hour) < setting_byte(settings.mepoch[kMayaNamesHour], 0);
@@ -44,17 +35,15 @@ void maya_column(DayNumber day) {
   const int32_t correlation = settings.mepoch[kMayaCorrelation];
   const MayaCycles cycles =
       maya_cycles(correlation, settings.mepoch[kTzolkinNumberOffset], settings.mepoch[kTzolkinNameOffset], settings.mepoch[kLordOffset], settings.mepoch[kHaabOffset]);
-  const MayaDate date = day_to_maya(day, correlation, static_cast<int>(digits), cycles, previous);
+  out.date = day_to_maya(day, correlation, static_cast<int>(digits), cycles, previous);
+  const size_t length = strnlen(settings.mnsym, kFormatSlot - 1);
+  for (int k = 0; k < out.date.count; ++k) numeral(out.place[k], out.date.places[k], length);
+  numeral(out.tzolkin, out.date.number + 1, length);
+  numeral(out.haab, out.date.haab % 20, length);
+}
 
-  // The top place: in the short form with the whole count above it.
-  if (long_form) {
-    outf(settings.mfmt[kMayaPlace], Numeral(date.places[0]).text);
-  } else {
-    outf(settings.mfmt[kMayaTopPlace], date.top, Numeral(date.places[0]).text);
-  }
-  for (int k = 1; k < date.count; ++k) outf(settings.mfmt[kMayaPlace], Numeral(date.places[k]).text);
-
-  outf(settings.mfmt[long_form ? kTzolkinLong : kTzolkinShort], Numeral(date.number + 1).text, settings.tzo[date.name]);
-  outf(settings.mfmt[long_form ? kLordLong : kLordShort], date.lord + 1);
-  outf(settings.mfmt[long_form ? kHaabLong : kHaabShort], Numeral(date.haab % 20).text, settings.haa[date.haab / 20]);
+void maya_column(DayNumber day) {
+  MayaDay d;
+  maya_day(day, d);
+  maya_lines(d, [](const LineModel& m) { print_line_model(m); });
 }

@@ -100,10 +100,15 @@ LineModel line_model(const char* format, A... a) {
   LineModel m;
   m.format = format;
   m.count = sizeof...(A);
-  if constexpr (sizeof...(A) > 0) {
-    const FmtArg args[] = {fmt_arg(a)...};
-    for (size_t i = 0; i < sizeof...(A); ++i) m.args[i] = args[i];
-  }
+  // Each argument written in its place, with no copy between.
+  [[maybe_unused]] size_t i = 0;
+  ((m.args[i++] = fmt_arg(a)), ...);
+  return m;
+}
+// The model of no line: a column that prints nothing on the day.
+inline LineModel no_line() {
+  LineModel m;
+  m.format = nullptr;
   return m;
 }
 // The same with its number fields.
@@ -194,7 +199,42 @@ bool day_time_line(int letter, LineModel& out);
 // line's end.
 void day_number_letter(int letter, DayNumber day);
 int32_t unix_column(DayNumber day, RepeatStep step);
+// The Unix-style column's line for a date of the western calendar rec
+// shown in year: weekday, month, day of the month (a number field), the
+// time of day, the zone and the year (the other).
+LineModel unix_line(const SolarCalendar& rec, DayNumber day, const SolarDate& date, int32_t year);
 void maya_column(DayNumber day);
+// What the Maya column shows on a day: the date, with its numerals (of
+// mnsym) for the places of the long count, the tzolkin and the haab; the
+// form (long or short) and whether the title goes first (always in the
+// long form, in the short form with at most five places).
+struct MayaDay {
+  MayaDate date;
+  bool long_form;
+  bool title;
+  char place[kMayaMaxPlaces][3];
+  char tzolkin[3];
+  char haab[3];
+};
+void maya_day(DayNumber day, MayaDay& out);
+// The Maya line, piece after piece to sink (called with each model): the
+// title when it is shown, the places of the long count (the first in the
+// short form with the count above it), the tzolkin, the lord of the night
+// and the haab. The models point into the MayaDay.
+template <class Sink>
+void maya_lines(const MayaDay& d, Sink&& sink) {
+  const bool long_form = d.long_form;
+  if (d.title) sink(line_model(settings.mfmt[long_form ? kMayaTitleLong : kMayaTitleShort]));
+  if (long_form) {
+    sink(line_model(settings.mfmt[kMayaPlace], d.place[0]));
+  } else {
+    sink(line_model(settings.mfmt[kMayaTopPlace], d.date.top, d.place[0]));
+  }
+  for (int k = 1; k < d.date.count; ++k) sink(line_model(settings.mfmt[kMayaPlace], d.place[k]));
+  sink(line_model(settings.mfmt[long_form ? kTzolkinLong : kTzolkinShort], d.tzolkin, settings.tzo[d.date.name]));
+  sink(line_model(settings.mfmt[long_form ? kLordLong : kLordShort], d.date.lord + 1));
+  sink(line_model(settings.mfmt[long_form ? kHaabLong : kHaabShort], d.haab, settings.haa[d.date.haab / 20]));
+}
 
 // The era columns (layout letters N and W) and the daisho line (@). An era
 // column returns a repeat step for months, and for years when the
@@ -222,7 +262,15 @@ void era_lines(int letter, DayNumber day, RepeatStep step, EraLines& out);
 int32_t era_lines_days_after(int letter, DayNumber day, RepeatStep step, const EraLines& lines);
 // The month pattern of the 旧暦 year that holds the day (that of the K
 // column: the year table's up to its end, the computed year before and
-// after it); nothing for a day without a 旧暦.
+// after it): its 24 bits as '0' and '1' and its length in days; false for
+// a day without a 旧暦. daisho_model is its line; daisho_line prints it
+// (the column of '@'), nothing for a day without a 旧暦.
+struct Daisho {
+  char bits[25];
+  int16_t length;
+};
+bool daisho_of(DayNumber day, Daisho& out);
+LineModel daisho_model(const Daisho& d);
 void daisho_line(DayNumber day);
 struct LunisolarDate;
 // The 旧暦 column (K): the lunisolar date and its 六曜. It moves the page
@@ -265,7 +313,15 @@ inline bool terms_shown(int letter, const TermsOfDay& t) { return letter == 'S' 
 // days (the number field), for s the title; the seasonal days and the
 // line's end follow it.
 LineModel term_line(int letter, const AlmanacYear& a, const TermsOfDay& t);
+// The line of seasonal day k (zatsu k), which follows the first part of
+// the day's line for each seasonal day of the day.
+LineModel seasonal_day_line(int k);
 void holiday_column(int letter, DayNumber day);
+struct HolidayYear;
+// The holiday column's line on a day of a holiday year: the holiday's
+// name, else for Y the rest day (a Saturday or Sunday) or the working day;
+// no line (format nullptr) for y on a day that is no holiday.
+LineModel holiday_line(int letter, const HolidayYear& h, DayNumber day);
 // The almanac year that holds the day, from the S column's record (computed
 // when the day lies in another year); nullptr outside the almanac's years.
 const AlmanacYear* almanac_year_of(DayNumber day);
@@ -295,9 +351,55 @@ LineModel rekichu_line(const char* text);
 // phases) and the Sun (E: every day; e: on the days it rises or sets).
 void moon_column(int letter, DayNumber day);
 void sun_column(int letter, DayNumber day);
+// Their lines (the times are texts of the setting skyt): the Moon's age in
+// tenths of a day with the text of the day's phase (empty on other days),
+// the Moon's rise, transit and set (per line, after the age), and the
+// Sun's rise, transit and set with the place (per line) and the note of a
+// polar day or night.
+LineModel moon_age_line(int age_tenths, const char* phase);
+LineModel moon_events_line(const char* rise, const char* transit, const char* set);
+LineModel sun_line(const char* rise, const char* transit, const char* set, const char* note);
 
-// Day-count and difference columns.
+// Day-count and difference columns. The day count from base to day: the
+// count, its position in each of the three cycles of bmod (by its name of
+// bttl when the cycle has divisions, nullptr otherwise) and the day's stem
+// and branch.
+constexpr int kDayCountCycles = 3;
+struct DayCount {
+  int32_t count;
+  int32_t position[kDayCountCycles];
+  const char* name[kDayCountCycles];
+  char sexagenary[kField];
+};
+void day_count_of(DayNumber base, DayNumber day, DayCount& out);
+// The day-count line, piece after piece to sink (called with each model):
+// the count (its number field), the three cycles, the stem and branch and,
+// when one column goes on each line, the line's end. The models point into
+// the DayCount.
+template <class Sink>
+void day_count_lines(const DayCount& c, Sink&& sink) {
+  sink(line_model_with_fields({0}, column_modes.per_line ? settings.bfmt[kCountLong] : settings.bfmt[kCountShort],
+                              c.count));
+  for (int i = 0; i < kDayCountCycles; ++i) {
+    if (c.name[i] == nullptr) {
+      sink(line_model(settings.bfmt[kCountCycle + i], settings.bsym[i], c.position[i]));
+    } else {
+      sink(line_model(settings.bfmt[kCountCycle + i], settings.bsym[i], c.name[i]));
+    }
+  }
+  sink(line_model(settings.bfmt[kCountSexagenary], c.sexagenary));
+  if (column_modes.per_line) sink(line_model(settings.bfmt[kCountLineEnd]));
+}
+// The column of the letter B: the pieces printed one after the other.
+void day_count_column(DayNumber base, DayNumber day);
+// The day count's text, the pieces one after the other cut to the buffer
+// (an annotation field of a date line); without a buffer printed as the
+// column.
 void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day);
+// The difference column's line (R): the days between the day and the same
+// date in the other calendar of the setting diff; none when the setting
+// names no two solar calendars (no line: format nullptr).
+LineModel difference_line(DayNumber day);
 void difference_column(DayNumber day);
 
 // Paging and pauses.

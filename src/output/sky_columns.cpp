@@ -154,12 +154,12 @@ void moon_column(int letter, DayNumber day) {
     format_text(phase, sizeof phase, settings.lfmt[long_form ? kMoonPhaseLong : kMoonPhaseShort],
                 settings.lphase[m.phase.quarter], t.text);
   }
-  outf(settings.lfmt[long_form ? kMoonAgeLong : kMoonAgeShort], m.age_tenths / 10, m.age_tenths % 10, phase);
+  print_line_model(moon_age_line(m.age_tenths, phase));
   if (letter == 'L' && long_form && place_is_sound()) {
     const astro::BodyEvents& e = events_of(moon_place_day, day, astro::SkyBody::moon);
     const int32_t tz = settings.ptz;
-    outf(settings.lfmt[kMoonRiseSet], time_text(e.rise, tz).text, time_text(e.transit, tz).text,
-         time_text(e.set, tz).text);
+    print_line_model(moon_events_line(time_text(e.rise, tz).text, time_text(e.transit, tz).text,
+                                      time_text(e.set, tz).text));
   }
 }
 
@@ -191,11 +191,7 @@ bool sun_of(int letter, DayNumber day, SunDay& out) {
 void sun_column(int letter, DayNumber day) {
   SunDay s;
   if (!sun_of(letter, day, s)) return;
-  if (column_modes.per_line) {
-    outf(settings.efmt[kSunLong], s.rise.text, s.transit.text, s.set.text, settings.place, s.note);
-  } else {
-    outf(settings.efmt[kSunShort], s.rise.text, s.transit.text, s.set.text, s.note);
-  }
+  print_line_model(sun_line(s.rise.text, s.transit.text, s.set.text, s.note));
 }
 
 // The compact text of a column without the blanks and the column's letter

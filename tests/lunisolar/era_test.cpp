@@ -152,7 +152,7 @@ class EraNaming : public LunisolarFixture {
   // The name of a day in one list, or "-" when the list names none.
   std::string name_of(int list, bool n_mode, DayNumber day, Naming naming = era_name_for_day) {
     LunisolarDate date{};
-    if (!day_to_lunisolar(day, era_tables[0], kDayStep, date)) return "not converted";
+    if (!day_to_lunisolar(day, era_tables[0], date)) return "not converted";
     EraName name{};
     if (!naming(list, n_mode, date, name)) return "-";
     return u8(name.text) + " " + std::to_string(name.era_year) + " " + std::to_string(date.month) + " " +
@@ -225,7 +225,7 @@ TEST_F(EraNaming, SameAsTheWalkOfTheList) {
   int compared = 0;
   for (DayNumber day : days) {
     LunisolarDate date{};
-    if (!day_to_lunisolar(day, era_tables[0], kDayStep, date)) continue;
+    if (!day_to_lunisolar(day, era_tables[0], date)) continue;
     for (int l = 0; l < kEraListCount; ++l) {
       for (bool n_mode : {false, true}) {
         EraName scanned{};
@@ -280,7 +280,7 @@ TEST_F(EraNaming, StretchesOfDaysAgreeWithTheFullNaming) {
     int64_t stepped = 0, named_on = 0;
     for (DayNumber day = r.from; day < r.to; ++day) {
       LunisolarDate date{};
-      if (!day_to_lunisolar(day, era_tables[0], kDayStep, date)) {
+      if (!day_to_lunisolar(day, era_tables[0], date)) {
         ASSERT_FALSE(have) << day;  // the days without a date lie before the table
         continue;
       }

@@ -40,7 +40,6 @@ class LunisolarFixture : public ::testing::Test {
     platform_set_codeset("CP932");
     platform_set_fds(fileno(out_), fileno(err_));
     current_year_record = {{0, 0, 0}};
-    lunisolar_step = 30;
     list_mode = 0;
     column_modes.per_line = 1;
     column_modes.title_columns = 1;
@@ -54,7 +53,6 @@ class LunisolarFixture : public ::testing::Test {
     fclose(out_);
     fclose(err_);
     current_year_record = {{0, 0, 0}};
-    lunisolar_step = 30;
     list_mode = 0;
   }
   // Everything written since the last call, as UTF-8.

@@ -144,7 +144,7 @@ TEST_F(LunisolarConversion, DaysToDates) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.day);
     LunisolarDate d{};
-    ASSERT_EQ(day_to_lunisolar(c.day, era_tables[0], kDayStep, d), c.converted);
+    ASSERT_EQ(day_to_lunisolar(c.day, era_tables[0], d), c.converted);
     if (!c.converted) continue;
     EXPECT_EQ(d.year, c.year);
     EXPECT_EQ(d.month, c.month);
@@ -164,7 +164,7 @@ TEST_F(LunisolarConversion, EveryDayOfTheTableRoundTrips) {
   int16_t previous_month = 0;
   for (DayNumber day = first; day < end; ++day) {
     LunisolarDate d{};
-    ASSERT_TRUE(day_to_lunisolar(day, era_tables[0], kDayStep, d)) << day;
+    ASSERT_TRUE(day_to_lunisolar(day, era_tables[0], d)) << day;
     ASSERT_EQ(lunisolar_to_day(d.year, "", d.year, d.month < 0, static_cast<int16_t>(std::abs(d.month)), d.mday),
               day);
     if (d.mday == 1) previous_month = d.month;
@@ -176,25 +176,30 @@ TEST_F(LunisolarConversion, EveryDayOfTheTableRoundTrips) {
 TEST_F(LunisolarConversion, MisokaShiftsTheColumn) {
   settings.misoka = 1;
   LunisolarDate d{};
-  ASSERT_TRUE(day_to_lunisolar(2404832, era_tables[0], kDayStep, d));  // 8 February 1872
+  ASSERT_TRUE(day_to_lunisolar(2404832, era_tables[0], d));  // 8 February 1872
   EXPECT_EQ(d.year, 1872);
   EXPECT_EQ(d.month, 1);
   EXPECT_EQ(d.mday, 0);
   // A shift far beyond the table reads nothing outside it.
   settings.misoka = -30000;
-  EXPECT_FALSE(day_to_lunisolar(1937700, era_tables[0], kDayStep, d));
+  EXPECT_FALSE(day_to_lunisolar(1937700, era_tables[0], d));
   settings.misoka = 30000;
-  EXPECT_FALSE(day_to_lunisolar(2405100, era_tables[0], kDayStep, d));
+  EXPECT_FALSE(day_to_lunisolar(2405100, era_tables[0], d));
 }
 
 TEST_F(LunisolarConversion, StepsOfTheRepeat) {
   LunisolarDate d{};
-  ASSERT_TRUE(day_to_lunisolar(1938309, era_tables[0], RepeatStep{'M', 1}, d));
-  EXPECT_EQ(lunisolar_step, 29);  // the intercalary ninth month of 594
-  ASSERT_TRUE(day_to_lunisolar(1938309, era_tables[0], RepeatStep{'Y', 1}, d));
-  EXPECT_EQ(lunisolar_step, 384);
-  ASSERT_TRUE(day_to_lunisolar(2451545, era_tables[0], RepeatStep{'Y', 1}, d));
-  EXPECT_EQ(lunisolar_step, 366);  // 2000 as a solar marker
+  int32_t days = 0;
+  // The step comes back with the date; the record of the last date looked
+  // up stays as it was.
+  const uint32_t looked_up = current_year_record.value();
+  ASSERT_TRUE(day_to_lunisolar(1938309, era_tables[0], RepeatStep{'M', 1}, d, days));
+  EXPECT_EQ(days, 29);  // the intercalary ninth month of 594
+  ASSERT_TRUE(day_to_lunisolar(1938309, era_tables[0], RepeatStep{'Y', 1}, d, days));
+  EXPECT_EQ(days, 384);
+  ASSERT_TRUE(day_to_lunisolar(2451545, era_tables[0], RepeatStep{'Y', 1}, d, days));
+  EXPECT_EQ(days, 366);  // 2000 as a solar marker
+  EXPECT_EQ(current_year_record.value(), looked_up);
 }
 
 TEST_F(LunisolarConversion, ImpossibleRequestsAreCorrected) {

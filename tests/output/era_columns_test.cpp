@@ -21,11 +21,9 @@ class EraColumns : public OutputTest {
     OutputTest::SetUp();
     for (auto& slot : settings.wam) cut_at_comma(slot);
     current_year_record = {{0, 0, 0}};
-    lunisolar_step = 30;
   }
   void TearDown() override {
     current_year_record = {{0, 0, 0}};
-    lunisolar_step = 30;
     current_calendar = '@';
     OutputTest::TearDown();
   }
@@ -84,7 +82,10 @@ TEST_F(EraColumns, CompactFormAndTheListChosenByV) {
 
 TEST_F(EraColumns, ReturnTheLunisolarStepForMonthsAndYears) {
   EXPECT_EQ(era_column('w', 1938309, kDays), std::nullopt);  // intercalary ninth month of 594, 29 days
-  EXPECT_EQ(current_calendar, 'W');
+  // The column keeps no state of the date parser or of the year table for
+  // later columns: the compiled day steps past it without putting any back.
+  EXPECT_EQ(current_calendar, '@');
+  EXPECT_EQ(current_year_record.value(), 0u);
   EXPECT_EQ(era_column('w', 1938309, RepeatStep{'M', 1}), 29);
   EXPECT_EQ(era_column('w', 1938309, RepeatStep{'Y', 1}), 384);
   capture_.take();

@@ -26,8 +26,7 @@ class RunStateGuard {
         list_mode_(list_mode),
         line_filter_(line_filter),
         paging_(paging),
-        year_record_(current_year_record),
-        lunisolar_step_(lunisolar_step) {}
+        year_record_(current_year_record) {}
   ~RunStateGuard() {
     settings = settings_;
     time_of_day = time_of_day_;
@@ -40,7 +39,6 @@ class RunStateGuard {
     line_filter = line_filter_;
     paging = paging_;
     current_year_record = year_record_;
-    lunisolar_step = lunisolar_step_;
     // The block was written whole: kept formats are checked again.
     formats_changed();
   }
@@ -59,5 +57,4 @@ class RunStateGuard {
   LineFilter line_filter_;
   PagingState paging_;
   decltype(current_year_record) year_record_;
-  decltype(lunisolar_step) lunisolar_step_;
 };
