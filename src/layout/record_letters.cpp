@@ -35,6 +35,9 @@ const char* const kIslamicKeys[] = {"islamic", nullptr};
 const char* const kJulianKeys[] = {"julian", nullptr};
 const char* const kMayaKeys[] = {"maya", "tzolkin", "haab", nullptr};
 const char* const kDayCountKeys[] = {"day_count", nullptr};
+const char* const kDifferenceKeys[] = {"difference_of", "difference", nullptr};
+const char* const kDaishoKeys[] = {"daisho", "lunar_year_days", nullptr};
+const char* const kUnixKeys[] = {"unix_time", "zone", nullptr};
 const char* const kEraKeys[] = {"era", "era_year", "era_month", "era_leap", "era_day", nullptr};
 
 const RecordKind* const kKyurekiKinds[] = {&kKindKyureki, nullptr};
@@ -63,6 +66,9 @@ const RecordLetter kRecordLetters[] = {
     {'B', kDayCountKeys, kNoKinds, count_in_range, day_count_fields},
     {'N', kEraKeys, kNoKinds, era_in_range, era_fields},
     {'W', kEraKeys, kNoKinds, era_in_range, era_fields},
+    {'R', kDifferenceKeys, kNoKinds, nullptr, difference_fields},
+    {'@', kDaishoKeys, kNoKinds, nullptr, daisho_fields},
+    {'U', kUnixKeys, kNoKinds, nullptr, unix_fields},
 };
 
 }  // namespace
@@ -76,7 +82,7 @@ const RecordLetter* record_letter(int letter) {
 
 void for_each_layout_letter(const char* text, void (*visit)(int letter, void* data), void* data) {
   for (LayoutReader r(text); r.next();) {
-    if (r.piece == LayoutPiece::kLetter && is_letter(r.byte())) visit(r.byte(), data);
+    if (r.piece == LayoutPiece::kLetter && (is_letter(r.byte()) || r.byte() == '@')) visit(r.byte(), data);
   }
 }
 

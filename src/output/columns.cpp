@@ -41,6 +41,8 @@ SolarMemo unix_memo;
 
 }  // namespace
 
+const char* unix_zone() { return time_zone(); }
+
 SolarDate solar_day(int index, DayNumber day, SolarMemo& memo, int32_t& year) {
   const SolarDate date = day_to_solar(day, settings.calendars[index], time_of_day.hour, memo);
   year = solar_shown_year(index, date);

@@ -54,22 +54,30 @@ void day_count_column(DayNumber base, DayNumber day) {
   day_count_lines(c, [](const LineModel& m) { print_line_model(m); });
 }
 
-LineModel difference_line(DayNumber day) {
+bool calendar_difference(DayNumber day, int32_t& days) {
   // "G-J: ...": the calendar of the day, the one compared with, and from
-  // the fourth character on a year offset; the whole text is the format.
+  // the fourth character on a year offset.
   const char* format = settings.diff;
   const size_t len = strnlen(format, kFormatSlot);
-  if (len < 3) return no_line();
+  if (len < 3) return false;
   const int a = static_cast<unsigned char>(format[0]);
   const int b = static_cast<unsigned char>(format[2]);
-  if (a < 'F' || a > 'J' || b < 'F' || b > 'J') return no_line();
+  if (a < 'F' || a > 'J' || b < 'F' || b > 'J') return false;
   const SolarCalendar& shown = *calendar_record(a);
   const SolarCalendar& other = *calendar_record(b);
   const SolarDate date = day_to_solar(day, shown, time_of_day.hour);
   const int32_t offset = parse_long(format + 3);
   const DayNumber same =
       solar_to_day(other, cal::add(date.year, offset), date.month, date.mday, date.weekday, time_of_day.hour);
-  return line_model(format, cal::sub(day, same));
+  days = cal::sub(day, same);
+  return true;
+}
+
+LineModel difference_line(DayNumber day) {
+  // The whole text of the setting is the format.
+  int32_t days;
+  if (!calendar_difference(day, days)) return no_line();
+  return line_model(settings.diff, days);
 }
 
 void difference_column(DayNumber day) {

@@ -199,6 +199,8 @@ bool day_time_line(int letter, LineModel& out);
 // line's end.
 void day_number_letter(int letter, DayNumber day);
 int32_t unix_column(DayNumber day, RepeatStep step);
+// The zone the Unix-style column names: TZ, shown, or the system's zone.
+const char* unix_zone();
 // The Unix-style column's line for a date of the western calendar rec
 // shown in year: weekday, month, day of the month (a number field), the
 // time of day, the zone and the year (the other).
@@ -400,6 +402,9 @@ void day_count_text(char* buffer, size_t cap, DayNumber base, DayNumber day);
 // date in the other calendar of the setting diff; none when the setting
 // names no two solar calendars (no line: format nullptr).
 LineModel difference_line(DayNumber day);
+// The days of that difference; false when the setting names no two solar
+// calendars.
+bool calendar_difference(DayNumber day, int32_t& days);
 void difference_column(DayNumber day);
 
 // Paging and pauses.

@@ -8,12 +8,14 @@
 
 #include "calendar/almanac/almanac.h"
 #include "calendar/calendar.h"
+#include "calendar/wrap.h"
 #include "input/input.h"
 #include "lunisolar/computed.h"
 #include "output/output.h"
 #include "output/records.h"
 #include "text/format.h"
 #include "text/sjis.h"
+#include "settings/solar_views.h"
 
 namespace {
 
@@ -204,6 +206,40 @@ void maya_fields(int, DayNumber day, DayRecords& out) {
   snprintf(text, sizeof text, "%d ", static_cast<int>(date.haab % 20));
   append_text(text, sizeof text, settings.haa[date.haab / 20]);
   add_date_text(out, "haab", text);
+}
+
+// The days between the day and the same date of the other calendar of the
+// setting diff, and the two calendars as the setting names them ("G-J").
+void difference_fields(int, DayNumber day, DayRecords& out) {
+  int32_t days;
+  if (!calendar_difference(day, days)) return;
+  const char pair[4] = {settings.diff[0], settings.diff[1], settings.diff[2], '\0'};
+  add_date_text(out, "difference_of", pair);
+  add_date_number(out, "difference", days);
+}
+
+// The month pattern of the 旧暦 year that holds the day: its 24 bits and
+// its length in days.
+void daisho_fields(int, DayNumber day, DayRecords& out) {
+  Daisho d;
+  if (!daisho_of(day, d)) return;
+  add_date_text(out, "daisho", d.bits);
+  add_date_number(out, "lunar_year_days", d.length);
+}
+
+// The instant the Unix-style column shows: the date of its western calendar
+// with the time of day (midnight when none was given), and the zone it
+// names.
+void unix_fields(int, DayNumber day, DayRecords& out) {
+  const SolarCalendar& rec = western_record(western_list(), day);
+  const SolarDate date = day_to_solar(day, rec, time_of_day.hour);
+  const int32_t year = cal::wrap(int64_t{date.year} - before_new_year(rec, date.month, date.mday));
+  const int hour = time_of_day.hour == 255 ? 0 : time_of_day.hour;
+  char text[kRecordText];
+  snprintf(text, sizeof text, "%ld-%02d-%02dT%02d:%02d:%02d", static_cast<long>(year), date.month, date.mday, hour,
+           time_of_day.minute, time_of_day.second);
+  add_date_text(out, "unix_time", text);
+  add_date_text(out, "zone", unix_zone());
 }
 
 // The count of days from the base day of the variable b.

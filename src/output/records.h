@@ -103,6 +103,9 @@ void solar_date_fields(int letter, DayNumber day, DayRecords& out);  // F to J
 void era_fields(int letter, DayNumber day, DayRecords& out);         // N, W
 void maya_fields(int letter, DayNumber day, DayRecords& out);        // M
 void day_count_fields(int letter, DayNumber day, DayRecords& out);   // B
+void difference_fields(int letter, DayNumber day, DayRecords& out);  // R
+void daisho_fields(int letter, DayNumber day, DayRecords& out);      // @
+void unix_fields(int letter, DayNumber day, DayRecords& out);        // U
 // The era of a day as the era column W names it in its first list, and the
 // year in it; false when no list names the day.
 bool era_of_day(DayNumber day, char* era, size_t cap, int32_t& year);

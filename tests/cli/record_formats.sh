@@ -263,6 +263,12 @@ if run polar csv 2026 12 21 /E place=69.65,18.96,+1; then expect polar 'r["sunri
 if run maya json 2000 1 1 '/(gm)'; then expect maya 'r["kind"] + " " + r["maya"] + " " + r["tzolkin"] + " " + r["haab"]' "date 12.19.6.15.2 11 Ik 10 Kankin"; fi
 if run count csv 2000 1 1 '*(2)' '/(gB)' b=1999-12-31; then expect count 'r["date"] + " " + r["day_count"]' "2000-01-01 1
 2000-01-02 2"; fi
+# The difference of the calendars, the month pattern of the 旧暦 year and
+# the Unix-style stamp restate the date too.
+if run difference json 1582 10 15 '/(gR)'; then expect difference 'r["difference_of"] + " " + str(r["difference"])' "G-J -10"; fi
+if run daisho csv 2001 1 23 '*(2)' /@; then expect daisho 'r["date"] + " " + r["daisho"] + " " + r["lunar_year_days"]' "2001-01-23 100011000110100100110000 354
+2001-01-24 010111101010100101110100 384"; fi
+if TZ=JST run stamp json 1582 10 4 18:30 /u; then expect stamp 'r["unix_time"] + " " + r["zone"]' "1582-10-04T18:30:00 JST"; fi
 # A leap month.
 if run leap json K 2033 閏11 1 /K; then expect leap 'str(r["lunar_month"]) + " " + str(r["leap"])' "11 True"; fi
 # Repeats by months, conditions and next. A repeat follows the last column:
