@@ -18,6 +18,7 @@ namespace {
 
 astro::SkyNodes nodes = {};
 astro::NewMoonSpan moon_span = {0, 0, 0};
+astro::MoonAgeCarry age_carry = {};
 
 // The Moon of a JST day: its phase and its age at noon.
 struct MoonDay {
@@ -82,7 +83,8 @@ const MoonDay& moon_of(DayNumber day, bool with_latitude) {
   moon_day.day = day;
   moon_day.phase = astro::phase_of_jst_day(&nodes, day);
   // Tenths of a day, rounded half up.
-  moon_day.age_tenths = static_cast<int>(std::floor(astro::noon_moon_age(&nodes, day, moon_span) * 10.0 + 0.5));
+  moon_day.age_tenths = static_cast<int>(
+      std::floor(astro::run_moon_age(&nodes, day, moon_day.phase, age_carry, moon_span) * 10.0 + 0.5));
   return moon_day;
 }
 

@@ -83,6 +83,22 @@ struct NewMoonSpan {
 // at or before that instant.
 double noon_moon_age(const SkyNodes* nodes, int32_t day, NewMoonSpan& span);
 
+// The same for a run of days, from the day before: the last new moon
+// before noon is carried from day to day and moved on by the new moon the
+// phases of the days find (phase is that of day, from phase_of_jst_day),
+// so that a run computes no new moon of its own. A day that does not follow
+// the one carried (the first of a run, or after a jump) is worked out by
+// noon_moon_age with span. The result differs from noon_moon_age's only by
+// the milliseconds the two computations of a new moon leave between them.
+struct MoonAgeCarry {
+  bool valid;
+  int32_t day;        // the day carried
+  double from;        // the last new moon at or before its noon (JD UT)
+  double after_noon;  // a new moon later on that day, else NaN
+};
+double run_moon_age(const SkyNodes* nodes, int32_t day, const DayPhase& phase, MoonAgeCarry& carry,
+                    NewMoonSpan& span);
+
 // The civil day and minute (0 ... 1439) of an instant in a zone of the
 // given offset: rounded to the minute, never past 23:59 of its own day.
 struct DayMinute {
