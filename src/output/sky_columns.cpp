@@ -1,8 +1,9 @@
 // The sky columns: the Moon (layout letter L) and the Sun (E) of the place
 // of the settings. The positions of a run of days are kept as the nodes of
 // src/calendar/sky/sky_events.h (one new position of each body a day) and the
-// last new moons as their span, so a day computes little more than its
-// events; the day's results are kept for the next letter of the same day.
+// last new moon carried from the phases of the days before, so a day
+// computes little more than its events; the day's results are kept for the
+// next letter of the same day.
 #include <cmath>
 #include <cstdio>
 #include <cstring>

@@ -13,7 +13,9 @@
 // and the Sun's every eight days, interpolated between (cubic: within 5"
 // for the Moon, 0.5" for the Sun). A null SkyNodes computes every place
 // in full: the reference that tests/calendar/sky_events_test.cpp compares
-// the interpolation with.
+// the interpolation with. A phase is found on the nodes and then refined
+// on the full places (with nodes, to the root within microseconds; without,
+// by the steps of phase_refined).
 // The functions keep no state of their own.
 #pragma once
 
