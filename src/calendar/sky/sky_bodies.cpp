@@ -94,26 +94,104 @@ void moon_turns(const LunarArguments& a, MoonTurns& t) {
   for (int c = kMinF; c <= kMaxF; ++c) t.f[c - kMinF] = c >= 0 ? f[c] : Turn{f[-c].c, -f[-c].s};
 }
 
-// E^|b| times the cosine and sine of a D + b M + c M' + d F.
-inline Turn term_turn(const int8_t (&arg)[4], const MoonTurns& t) {
-  return times(times(t.dm[arg[0]][arg[1] + kMaxM], t.mp[arg[2] - kMinMp]), t.f[arg[3] - kMinF]);
+// The terms of the tables grouped by their turn of a D + b M: a group sums
+// its coefficients times the turns of c M' + d F, and turns each sum by its
+// a D + b M once. The plan is made once, from the tables.
+constexpr int kTurnsDM = (kMaxD + 1) * (2 * kMaxM + 1);
+constexpr int kTurnsMpF = (kMaxMp - kMinMp + 1) * (kMaxF - kMinF + 1);
+struct PlannedTerm {
+  uint8_t mpf;  // the turn of c M' + d F
+  double a, b;  // the coefficients: of the longitude and the distance, or of the latitude
+};
+struct PlannedTable {
+  PlannedTerm term[kMoonTermsLR > kMoonTermsB ? kMoonTermsLR : kMoonTermsB];
+  uint8_t group_dm[kTurnsDM];  // the turn of a D + b M of each group
+  uint8_t group_end[kTurnsDM];
+  int groups;
+};
+struct MoonPlan {
+  PlannedTable lr, b;
+  // The turns of c M' + d F that some term reads: their places in the
+  // turns of M' and F.
+  uint8_t mpf_used[kTurnsMpF], mp_of_used[kTurnsMpF], f_of_used[kTurnsMpF];
+  int mpf_count;
+};
+int dm_of(const int8_t (&arg)[4]) { return arg[0] * (2 * kMaxM + 1) + arg[1] + kMaxM; }
+int mpf_of(const int8_t (&arg)[4]) { return (arg[2] - kMinMp) * (kMaxF - kMinF + 1) + arg[3] - kMinF; }
+template <class Term, int N>
+void plan_table(const Term (&table)[N], double (*a)(const Term&), double (*b)(const Term&), PlannedTable& out,
+                bool (&used)[kTurnsMpF]) {
+  int n = 0;
+  out.groups = 0;
+  for (int dm = 0; dm < kTurnsDM; ++dm) {
+    const int first = n;
+    for (const Term& t : table) {
+      if (dm_of(t.arg) != dm) continue;
+      out.term[n++] = PlannedTerm{static_cast<uint8_t>(mpf_of(t.arg)), a(t), b(t)};
+      used[mpf_of(t.arg)] = true;
+    }
+    if (n == first) continue;
+    out.group_dm[out.groups] = static_cast<uint8_t>(dm);
+    out.group_end[out.groups++] = static_cast<uint8_t>(n);
+  }
+}
+MoonPlan make_plan() {
+  MoonPlan p{};
+  bool used[kTurnsMpF] = {};
+  plan_table<MoonTermLR, kMoonTermsLR>(
+      kMoonLongitudeDistance, [](const MoonTermLR& t) { return t.l; }, [](const MoonTermLR& t) { return t.r; }, p.lr,
+      used);
+  plan_table<MoonTermB, kMoonTermsB>(
+      kMoonLatitude, [](const MoonTermB& t) { return t.b; }, [](const MoonTermB&) { return 0.0; }, p.b, used);
+  constexpr int nf = kMaxF - kMinF + 1;
+  for (int i = 0; i < kTurnsMpF; ++i) {
+    if (!used[i]) continue;
+    p.mpf_used[p.mpf_count] = static_cast<uint8_t>(i);
+    p.mp_of_used[p.mpf_count] = static_cast<uint8_t>(i / nf);
+    p.f_of_used[p.mpf_count++] = static_cast<uint8_t>(i % nf);
+  }
+  return p;
+}
+
+// The sums of a planned table: sa of its first coefficients times the
+// sines, sb (when kWithB) of its second times the cosines.
+template <bool kWithB>
+void sum_table(const PlannedTable& t, const Turn* dm, const Turn* mpf, double& sa, double& sb) {
+  int i = 0;
+  for (int g = 0; g < t.groups; ++g) {
+    double ac = 0, as = 0, bc = 0, bs = 0;
+    for (const int end = t.group_end[g]; i < end; ++i) {
+      const PlannedTerm& k = t.term[i];
+      const Turn& x = mpf[k.mpf];
+      ac += k.a * x.c;
+      as += k.a * x.s;
+      if constexpr (kWithB) {
+        bc += k.b * x.c;
+        bs += k.b * x.s;
+      }
+    }
+    const Turn& d = dm[t.group_dm[g]];
+    sa += d.s * ac + d.c * as;  // the sine of the sum of the angles
+    if constexpr (kWithB) sb += d.c * bc - d.s * bs;  // and its cosine
+  }
 }
 
 MoonPlace moon_geometric(double jde, bool with_latitude) {
+  static const MoonPlan plan = make_plan();
   const LunarArguments a = lunar_arguments(jde);
   MoonTurns turns;
   moon_turns(a, turns);
-  double sl = 0, sr = 0, sb = 0;
+  Turn mpf[kTurnsMpF];
+  for (int i = 0; i < plan.mpf_count; ++i)
+    mpf[plan.mpf_used[i]] = times(turns.mp[plan.mp_of_used[i]], turns.f[plan.f_of_used[i]]);
+  const Turn* dm = &turns.dm[0][0];
+  double sl = 0, sr = 0, sb = 0, unused = 0;
+  // The longitude comes out the same with and without the latitude.
   if (with_latitude) {
-    for (const MoonTermLR& t : kMoonLongitudeDistance) {
-      const Turn x = term_turn(t.arg, turns);
-      sl += t.l * x.s;
-      sr += t.r * x.c;
-    }
-    for (const MoonTermB& t : kMoonLatitude) sb += t.b * term_turn(t.arg, turns).s;
+    sum_table<true>(plan.lr, dm, mpf, sl, sr);
+    sum_table<false>(plan.b, dm, mpf, sb, unused);
   } else {
-    // The same longitude, without the distance.
-    for (const MoonTermLR& t : kMoonLongitudeDistance) sl += t.l * term_turn(t.arg, turns).s;
+    sum_table<false>(plan.lr, dm, mpf, sl, unused);
   }
   // The additive terms, their sums of angles by the addition theorem.
   const double T = a.T;
