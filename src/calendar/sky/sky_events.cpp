@@ -70,13 +70,35 @@ int cubic_weights(double x, double w[4]) {
 struct Observer {
   double sin_lat, cos_lat, rho_sin, rho_cos, longitude;
   double obliquity, cos_obliquity, sin_obliquity;
+  double sin_h0;  // the sine of the altitude of the body's rise and set that day
+  // The Moon's latitude at the middle of the day (radians), its cosine and
+  // sine, from which those at an instant of the day's events follow.
+  double latitude, cos_latitude, sin_latitude;
 };
+
+// The cosine and sine of an angle near a (within kNear radians), from
+// those of a: by the series of the small difference, whose first term left
+// out stays below 1e-20.
+constexpr double kNear = 0.05;
+void turn_near(double angle, double a, double cos_a, double sin_a, double& c, double& s) {
+  const double d = angle - a;
+  if (!(std::fabs(d) < kNear)) {
+    c = std::cos(angle);
+    s = std::sin(angle);
+    return;
+  }
+  const double d2 = d * d;
+  const double cd = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30 * (1 - d2 / 56)));
+  const double sd = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42 * (1 - d2 / 72))));
+  c = cos_a * cd - sin_a * sd;
+  s = sin_a * cd + cos_a * sd;
+}
 Observer observer_of(const SkyPlace& place) {
   const double phi = place.latitude * kDeg;
   const double u = std::atan(kFlattening * std::tan(phi));
   const double h = place.height / (kEarthRadius * 1000.0);
   return Observer{std::sin(phi), std::cos(phi), kFlattening * std::sin(u) + h * std::sin(phi),
-                  std::cos(u) + h * std::cos(phi), place.longitude * kDeg, 0, 1, 0};
+                  std::cos(u) + h * std::cos(phi), place.longitude * kDeg, 0, 1, 0, 0, 0, 1, 0};
 }
 
 // The topocentric hour angle and the sine and cosine of the declination of
@@ -119,7 +141,9 @@ Topocentric topocentric(const SkyNodes* nodes, const Observer& o, SkyBody body, 
   const MoonPlace m = moon_at(nodes, t);
   const double r = m.distance / kEarthRadius;
   const double lambda = (m.longitude + sun.nutation) * kDeg, beta = m.latitude * kDeg;
-  const double cl = std::cos(lambda), sl = std::sin(lambda), cb = std::cos(beta), sb = std::sin(beta);
+  const double cl = std::cos(lambda), sl = std::sin(lambda);
+  double cb, sb;
+  turn_near(beta, o.latitude, o.cos_latitude, o.sin_latitude, cb, sb);
   const double d = sun.obliquity - o.obliquity, half_d2 = 0.5 * d * d;
   const double ce = o.cos_obliquity * (1 - half_d2) - o.sin_obliquity * d;
   const double se = o.sin_obliquity * (1 - half_d2) + o.cos_obliquity * d;
@@ -157,10 +181,10 @@ double hour_rate(SkyBody body) { return kTwoPi * (body == SkyBody::sun ? 1.0 : 0
 constexpr double kEventTolerance = 3.0e-5;  // days
 // first, when given, is the place at start (of both bodies with the
 // declination), which the three events of a day all begin from.
-double solve_event(const SkyNodes* nodes, const Observer& o, double h0, SkyBody body, int kind, double start,
+double solve_event(const SkyNodes* nodes, const Observer& o, SkyBody body, int kind, double start,
                    const Topocentric* first = nullptr) {
   double t = start;
-  const double sin_h0 = std::sin(h0);
+  const double sin_h0 = o.sin_h0;
   const double nominal = hour_rate(body);
   double rate = nominal, last_t = 0, last_g = 0;
   for (int i = 0; i < 12; ++i) {
@@ -190,19 +214,19 @@ double solve_event(const SkyNodes* nodes, const Observer& o, double h0, SkyBody 
 // The event of a kind in [from, from + 1): the one nearest the middle of
 // the day, or the next or the one before it when that falls outside.
 // midday is the place at from + 0.5.
-double event_in_day(const SkyNodes* nodes, const Observer& o, double h0, SkyBody body, int kind, double from,
+double event_in_day(const SkyNodes* nodes, const Observer& o, SkyBody body, int kind, double from,
                     const Topocentric& midday) {
   const double to = from + 1.0;
   const double period = kTwoPi / hour_rate(body);
-  double e = solve_event(nodes, o, h0, body, kind, from + 0.5, &midday);
+  double e = solve_event(nodes, o, body, kind, from + 0.5, &midday);
   if (std::isnan(e)) {
     // No solution at midday: try the ends of the day.
-    e = solve_event(nodes, o, h0, body, kind, from + 0.1);
-    if (std::isnan(e)) e = solve_event(nodes, o, h0, body, kind, from + 0.9);
+    e = solve_event(nodes, o, body, kind, from + 0.1);
+    if (std::isnan(e)) e = solve_event(nodes, o, body, kind, from + 0.9);
     if (std::isnan(e)) return kNaN;
   }
   if (e >= from && e < to) return e;
-  const double again = solve_event(nodes, o, h0, body, kind, e < from ? e + period : e - period);
+  const double again = solve_event(nodes, o, body, kind, e < from ? e + period : e - period);
   if (!std::isnan(again) && again >= from && again < to) return again;
   return kNaN;
 }
@@ -352,13 +376,17 @@ BodyEvents body_events(const SkyNodes* nodes, const SkyPlace& place, int32_t day
     o.obliquity = sun_for(nodes, body, from + 0.5).obliquity;
     o.cos_obliquity = std::cos(o.obliquity);
     o.sin_obliquity = std::sin(o.obliquity);
+    o.latitude = moon_at(nodes, from + 0.5).latitude * kDeg;
+    o.cos_latitude = std::cos(o.latitude);
+    o.sin_latitude = std::sin(o.latitude);
   }
   const double h0 = event_altitude(nodes, body, place.height, from + 0.5);
+  o.sin_h0 = std::sin(h0);
   BodyEvents e;
   const Topocentric midday = topocentric(nodes, o, body, from + 0.5);
-  e.rise = event_in_day(nodes, o, h0, body, -1, from, midday);
-  e.transit = event_in_day(nodes, o, h0, body, 0, from, midday);
-  e.set = event_in_day(nodes, o, h0, body, 1, from, midday);
+  e.rise = event_in_day(nodes, o, body, -1, from, midday);
+  e.transit = event_in_day(nodes, o, body, 0, from, midday);
+  e.set = event_in_day(nodes, o, body, 1, from, midday);
   e.up = false;
   if (std::isnan(e.rise) && std::isnan(e.set)) {
     const double t = std::isnan(e.transit) ? from + 0.5 : e.transit;
