@@ -223,6 +223,20 @@ TEST(SkyEvents, TheAgeOfARunIsTheAgeFoundInFull) {
   EXPECT_LT(worst, 0.01) << "seconds";
 }
 
+// The cosine and sine of an angle turned from a near one, by the series of
+// their difference, are those of the angle to the last bits, near the
+// limit of the series and beyond it.
+TEST(SkyEvents, TurnNearGivesTheCosineAndSineOfTheAngle) {
+  for (const double a : {-1.2, -0.3, 0.0, 0.07, 0.5, 1.5, 3.0}) {
+    for (const double d : {-0.0499, -0.03, -1e-3, 0.0, 1e-9, 0.02, 0.0499, 0.06, -0.2, 1.0}) {
+      double c = 0, s = 0;
+      astro::turn_near(a + d, a, std::cos(a), std::sin(a), c, s);
+      EXPECT_NEAR(c, std::cos(a + d), 1e-15) << a << " " << d;
+      EXPECT_NEAR(s, std::sin(a + d), 1e-15) << a << " " << d;
+    }
+  }
+}
+
 int age_tenths(astro::SkyNodes& nodes, astro::NewMoonSpan& span, int32_t day) {
   astro::sky_nodes_for(nodes, day);
   return static_cast<int>(std::floor(astro::noon_moon_age(&nodes, day, span) * 10 + 0.5));

@@ -76,23 +76,7 @@ struct Observer {
   double latitude, cos_latitude, sin_latitude;
 };
 
-// The cosine and sine of an angle near a (within kNear radians), from
-// those of a: by the series of the small difference, whose first term left
-// out stays below 1e-20.
-constexpr double kNear = 0.05;
-void turn_near(double angle, double a, double cos_a, double sin_a, double& c, double& s) {
-  const double d = angle - a;
-  if (!(std::fabs(d) < kNear)) {
-    c = std::cos(angle);
-    s = std::sin(angle);
-    return;
-  }
-  const double d2 = d * d;
-  const double cd = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30 * (1 - d2 / 56)));
-  const double sd = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42 * (1 - d2 / 72))));
-  c = cos_a * cd - sin_a * sd;
-  s = sin_a * cd + cos_a * sd;
-}
+
 Observer observer_of(const SkyPlace& place) {
   const double phi = place.latitude * kDeg;
   const double u = std::atan(kFlattening * std::tan(phi));
@@ -466,6 +450,22 @@ double run_moon_age(const SkyNodes* nodes, int32_t day, const DayPhase& phase, M
   }
   carry = MoonAgeCarry{true, day, from, phase.quarter == 0 && phase.instant > noon ? phase.instant : kNaN};
   return noon - from;
+}
+
+void turn_near(double angle, double a, double cos_a, double sin_a, double& c, double& s) {
+  const double d = angle - a;
+  if (!(std::fabs(d) < kTurnNear)) {
+    c = std::cos(angle);
+    s = std::sin(angle);
+    return;
+  }
+  // The series of the cosine and sine of d, the first term left out below
+  // 1e-20 within kTurnNear.
+  const double d2 = d * d;
+  const double cd = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30 * (1 - d2 / 56)));
+  const double sd = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42 * (1 - d2 / 72))));
+  c = cos_a * cd - sin_a * sd;
+  s = sin_a * cd + cos_a * sd;
 }
 
 DayMinute day_minute(double jd_ut, int32_t utc_offset_minutes) {

@@ -101,6 +101,13 @@ struct MoonAgeCarry {
 double run_moon_age(const SkyNodes* nodes, int32_t day, const DayPhase& phase, MoonAgeCarry& carry,
                     NewMoonSpan& span);
 
+// The cosine c and sine s of angle (radians) from those of an angle a near
+// it, by the series of their small difference when it is below kTurnNear
+// (the Moon's latitude moves less over the instants of a day's events),
+// else computed afresh: to the last bit or so either way.
+constexpr double kTurnNear = 0.05;
+void turn_near(double angle, double a, double cos_a, double sin_a, double& c, double& s);
+
 // The civil day and minute (0 ... 1439) of an instant in a zone of the
 // given offset: rounded to the minute, never past 23:59 of its own day.
 struct DayMinute {
