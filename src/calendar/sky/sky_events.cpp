@@ -62,21 +62,19 @@ int cubic_weights(double x, double w[4]) {
 #define SKY_CUBIC(a, field) (w[0] * a[0].field + w[1] * a[1].field + w[2] * a[2].field + w[3] * a[3].field)
 
 // The observer's place in the Earth's equatorial frame: rho sin phi' and
-// rho cos phi', in Earth radii.
-// With it, the obliquity of the day (at its middle) and its cosine and
-// sine, from which those of the obliquity at any instant of the day's
-// events follow by its small change (below 1e-6 radians, so that two terms
-// give them to the last bit or so).
+// rho cos phi', in Earth radii; with what the day's events of one body
+// share, worked out once for the middle of the day.
 struct Observer {
   double sin_lat, cos_lat, rho_sin, rho_cos, longitude;
+  // The obliquity and its cosine and sine, from which those at any
+  // instant of the day's events follow by its small change (below 1e-6
+  // radians, so that two terms give them to the last bit or so).
   double obliquity, cos_obliquity, sin_obliquity;
   double sin_h0;  // the sine of the altitude of the body's rise and set that day
-  // The Moon's latitude at the middle of the day (radians), its cosine and
-  // sine, from which those at an instant of the day's events follow.
+  // The Moon's latitude (radians), its cosine and sine, from which those
+  // at each instant of the day's events are turned (turn_near).
   double latitude, cos_latitude, sin_latitude;
 };
-
-
 Observer observer_of(const SkyPlace& place) {
   const double phi = place.latitude * kDeg;
   const double u = std::atan(kFlattening * std::tan(phi));
