@@ -21,7 +21,8 @@
 #   sky      a year of the Moon and the Sun of one place, whole runs: /LE
 #            (per line: the phases, the age, the rise, transit and set of
 #            both) and /(LE) (compact: the Moon's phases and age, the Sun's
-#            rise, transit and set), against a /g year of the same days
+#            rise, transit and set), against a /g year of the same days:
+#            budget 20 x
 # Prints each figure and the ratios w/g, (gC - g)/g, comment/u (budget 1.5) and
 # sky/(the /g year).
 #
@@ -85,7 +86,7 @@ echo "comment files of month-name dates: /d $d a day without a file, $holidays w
 gyear=$(count gyear 1 2026 1 1 '*(365)' /g)
 sky=$(count sky 1 2026 1 1 '*(365)' /LE)
 skyc=$(count skyc 1 2026 1 1 '*(365)' '/(LE)')
-echo "a year of 2026: /g $gyear; /LE $sky ($(awk -v a="$sky" -v b="$gyear" 'BEGIN { printf "%.1f", a / b }') x, $(awk -v a="$sky" 'BEGIN { printf "%.0f", a / 365 }') a day); /(LE) $skyc ($(awk -v a="$skyc" -v b="$gyear" 'BEGIN { printf "%.1f", a / b }') x, $(awk -v a="$skyc" 'BEGIN { printf "%.0f", a / 365 }') a day)"
+echo "a year of 2026 (budget 20 x): /g $gyear; /LE $sky ($(awk -v a="$sky" -v b="$gyear" 'BEGIN { printf "%.1f", a / b }') x, $(awk -v a="$sky" 'BEGIN { printf "%.0f", a / 365 }') a day); /(LE) $skyc ($(awk -v a="$skyc" -v b="$gyear" 'BEGIN { printf "%.1f", a / b }') x, $(awk -v a="$skyc" 'BEGIN { printf "%.0f", a / 365 }') a day)"
 # In a clean environment: start-up reads the environment, whose size
 # differs from one shell to the next.
 run_env="env -i PATH=/usr/bin:/bin LANG=C.UTF-8"

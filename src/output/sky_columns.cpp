@@ -1,8 +1,9 @@
 // The sky columns: the Moon (layout letter L) and the Sun (E) of the place
 // of the settings. The positions of a run of days are kept as the nodes of
 // src/calendar/sky/sky_events.h (one new position of each body a day) and the
-// last new moons as their span, so a day computes little more than its
-// events; the day's results are kept for the next letter of the same day.
+// last new moon carried from the phases of the days before, so a day
+// computes little more than its events; the day's results are kept for the
+// next letter of the same day.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@ namespace {
 
 astro::SkyNodes nodes = {};
 astro::NewMoonSpan moon_span = {0, 0, 0};
+astro::MoonAgeCarry age_carry = {};
 
 // The Moon of a JST day: its phase and its age at noon.
 struct MoonDay {
@@ -82,7 +84,8 @@ const MoonDay& moon_of(DayNumber day, bool with_latitude) {
   moon_day.day = day;
   moon_day.phase = astro::phase_of_jst_day(&nodes, day);
   // Tenths of a day, rounded half up.
-  moon_day.age_tenths = static_cast<int>(std::floor(astro::noon_moon_age(&nodes, day, moon_span) * 10.0 + 0.5));
+  moon_day.age_tenths = static_cast<int>(
+      std::floor(astro::run_moon_age(&nodes, day, moon_day.phase, age_carry, moon_span) * 10.0 + 0.5));
   return moon_day;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "calendar/almanac/almanac.h"
+#include "calendar/sky/astronomy_tables.h"
+#include "calendar/sky/sky_bodies.h"
 
 namespace {
 
@@ -178,6 +180,49 @@ TEST(Astronomy, NewMoonsFallOnTheirDays) {
   }
   // The first new moon of 2000: 2000-01-06 18:14 UTC.
   EXPECT_LE(seconds_between(astro::new_moon_nearest(2451550.0), jd_utc(2000, 1, 6, 18, 14, 0)), 60);
+}
+
+// The Moon's place sums its terms from the turns of the four angles' small
+// multiples: the same as every term with a sine and cosine of its own, over
+// the almanac's years, and every term of the tables within the multiples
+// the turns are made for.
+TEST(Astronomy, MoonPlaceIsTheSumOfItsTerms) {
+  auto within = [](const int8_t (&arg)[4]) {
+    for (int i = 0; i < 4; ++i)
+      if (arg[i] < astro::kMoonMultiples[i].lo || arg[i] > astro::kMoonMultiples[i].hi) return false;
+    return true;
+  };
+  for (const astro::MoonTermLR& t : astro::kMoonLongitudeDistance) EXPECT_TRUE(within(t.arg)) << t.l;
+  for (const astro::MoonTermB& t : astro::kMoonLatitude) EXPECT_TRUE(within(t.arg)) << t.b;
+  constexpr double kDeg = 3.14159265358979323846 / 180.0;
+  double worst_l = 0, worst_b = 0, worst_r = 0;
+  for (double jd = gregorian_day(-999, 1, 1); jd < gregorian_day(3000, 1, 1); jd += 3652.4 + 0.137) {
+    const double jde = astro::ut_to_tt(jd);
+    const astro::LunarArguments a = astro::lunar_arguments(jde);
+    auto angle = [&](const int8_t (&arg)[4]) { return (arg[0] * a.D + arg[1] * a.M + arg[2] * a.Mp + arg[3] * a.F) * kDeg; };
+    auto factor = [&](int m) { return m == 0 ? 1.0 : m == 1 || m == -1 ? a.E : a.E * a.E; };
+    double l = 0, r = 0, b = 0;
+    for (const astro::MoonTermLR& t : astro::kMoonLongitudeDistance) {
+      l += factor(t.arg[1]) * t.l * std::sin(angle(t.arg));
+      r += factor(t.arg[1]) * t.r * std::cos(angle(t.arg));
+    }
+    for (const astro::MoonTermB& t : astro::kMoonLatitude) b += factor(t.arg[1]) * t.b * std::sin(angle(t.arg));
+    const double T = a.T, A1 = (119.75 + 131.849 * T) * kDeg, A2 = (53.09 + 479264.290 * T) * kDeg,
+                 A3 = (313.45 + 481266.484 * T) * kDeg, Lp = a.Lp * kDeg, F = a.F * kDeg, Mp = a.Mp * kDeg;
+    l += 3958.0 * std::sin(A1) + 1962.0 * std::sin(Lp - F) + 318.0 * std::sin(A2);
+    b += -2235.0 * std::sin(Lp) + 382.0 * std::sin(A3) + 175.0 * std::sin(A1 - F) + 175.0 * std::sin(A1 + F) +
+         127.0 * std::sin(Lp - Mp) - 115.0 * std::sin(Lp + Mp);
+    const astro::MoonPlace p = astro::moon_place(jd), q = astro::moon_place(jd, false);
+    const double lon = std::remainder(p.longitude - (a.Lp + l / 1.0e6), 360.0);
+    worst_l = std::fmax(worst_l, std::fabs(lon));
+    worst_b = std::fmax(worst_b, std::fabs(p.latitude - b / 1.0e6));
+    worst_r = std::fmax(worst_r, std::fabs(p.distance - (385000.56 + r / 1000.0)));
+    EXPECT_EQ(q.longitude, p.longitude) << jd;
+    EXPECT_EQ(astro::moon_longitude_tt(jde), p.longitude) << jd;
+  }
+  EXPECT_LT(worst_l, 1e-8) << "degrees";  // the plain sum itself loses 2e-9 far from J2000
+  EXPECT_LT(worst_b, 1e-8) << "degrees";
+  EXPECT_LT(worst_r, 1e-6) << "km";
 }
 
 }  // namespace

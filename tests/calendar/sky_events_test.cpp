@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calendar/almanac/almanac.h"
+#include "calendar/sky/astronomy.h"
 
 namespace {
 
@@ -175,6 +176,64 @@ TEST(SkyEvents, NodesMovedAnyWayAreTheNodesOfTheDay) {
       EXPECT_NEAR(std::remainder(sa.longitude - sb.longitude, 360.0), 0, 1e-9) << day;
     }
     EXPECT_EQ(astro::phase_of_jst_day(&moved, day).quarter, astro::phase_of_jst_day(&fresh, day).quarter) << day;
+  }
+}
+
+// The phases of a run of days are the roots of the elongation of the full
+// places (the Sun's longitude carried along its rate from the seed, the
+// Moon's computed at every step): within a millisecond of the root that
+// Newton steps on the full places of both reach, over 2000 to 2030.
+TEST(SkyEvents, PhasesOfTheNodesAreTheRootsOfTheFullPlaces) {
+  astro::SkyNodes nodes{};
+  double worst = 0;
+  int phases = 0;
+  for (int32_t day = gregorian_day(2000, 1, 1); day <= gregorian_day(2030, 12, 31); ++day) {
+    astro::sky_nodes_for(nodes, day, false);
+    const astro::DayPhase p = astro::phase_of_jst_day(&nodes, day);
+    if (p.quarter < 0) continue;
+    ++phases;
+    const double root = astro::tt_to_ut(astro::phase_refined(90.0 * p.quarter, astro::ut_to_tt(p.instant), 20, 1e-12));
+    worst = std::fmax(worst, std::fabs(p.instant - root) * 86400);
+  }
+  EXPECT_GT(phases, 1530);
+  EXPECT_LT(worst, 1e-3) << "seconds";
+  std::printf("phases of 2000-2030 from the nodes: at most %.2g s from the root of the full places\n", worst);
+}
+
+// The age of a run of days, carried from the new moons its phases find, is
+// the age of the new moons found in full: the same tenths every day of 1990
+// to 2030, and within a hundredth of a second; and so after steps back and
+// jumps, which find it in full again.
+TEST(SkyEvents, TheAgeOfARunIsTheAgeFoundInFull) {
+  astro::SkyNodes nodes{};
+  astro::NewMoonSpan span{0, 0, 0}, reference{0, 0, 0};
+  astro::MoonAgeCarry carry{};
+  double worst = 0;
+  auto check = [&](int32_t day) {
+    astro::sky_nodes_for(nodes, day, false);
+    const astro::DayPhase p = astro::phase_of_jst_day(&nodes, day);
+    const double a = astro::run_moon_age(&nodes, day, p, carry, span);
+    const double b = astro::noon_moon_age(&nodes, day, reference);
+    EXPECT_EQ(std::floor(a * 10 + 0.5), std::floor(b * 10 + 0.5)) << day;
+    worst = std::fmax(worst, std::fabs(a - b) * 86400);
+  };
+  for (int32_t day = gregorian_day(1990, 1, 1); day <= gregorian_day(2030, 12, 31); ++day) check(day);
+  int32_t day = gregorian_day(2026, 3, 1);
+  for (const int32_t step : {0, -1, -1, -3, 2, 7, -6, 1, 1, 40, -9, -5, 3, 1, 1, 1, 29, 1}) check(day += step);
+  EXPECT_LT(worst, 0.01) << "seconds";
+}
+
+// The cosine and sine of an angle turned from a near one, by the series of
+// their difference, are those of the angle to the last bits, near the
+// limit of the series and beyond it.
+TEST(SkyEvents, TurnNearGivesTheCosineAndSineOfTheAngle) {
+  for (const double a : {-1.2, -0.3, 0.0, 0.07, 0.5, 1.5, 3.0}) {
+    for (const double d : {-0.0499, -0.03, -1e-3, 0.0, 1e-9, 0.02, 0.0499, 0.06, -0.2, 1.0}) {
+      double c = 0, s = 0;
+      astro::turn_near(a + d, a, std::cos(a), std::sin(a), c, s);
+      EXPECT_NEAR(c, std::cos(a + d), 1e-15) << a << " " << d;
+      EXPECT_NEAR(s, std::sin(a + d), 1e-15) << a << " " << d;
+    }
   }
 }
 

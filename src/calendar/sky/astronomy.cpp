@@ -209,6 +209,12 @@ double nutation_in_longitude(double jde) { return nutation_longitude((jde - kJ20
 
 double apparent_solar_longitude(double jde) { return solar_longitude(jde, Terms::used); }
 
+double apparent_solar_longitude_with(double jde, double nutation) {
+  return norm360(solar_longitude_no_nutation(jde, Terms::used) + nutation);
+}
+
+double solar_longitude_without_nutation(double jde) { return solar_longitude_no_nutation(jde, Terms::used); }
+
 double apparent_solar_longitude_full(double jde) { return solar_longitude(jde, Terms::full); }
 
 double delta_t_seconds(double y) {

@@ -27,6 +27,13 @@ constexpr double kJ2000 = 2451545.0;
 // Degrees in [0, 360): the apparent geocentric longitude of the Sun, of the
 // true equinox of date, at jde.
 double apparent_solar_longitude(double jde);
+// The same from the nutation in longitude (degrees) at jde, when the caller
+// has it: equal to apparent_solar_longitude(jde) when nutation is
+// nutation_in_longitude(jde).
+double apparent_solar_longitude_with(double jde, double nutation);
+// The Sun's apparent longitude less the nutation (degrees, not reduced):
+// what the elongation of the phases takes, where the nutation drops out.
+double solar_longitude_without_nutation(double jde);
 // The same from the full series (all 2,425 VSOP87D terms of L and R); only
 // for measuring the truncation.
 double apparent_solar_longitude_full(double jde);

@@ -42,6 +42,18 @@ struct MoonPlace {
 };
 MoonPlace moon_place(double jd_ut, bool with_latitude = true);
 
+// The multiples of D, M, M' and F that the terms of the Moon's tables may
+// combine (the place computes the turns of these only; tests/calendar/
+// astronomy_test.cpp checks every term of the tables against them).
+struct MultipleRange {
+  int lo, hi;
+};
+constexpr MultipleRange kMoonMultiples[4] = {{0, 4}, {-2, 2}, {-3, 4}, {-3, 3}};
+
+// The Moon's geometric longitude of date (degrees, not reduced) at jde in
+// TT: moon_place's longitude, for the phases.
+double moon_longitude_tt(double jde);
+
 // The Moon's apparent place on the equator, with the nutation and the
 // obliquity of the Sun's place of the same instant.
 Equatorial moon_equatorial(const MoonPlace& moon, const SunPlace& sun);

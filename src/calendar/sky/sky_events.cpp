@@ -24,6 +24,7 @@ constexpr double kFlattening = 0.99664719;                            // b / a
 constexpr double kMoonDegreesADay = 13.18;
 constexpr double kSunDegreesANode = 0.9856 * kSunNodeDays;
 constexpr double kElongationADay = 12.19;
+constexpr double kLongestLunation = 29.9;  // days
 
 // Radians in (-pi, pi].
 double wrap_pi(double a) {
@@ -61,16 +62,25 @@ int cubic_weights(double x, double w[4]) {
 #define SKY_CUBIC(a, field) (w[0] * a[0].field + w[1] * a[1].field + w[2] * a[2].field + w[3] * a[3].field)
 
 // The observer's place in the Earth's equatorial frame: rho sin phi' and
-// rho cos phi', in Earth radii.
+// rho cos phi', in Earth radii; with what the day's events of one body
+// share, worked out once for the middle of the day.
 struct Observer {
   double sin_lat, cos_lat, rho_sin, rho_cos, longitude;
+  // The obliquity and its cosine and sine, from which those at any
+  // instant of the day's events follow by its small change (below 1e-6
+  // radians, so that two terms give them to the last bit or so).
+  double obliquity, cos_obliquity, sin_obliquity;
+  double sin_h0;  // the sine of the altitude of the body's rise and set that day
+  // The Moon's latitude (radians), its cosine and sine, from which those
+  // at each instant of the day's events are turned (turn_near).
+  double latitude, cos_latitude, sin_latitude;
 };
 Observer observer_of(const SkyPlace& place) {
   const double phi = place.latitude * kDeg;
   const double u = std::atan(kFlattening * std::tan(phi));
   const double h = place.height / (kEarthRadius * 1000.0);
   return Observer{std::sin(phi), std::cos(phi), kFlattening * std::sin(u) + h * std::sin(phi),
-                  std::cos(u) + h * std::cos(phi), place.longitude * kDeg};
+                  std::cos(u) + h * std::cos(phi), place.longitude * kDeg, 0, 1, 0, 0, 0, 1, 0};
 }
 
 // The topocentric hour angle and the sine and cosine of the declination of
@@ -80,9 +90,27 @@ Observer observer_of(const SkyPlace& place) {
 struct Topocentric {
   double hour_angle, sin_dec, cos_dec;
 };
+// The fields of the Sun's place at t that the hour angle of a body reads
+// (of the nodes only those, the others left 0; every field in full).
+SunPlace sun_for(const SkyNodes* nodes, SkyBody body, double t) {
+  if (nodes == nullptr) return sun_place(t);
+  double w[4];
+  const SunPlace* a = nodes->sun + cubic_weights((t - sun_node_time(nodes->sun_first)) / kSunNodeDays, w);
+  SunPlace sun{};
+  sun.equation_of_equinoxes = SKY_CUBIC(a, equation_of_equinoxes);
+  if (body == SkyBody::sun) {
+    sun.ra = SKY_CUBIC(a, ra);
+    sun.dec = SKY_CUBIC(a, dec);
+  } else {
+    sun.nutation = SKY_CUBIC(a, nutation);
+    sun.obliquity = SKY_CUBIC(a, obliquity);
+  }
+  return sun;
+}
+
 // Without with_dec (a transit) the Sun's declination is left out.
 Topocentric topocentric(const SkyNodes* nodes, const Observer& o, SkyBody body, double t, bool with_dec = true) {
-  const SunPlace sun = sun_at(nodes, t);
+  const SunPlace sun = sun_for(nodes, body, t);
   const double sidereal = mean_sidereal_time(t) + sun.equation_of_equinoxes + o.longitude;
   if (body == SkyBody::sun) {
     const double H = wrap_pi(sidereal - sun.ra);
@@ -95,8 +123,12 @@ Topocentric topocentric(const SkyNodes* nodes, const Observer& o, SkyBody body, 
   const MoonPlace m = moon_at(nodes, t);
   const double r = m.distance / kEarthRadius;
   const double lambda = (m.longitude + sun.nutation) * kDeg, beta = m.latitude * kDeg;
-  const double cl = std::cos(lambda), sl = std::sin(lambda), cb = std::cos(beta), sb = std::sin(beta);
-  const double ce = std::cos(sun.obliquity), se = std::sin(sun.obliquity);
+  const double cl = std::cos(lambda), sl = std::sin(lambda);
+  double cb, sb;
+  turn_near(beta, o.latitude, o.cos_latitude, o.sin_latitude, cb, sb);
+  const double d = sun.obliquity - o.obliquity, half_d2 = 0.5 * d * d;
+  const double ce = o.cos_obliquity * (1 - half_d2) - o.sin_obliquity * d;
+  const double se = o.sin_obliquity * (1 - half_d2) + o.cos_obliquity * d;
   const double xe = r * cb * cl, ye = r * (cb * sl * ce - sb * se), z = r * (cb * sl * se + sb * ce);
   const double cs = std::cos(sidereal), ss = std::sin(sidereal);
   const double x = xe * cs + ye * ss - o.rho_cos;
@@ -129,13 +161,16 @@ double hour_rate(SkyBody body) { return kTwoPi * (body == SkyBody::sun ? 1.0 : 0
 // shrink by the error of the rate (a few percent), so after a step below
 // three seconds the instant is within about a tenth of a second.
 constexpr double kEventTolerance = 3.0e-5;  // days
-double solve_event(const SkyNodes* nodes, const Observer& o, double h0, SkyBody body, int kind, double start) {
+// first, when given, is the place at start (of both bodies with the
+// declination), which the three events of a day all begin from.
+double solve_event(const SkyNodes* nodes, const Observer& o, SkyBody body, int kind, double start,
+                   const Topocentric* first = nullptr) {
   double t = start;
-  const double sin_h0 = std::sin(h0);
+  const double sin_h0 = o.sin_h0;
   const double nominal = hour_rate(body);
   double rate = nominal, last_t = 0, last_g = 0;
   for (int i = 0; i < 12; ++i) {
-    const Topocentric tp = topocentric(nodes, o, body, t, kind != 0);
+    const Topocentric tp = i == 0 && first != nullptr ? *first : topocentric(nodes, o, body, t, kind != 0);
     double target = 0;
     if (kind != 0) {
       const double c = (sin_h0 - o.sin_lat * tp.sin_dec) / (o.cos_lat * tp.cos_dec);
@@ -160,20 +195,57 @@ double solve_event(const SkyNodes* nodes, const Observer& o, double h0, SkyBody 
 
 // The event of a kind in [from, from + 1): the one nearest the middle of
 // the day, or the next or the one before it when that falls outside.
-double event_in_day(const SkyNodes* nodes, const Observer& o, double h0, SkyBody body, int kind, double from) {
+// midday is the place at from + 0.5.
+double event_in_day(const SkyNodes* nodes, const Observer& o, SkyBody body, int kind, double from,
+                    const Topocentric& midday) {
   const double to = from + 1.0;
   const double period = kTwoPi / hour_rate(body);
-  double e = solve_event(nodes, o, h0, body, kind, from + 0.5);
+  double e = solve_event(nodes, o, body, kind, from + 0.5, &midday);
   if (std::isnan(e)) {
     // No solution at midday: try the ends of the day.
-    e = solve_event(nodes, o, h0, body, kind, from + 0.1);
-    if (std::isnan(e)) e = solve_event(nodes, o, h0, body, kind, from + 0.9);
+    e = solve_event(nodes, o, body, kind, from + 0.1);
+    if (std::isnan(e)) e = solve_event(nodes, o, body, kind, from + 0.9);
     if (std::isnan(e)) return kNaN;
   }
   if (e >= from && e < to) return e;
-  const double again = solve_event(nodes, o, h0, body, kind, e < from ? e + period : e - period);
+  const double again = solve_event(nodes, o, body, kind, e < from ? e + period : e - period);
   if (!std::isnan(again) && again >= from && again < to) return again;
   return kNaN;
+}
+
+// The elongation of the nodes' places (degrees) and its rate (degrees a
+// day) at t.
+double node_elongation(const SkyNodes& nodes, double t) {
+  return elongation(moon_at(&nodes, t), sun_at(&nodes, t));
+}
+double node_elongation_rate(const SkyNodes& nodes, double t) {
+  constexpr double h = 0.01;  // days
+  return (node_elongation(nodes, t + h) - node_elongation(nodes, t - h)) / (2 * h);
+}
+
+// The instant (JD UT) near seed (UT, within a minute or so) at which the
+// elongation of the full places is degrees: Newton steps with the rate of
+// the nodes (good to a few parts in 10^4), so that each step leaves a few
+// ten-thousandths of itself. The Sun's longitude is computed in full once,
+// at the seed, and carried along its rate over the few seconds the steps
+// move (its error there stays below 0.001"); the Moon's is computed in
+// full at every step. The steps end after one below kPhaseTolerance: the
+// instant is then within microseconds of the root.
+constexpr double kPhaseTolerance = 1.0e-7;  // days
+double phase_from_nodes(const SkyNodes& nodes, double degrees, double seed) {
+  const double rate = node_elongation_rate(nodes, seed);
+  const SunPlace before = sun_at(&nodes, seed - 0.01), after = sun_at(&nodes, seed + 0.01);
+  const double sun_rate = ((after.longitude - after.nutation) - (before.longitude - before.nutation)) / 0.02;
+  const double t0 = ut_to_tt(seed);
+  const double sun0 = solar_longitude_without_nutation(t0);
+  double t = t0;
+  for (int i = 0; i < 8; ++i) {
+    const double e = moon_longitude_tt(t) - (sun0 + sun_rate * (t - t0)) - degrees;
+    const double step = -(e - 360.0 * std::round(e / 360.0)) / rate;
+    t += step;
+    if (std::fabs(step) < kPhaseTolerance) break;
+  }
+  return tt_to_ut(t);
 }
 
 }  // namespace
@@ -280,13 +352,23 @@ MoonPlace moon_at(const SkyNodes* nodes, double jd_ut) {
 }
 
 BodyEvents body_events(const SkyNodes* nodes, const SkyPlace& place, int32_t day, SkyBody body) {
-  const Observer o = observer_of(place);
+  Observer o = observer_of(place);
   const double from = day - 0.5 - place.utc_offset_minutes / 1440.0;
+  if (body == SkyBody::moon) {
+    o.obliquity = sun_for(nodes, body, from + 0.5).obliquity;
+    o.cos_obliquity = std::cos(o.obliquity);
+    o.sin_obliquity = std::sin(o.obliquity);
+    o.latitude = moon_at(nodes, from + 0.5).latitude * kDeg;
+    o.cos_latitude = std::cos(o.latitude);
+    o.sin_latitude = std::sin(o.latitude);
+  }
   const double h0 = event_altitude(nodes, body, place.height, from + 0.5);
+  o.sin_h0 = std::sin(h0);
   BodyEvents e;
-  e.rise = event_in_day(nodes, o, h0, body, -1, from);
-  e.transit = event_in_day(nodes, o, h0, body, 0, from);
-  e.set = event_in_day(nodes, o, h0, body, 1, from);
+  const Topocentric midday = topocentric(nodes, o, body, from + 0.5);
+  e.rise = event_in_day(nodes, o, body, -1, from, midday);
+  e.transit = event_in_day(nodes, o, body, 0, from, midday);
+  e.set = event_in_day(nodes, o, body, 1, from, midday);
   e.up = false;
   if (std::isnan(e.rise) && std::isnan(e.set)) {
     const double t = std::isnan(e.transit) ? from + 0.5 : e.transit;
@@ -314,8 +396,9 @@ DayPhase phase_of_jst_day(const SkyNodes* nodes, int32_t day) {
   if (nodes != nullptr) {
     for (int i = 0; i < 2; ++i) seed += (target - elongation(moon_at(nodes, seed), sun_at(nodes, seed))) / kElongationADay;
   }
+  const double degrees = target - 360.0 * std::floor(target / 360.0);
   const double instant =
-      tt_to_ut(phase_refined(target - 360.0 * std::floor(target / 360.0), ut_to_tt(seed), 6, 1.0e-6));
+      nodes != nullptr ? phase_from_nodes(*nodes, degrees, seed) : tt_to_ut(phase_refined(degrees, ut_to_tt(seed), 6, 1.0e-6));
   if (instant < from || instant >= to) return DayPhase{-1, 0};
   const int quarter = static_cast<int>(n - 4.0 * std::floor(n / 4.0));
   return DayPhase{quarter, instant};
@@ -344,6 +427,43 @@ double noon_moon_age(const SkyNodes* nodes, int32_t day, NewMoonSpan& span) {
   }
   span = NewMoonSpan{k, nm, next};
   return noon - span.from;
+}
+
+double run_moon_age(const SkyNodes* nodes, int32_t day, const DayPhase& phase, MoonAgeCarry& carry,
+                    NewMoonSpan& span) {
+  const double noon = day - kJstOffset;
+  double from;
+  if (carry.valid && carry.day == day - 1) {
+    from = std::isnan(carry.after_noon) ? carry.from : carry.after_noon;
+    if (phase.quarter == 0 && phase.instant <= noon) from = phase.instant;
+  } else {
+    noon_moon_age(nodes, day, span);
+    from = span.from;
+  }
+  // A lunation lasts at most 29.9 days: a new moon missed (none is, as the
+  // tests show over long runs) is found again in full.
+  if (noon - from >= kLongestLunation) {
+    noon_moon_age(nodes, day, span);
+    from = span.from;
+  }
+  carry = MoonAgeCarry{true, day, from, phase.quarter == 0 && phase.instant > noon ? phase.instant : kNaN};
+  return noon - from;
+}
+
+void turn_near(double angle, double a, double cos_a, double sin_a, double& c, double& s) {
+  const double d = angle - a;
+  if (!(std::fabs(d) < kTurnNear)) {
+    c = std::cos(angle);
+    s = std::sin(angle);
+    return;
+  }
+  // The series of the cosine and sine of d, the first term left out below
+  // 1e-20 within kTurnNear.
+  const double d2 = d * d;
+  const double cd = 1 - d2 / 2 * (1 - d2 / 12 * (1 - d2 / 30 * (1 - d2 / 56)));
+  const double sd = d * (1 - d2 / 6 * (1 - d2 / 20 * (1 - d2 / 42 * (1 - d2 / 72))));
+  c = cos_a * cd - sin_a * sd;
+  s = sin_a * cd + cos_a * sd;
 }
 
 DayMinute day_minute(double jd_ut, int32_t utc_offset_minutes) {

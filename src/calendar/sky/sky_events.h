@@ -13,7 +13,9 @@
 // and the Sun's every eight days, interpolated between (cubic: within 5"
 // for the Moon, 0.5" for the Sun). A null SkyNodes computes every place
 // in full: the reference that tests/calendar/sky_events_test.cpp compares
-// the interpolation with.
+// the interpolation with. A phase is found on the nodes and then refined
+// on the full places (with nodes, to the root within microseconds; without,
+// by the steps of phase_refined).
 // The functions keep no state of their own.
 #pragma once
 
@@ -82,6 +84,29 @@ struct NewMoonSpan {
 // The Moon's age (days) at 12:00 JST of the day: from the last new moon
 // at or before that instant.
 double noon_moon_age(const SkyNodes* nodes, int32_t day, NewMoonSpan& span);
+
+// The same for a run of days, from the day before: the last new moon
+// before noon is carried from day to day and moved on by the new moon the
+// phases of the days find (phase is that of day, from phase_of_jst_day),
+// so that a run computes no new moon of its own. A day that does not follow
+// the one carried (the first of a run, or after a jump) is worked out by
+// noon_moon_age with span. The result differs from noon_moon_age's only by
+// the milliseconds the two computations of a new moon leave between them.
+struct MoonAgeCarry {
+  bool valid;
+  int32_t day;        // the day carried
+  double from;        // the last new moon at or before its noon (JD UT)
+  double after_noon;  // a new moon later on that day, else NaN
+};
+double run_moon_age(const SkyNodes* nodes, int32_t day, const DayPhase& phase, MoonAgeCarry& carry,
+                    NewMoonSpan& span);
+
+// The cosine c and sine s of angle (radians) from those of an angle a near
+// it, by the series of their small difference when it is below kTurnNear
+// (the Moon's latitude moves less over the instants of a day's events),
+// else computed afresh: to the last bit or so either way.
+constexpr double kTurnNear = 0.05;
+void turn_near(double angle, double a, double cos_a, double sin_a, double& c, double& s);
 
 // The civil day and minute (0 ... 1439) of an instant in a zone of the
 // given offset: rounded to the minute, never past 23:59 of its own day.
