@@ -374,32 +374,24 @@ bool apply_indexed(const Entries& f, char* line, size_t& len, size_t cap) {
   mark_keys(x.keys, found, line, len, len, 0, 0, walked, true);
   const size_t n = f.entries.size();
   const size_t unchanged = len;
-  const Entry* const entries = f.entries.data();
-  const EntryTest* const tests = x.entry_tests.data();
-  if (!found.spilled) found.sort_listed(0);
-  // The entries before `from` are passed; `at` is the first listed entry
-  // not taken yet (the list is in order from there).
-  size_t from = 0;
+  // The next entry found from `from` on, n when none; `at` is the first
+  // listed entry not passed yet.
   uint32_t at = 0;
-  for (;;) {
-    size_t i;
-    if (!found.spilled) {
-      while (at < found.listed_count && found.listed[at] < from) ++at;
-      if (at == found.listed_count) break;
-      i = found.listed[at++];
-    } else {
-      i = found.next_entry(from, n);
-      if (i >= n) break;
-    }
-    from = i + 1;
+  const auto next = [&](size_t from) -> size_t {
+    if (found.spilled) return found.next_entry(from, n);
+    while (at < found.listed_count && found.listed[at] < from) ++at;
+    return at < found.listed_count ? found.listed[at] : n;
+  };
+  if (!found.spilled) found.sort_listed(0);
+  for (size_t i = next(0); i < n; i = next(i + 1)) {
     if (!entry_holds(f, x, i, line, len, unchanged)) continue;
-    const Entry& e = entries[i];
+    const Entry& e = f.entries[i];
     if (e.kind == Note::kStop) break;
     if (e.kind == Note::kDiscard) return false;
     const size_t before = len;
     len = append_note(f, e, line, len, cap);
     const uint32_t listed = found.listed_count;
-    after_note(x, tests[i], line, before, len, walked);
+    after_note(x, x.entry_tests[i], line, before, len, walked);
     // Entries the note found join the list in order.
     if (!found.spilled && found.listed_count != listed) found.sort_listed(at);
   }
