@@ -70,9 +70,14 @@ struct Check {
 // condition. Whether a key may begin inside its note, and whether one may
 // begin before it and reach into it.
 struct EntryTest {
-  uint32_t first;  // kStamps: its first StampCheck
+  uint32_t first;  // kStamps: its first StampCheck; kWithin: the end of the text it compares
   uint16_t count;  // kStamps: how many
-  enum How : uint8_t { kHolds, kStamps, kEach } how;
+  enum How : uint8_t {
+    kHolds,   // holds when found
+    kStamps,  // by the stamps of its keys
+    kEach,    // condition by condition
+    kWithin,  // holds when found, unless a note reached into the text it compares: then condition by condition
+  } how;
   uint8_t note_keys : 1;
   uint8_t reached : 1;  // the note's first byte is one that some key holds after its first
 };
@@ -171,6 +176,32 @@ void make_stamps(const Entries& f, Index& x, const KeyFinders& finders) {
   }
 }
 
+// An entry whose conditions all compare the text at one position and
+// length is found by the position room exactly when they hold: the room
+// compares the same numbers. That holds for the text before the line's
+// notes; once a note reaches into the text, the conditions are tested.
+// (The many-entries budget: the marked /u run with the synthetic file tests
+// two such entries on a third of its lines.)
+void make_within(const Entries& f, Index& x) {
+  const uint32_t n = static_cast<uint32_t>(f.entries.size());
+  for (uint32_t i = 0; i < n; ++i) {
+    const Entry& e = f.entries[i];
+    EntryTest& t = x.entry_tests[i];
+    if (t.how != EntryTest::kEach || e.count == 0) continue;
+    const Condition& head = f.conditions[e.first];
+    bool within = true;
+    for (uint32_t c = e.first; c < e.first + e.count && within; ++c) {
+      const Condition& cond = f.conditions[c];
+      within = (x.checks[c].how == Check::kBelow || x.checks[c].how == Check::kNotBelow) &&
+               cond.position == head.position && cond.text_len == head.text_len;
+    }
+    if (!within) continue;
+    t.how = EntryTest::kWithin;
+    // A position outside the line reads as an empty text whatever follows.
+    t.first = head.position < 0 ? 0 : static_cast<uint32_t>(head.position) + head.text_len;
+  }
+}
+
 // Whether condition c holds: a pattern of one piece holds where its key
 // was seen at a character start, a pattern that must match fails where its
 // key was not seen; any other condition is tested.
@@ -197,15 +228,17 @@ bool condition_holds(const Entries& f, const Index& x, size_t c, const char* lin
   return holds(f, f.conditions[c], line, len);
 }
 
-// Whether the candidate entry i holds for the line.
-[[gnu::always_inline]] inline bool entry_holds(const Entries& f, const Index& x, size_t i, const char* line, size_t len) {
+// Whether the candidate entry i holds for the line, whose first
+// `unchanged` bytes are those it had before its notes.
+[[gnu::always_inline]] inline bool entry_holds(const Entries& f, const Index& x, size_t i, const char* line, size_t len,
+                                               size_t unchanged) {
   const Entry& e = f.entries[i];
   const EntryTest& t = x.entry_tests[i];
   bool ok = true;
   if (t.how == EntryTest::kStamps) {
     for (const StampCheck* c = x.stamp_checks.data() + t.first, *end = c + t.count; c < end && ok; ++c)
       ok = seen_at_start(x.keys, c->slot) == (c->starts != 0);
-  } else if (t.how == EntryTest::kEach) {
+  } else if (t.how == EntryTest::kEach || (t.how == EntryTest::kWithin && t.first > unchanged)) {
     for (uint32_t c = e.first, end = e.first + e.count; c < end && ok; ++c) ok = condition_holds(f, x, c, line, len);
   }
   return ok;
@@ -326,6 +359,7 @@ bool build_index(const Entries& f, size_t budget) {
   place_keys(x.keys, distinct, key_index, finders);
   make_checks(f, x, by_key, finders);
   make_stamps(f, x, finders);
+  make_within(f, x);
   return true;
 }
 
@@ -339,6 +373,7 @@ bool apply_indexed(const Entries& f, char* line, size_t& len, size_t cap) {
   size_t walked = 0;
   mark_keys(x.keys, found, line, len, len, 0, 0, walked, true);
   const size_t n = f.entries.size();
+  const size_t unchanged = len;
   // The next entry found from `from` on, n when none; `at` is the first
   // listed entry not passed yet.
   uint32_t at = 0;
@@ -349,7 +384,7 @@ bool apply_indexed(const Entries& f, char* line, size_t& len, size_t cap) {
   };
   if (!found.spilled) found.sort_listed(0);
   for (size_t i = next(0); i < n; i = next(i + 1)) {
-    if (!entry_holds(f, x, i, line, len)) continue;
+    if (!entry_holds(f, x, i, line, len, unchanged)) continue;
     const Entry& e = f.entries[i];
     if (e.kind == Note::kStop) break;
     if (e.kind == Note::kDiscard) return false;

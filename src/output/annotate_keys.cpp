@@ -205,7 +205,8 @@ void place_keys(KeyRoom& room, const std::vector<Key>& distinct, const std::vect
   room.blocks.assign(distinct.empty() ? 0 : kKeptWords, Block{});
   // The memo names slots in 16 bits.
   const BlockMemo none{{0, 0}, {}, kNoMemo};
-  room.memo.assign(distinct.empty() || room.slots.size() >= kNoMemo ? 0 : size_t{1} << kMemoBits, MemoSet{{none, none}});
+  room.memo.assign(distinct.empty() || room.slots.size() >= kNoMemo ? 0 : size_t{1} << kMemoBits,
+                   MemoSet{{none, none, none, none}});
   room.count = distinct.size();
   room.lines = 0;
 }
@@ -315,8 +316,9 @@ bool line_words(const unsigned char* s, size_t len, uint64_t* words) {
 
 // The memo of the two words in their set, if it holds them.
 const BlockMemo* memo_of(const BlockMemo* set, uint64_t low, uint64_t high) {
-  if (set[0].words[0] == low && set[0].words[1] == high && set[0].count != kNoMemo) return &set[0];
-  if (set[1].words[0] == low && set[1].words[1] == high && set[1].count != kNoMemo) return &set[1];
+  for (uint32_t w = 0; w < kMemoWays; ++w) {
+    if (set[w].words[0] == low && set[w].words[1] == high && set[w].count != kNoMemo) return &set[w];
+  }
   return nullptr;
 }
 
@@ -377,7 +379,7 @@ bool mark_blocks(KeyRoom& x, Candidates& found, const unsigned char* s, size_t l
     // Past the line's end the words hold zeros, which no key does: the keys
     // found depend on the words alone, at the end of the line as elsewhere.
     if (set != nullptr && block.count <= kMemoSlots) {
-      set[1] = set[0];
+      for (uint32_t w = kMemoWays - 1; w > 0; --w) set[w] = set[w - 1];
       BlockMemo& memo = set[0];
       memo.words[0] = low;
       memo.words[1] = high;

@@ -11,8 +11,17 @@
 #include "platform/fatal.h"
 #include "platform/platform.h"
 #include "platform/platform_internal.h"
+#include "platform/platform_test.h"
 #include "text/encode.h"
 #include "text/format.h"
+
+namespace platform_internal {
+
+volatile pid_t command_pid = 0;
+int command_depth = 0;
+bool no_commands = false;
+
+}  // namespace platform_internal
 
 using namespace platform_internal;
 
@@ -36,6 +45,8 @@ void put_quoted(ByteSink& sink, const char* text, size_t len) {
 
 
 }  // namespace
+
+void platform_set_no_commands(bool on) { no_commands = on; }
 
 void run_command(const char* command, size_t self_at, size_t self_len, const char* data) {
   ensure_init();

@@ -11,6 +11,10 @@ bool platform_set_codeset(const char* codeset);
 // Sends standard output and standard error to other descriptors (1 and 2
 // at start). Pending output is not flushed first.
 void platform_set_fds(int out_fd, int err_fd);
+// Sends standard error alone to another descriptor and gives the one it
+// went to before: a test captures the messages it causes, and puts the
+// descriptor back.
+int platform_set_err_fd(int err_fd);
 
 // Instead of ending the process, program_exit (and with it fatal) calls the
 // trap with the status; the trap must not return (a fuzz target jumps back

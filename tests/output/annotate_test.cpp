@@ -350,6 +350,29 @@ TEST_F(Annotate, TheIndexAnswersAsTestingEveryEntry) {
   }
 }
 
+// An entry that only compares the text at one position is found by those
+// comparisons, and holds when found while the text lies in the line before
+// its notes; a note that reaches into the text changes what they see.
+TEST_F(Annotate, NotesReachingIntoAComparedTextCount) {
+  file("$\n=*Sat*:xyz\n<12 y:below-y\n<12 x:below-x\n>12 x&<12 y:x\n>2 Sat&<2 Sau:sat\n<-3 a:outside\n");
+  struct Case {
+    const char* line;
+    const char* annotated;
+  } cases[] = {
+      // Byte 12 is the line's end, then the x of the first note.
+      {"^ Sat Jan  1", " Sat Jan  1xyzbelow-yxsatoutside"},
+      {"^ Sun Jan  2", " Sun Jan  2below-ybelow-xoutside"},
+      // Byte 12 within the line.
+      {"^ Sat Jan  1 w", " Sat Jan  1 wxyzbelow-ybelow-xsatoutside"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run(c.line), c.annotated) << c.line;
+    use_annotation_index(false);
+    EXPECT_EQ(run(c.line), c.annotated) << c.line;
+    use_annotation_index(true);
+  }
+}
+
 // More entries found for one line than the index lists before it turns to
 // bits over the entries: at once, and only once notes find more of them.
 TEST_F(Annotate, ManyEntriesFoundForOneLine) {

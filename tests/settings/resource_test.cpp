@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../output/output_capture.h"
+#include "../support/message_capture.h"
 #include "settings/program_file.h"
 #include "settings/resource.h"
 #include "text/format.h"
@@ -19,9 +20,12 @@ namespace {
 using output_test::sj;
 using output_test::u8;
 
+// The messages a test causes are captured; every one of them must be one
+// the test expects.
 class Resource : public output_test::OutputTest {
  protected:
   void TearDown() override {
+    EXPECT_EQ(messages(), "") << "messages the test did not expect";
     OutputTest::TearDown();
     paging.unit = 0;
     repeat_state.count = 0;
@@ -31,6 +35,10 @@ class Resource : public output_test::OutputTest {
   }
   // Loads a resource text given in UTF-8, as Shift-JIS like a file.
   static void load(const std::string& utf8, char mode = 0, char key = '<') { load_resource(sj(utf8), mode, key); }
+  // The messages written since the last call, in UTF-8.
+  std::string messages() { return u8(messages_.take()); }
+
+  MessageCapture messages_;
 };
 
 TEST_F(Resource, EntriesNeedNotStartLines) {
@@ -43,23 +51,28 @@ TEST_F(Resource, NumberListsEndEarlyKeepOrFillWithZero) {
   struct Case {
     const char* text;
     int32_t bmod[3];
+    const char* message;  // what the loader says of the rest of the input
   } cases[] = {
-      {"bmod: 20 * ;", {20, 28, 33}},
-      {"bmod: 20", {20, 0, 0}},                // the end of the input fills with 0
-      {"bmod: + - 010", {INT32_MAX, INT32_MIN, 16}},
-      {"bmod: 5 west: GJ", {5, 0, 0}},         // a word where a number stands reads as 0, twice
-      {"bmod: 5 $ 6 7", {5, 0, 0}},            // nothing after '$' is read
-      {"bmod: \"9\" 1 2", {0, 0, 1}},          // a quoted number is 0 and held back
-      {"bmod: 20 \"9 1 2", {20, 28, 33}},      // a quote the input ends in: the rest is kept
+      {"bmod: 20 * ;", {20, 28, 33}, ""},
+      {"bmod: 20", {20, 0, 0}, ""},                // the end of the input fills with 0
+      {"bmod: + - 010", {INT32_MAX, INT32_MIN, 16}, ""},
+      // A word where a number stands reads as 0, twice, and is lost: GJ
+      // then stands where a keyword does.
+      {"bmod: 5 west: GJ", {5, 0, 0}, "変数が見つかりません: - 1 行目: GJ\n"},
+      {"bmod: 5 $ 6 7", {5, 0, 0}, ""},            // nothing after '$' is read
+      {"bmod: \"9\" 1 2", {0, 0, 1}, "変数が見つかりません: - 1 行目: 2\n"},  // a quoted number is 0 and held back
+      {"bmod: 20 \"9 1 2", {20, 28, 33}, "引用符が閉じていません: -\n"},  // a quote the input ends in: the rest is kept
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     settings.bmod[0] = 23;
     settings.bmod[1] = 28;
     settings.bmod[2] = 33;
     load(c.text);
-    EXPECT_EQ(int32_t{settings.bmod[0]}, c.bmod[0]) << c.text;
-    EXPECT_EQ(int32_t{settings.bmod[1]}, c.bmod[1]) << c.text;
-    EXPECT_EQ(int32_t{settings.bmod[2]}, c.bmod[2]) << c.text;
+    EXPECT_EQ(int32_t{settings.bmod[0]}, c.bmod[0]);
+    EXPECT_EQ(int32_t{settings.bmod[1]}, c.bmod[1]);
+    EXPECT_EQ(int32_t{settings.bmod[2]}, c.bmod[2]);
+    EXPECT_EQ(messages(), c.message);
   }
 }
 
@@ -103,21 +116,21 @@ TEST_F(Resource, SectionKeysChooseTheLinesThatAreData) {
 }
 
 TEST_F(Resource, UnknownKeywordsSkipTheirLineOrEndTheLoading) {
-  testing::internal::CaptureStderr();
   load("foo: 1 2 layout: \"x\"\nwest: J\n");
-  EXPECT_EQ(u8(testing::internal::GetCapturedStderr()), "変数が見つかりません: - 1 行目: foo:\n");
+  EXPECT_EQ(messages(), "変数が見つかりません: - 1 行目: foo:\n");
   EXPECT_STRNE(settings.layout, "x");
   EXPECT_STREQ(settings.west, "J");
   // A keyword at the end of its line skips nothing more.
   load("bar:\nlayout: \"y\"\n");
   EXPECT_STREQ(settings.layout, "y");
+  EXPECT_EQ(messages(), "変数が見つかりません: - 1 行目: bar:\n");
   // A word without ':' where a keyword stands ends the loading.
   load("stray west: G\n");
   EXPECT_STREQ(settings.west, "J");
+  EXPECT_EQ(messages(), "変数が見つかりません: - 1 行目: stray\n");
   // Lines are counted to the keyword, over quoted texts and comments.
-  testing::internal::CaptureStderr();
   load_resource(sj("# one\nlayout: \"g\" # two\n\nline: \"a\\nb\"\nfoo: 1\nwest: \"G\" bar: 2\n"), 0, '<', "f.rsc");
-  EXPECT_EQ(u8(testing::internal::GetCapturedStderr()),
+  EXPECT_EQ(messages(),
             "変数が見つかりません: f.rsc 5 行目: foo:\n変数が見つかりません: f.rsc 6 行目: bar:\n");
 }
 
@@ -126,6 +139,7 @@ TEST_F(Resource, CommandWordsAreAppliedUpToTheFirstDateWord) {
   EXPECT_EQ(int32_t{settings.yv}, 1);
   EXPECT_EQ(int32_t{settings.dv}, 2);
   EXPECT_EQ(int32_t{settings.lv}, 3);  // 2001 ended the list and was lost
+  EXPECT_EQ(messages(), "変数が見つかりません: - 1 行目: ;\n");  // the word after the list
   load("command: /g *(3M)");
   EXPECT_STREQ(settings.layout, "g");
   EXPECT_EQ(paging.unit, 'M');
@@ -160,9 +174,8 @@ TEST_F(Resource, AnUnterminatedQuoteLeavesTheSettingAsItWas) {
     copy_text(settings.layout, sizeof settings.layout, "db-wgjifm");
     copy_text(settings.kan[0], sizeof settings.kan[0], sj("甲").c_str());
     copy_text(settings.kan[1], sizeof settings.kan[1], sj("乙").c_str());
-    testing::internal::CaptureStderr();
     load_resource(sj(c.text), 0, '<', "unq.rsc");
-    EXPECT_EQ(u8(testing::internal::GetCapturedStderr()), "引用符が閉じていません: unq.rsc\n");
+    EXPECT_EQ(messages(), "引用符が閉じていません: unq.rsc\n");
     EXPECT_STREQ(settings.layout, c.layout);
     EXPECT_EQ(u8(settings.kan[0]), c.kan0);
     EXPECT_EQ(u8(settings.kan[1]), c.kan1);
@@ -305,9 +318,8 @@ TEST_F(ResourceChain, FilesOnTheChainAndChainsWithoutBoundAreRefused) {
     SCOPED_TRACE(c.word);
     for (const File& f : c.files) file(f.name, f.text);
     settings.yv = 0;
-    testing::internal::CaptureStderr();
     resource_word(c.word, "zarnlt");
-    const std::string err = u8(testing::internal::GetCapturedStderr());
+    const std::string err = messages();
     EXPECT_EQ(int32_t{settings.yv}, c.yv);
     if (c.message == nullptr && c.files.size() == 1) {
       EXPECT_EQ(err, "");
@@ -322,8 +334,7 @@ TEST_F(ResourceChain, FilesOnTheChainAndChainsWithoutBoundAreRefused) {
   }
   // A load after the refusals starts afresh: eight files deep, the last
   // one names a file that is not there.
-  testing::internal::CaptureStderr();
   resource_word("+deep10", "zarnlt");
-  EXPECT_EQ(u8(testing::internal::GetCapturedStderr()), "ファイルを開けません: deep18.rsc\n");
+  EXPECT_EQ(messages(), "ファイルを開けません: deep18.rsc\n");
   EXPECT_EQ(int32_t{settings.yv}, 10);
 }
