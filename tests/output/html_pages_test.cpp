@@ -6,6 +6,7 @@
 
 #include "output/records.h"
 #include "output_capture.h"
+#include "../support/message_capture.h"
 
 namespace output_test {
 namespace {
@@ -79,6 +80,7 @@ TEST_F(HtmlPages, OnlyColoursReachTheStyleSheet) {
   };
   char saved[sizeof settings.hcol[0]];
   memcpy(saved, settings.hcol[kColourSunday], sizeof saved);
+  MessageCapture messages;
   for (const Case& c : cases) {
     written.clear();
     record_format_reset();
@@ -86,6 +88,8 @@ TEST_F(HtmlPages, OnlyColoursReachTheStyleSheet) {
     const std::string out = page(RecordFormat::kHtml, {});
     EXPECT_EQ(out.find(std::string("--sun:") + c.colour + ";") != std::string::npos, c.kept) << c.colour;
     EXPECT_EQ(count(out, "</style>"), 1u) << c.colour;
+    // A colour left out is told, once a run.
+    EXPECT_EQ(u8(messages.take()), c.kept ? "" : std::string("hcol 1 の色が不正です: ") + c.colour + "\n") << c.colour;
   }
   memcpy(settings.hcol[kColourSunday], saved, sizeof saved);
 }
@@ -94,10 +98,12 @@ TEST_F(HtmlPages, ACellKeepsItsBound) {
   // Six notes of 290 bytes of '&' (five bytes each escaped) do not fit
   // in a cell: those that do not are left out whole, with one message.
   const std::string amp(290, '&');
+  MessageCapture messages;
   const std::string out = page(RecordFormat::kHtml, {amp + "1", amp + "2", amp + "3", amp + "4", amp + "5", amp + "6"});
   EXPECT_LT(count(out, "class=\"t note\""), 6u);
   EXPECT_GE(count(out, "class=\"t note\""), 1u);
   EXPECT_EQ(count(out, "</div></div></td>"), count(out, "<td"));  // every cell closed
+  EXPECT_EQ(u8(messages.take()), "日の欄は4096バイトまでです\n");
 }
 
 }  // namespace

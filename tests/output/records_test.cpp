@@ -6,6 +6,7 @@
 
 #include "output/records.h"
 #include "output_capture.h"
+#include "../support/message_capture.h"
 
 namespace output_test {
 namespace {
@@ -198,9 +199,11 @@ TEST_F(Records, ADayKeepsWhatFitsAndSaysSo) {
   static DayRecords day;
   records_clear(day, 2451545);
   int made = 0;
+  MessageCapture messages;
   for (int k = 0; k < kDayRecords + 3; ++k) made += add_record(day, kKindHoliday, "x") != nullptr ? 1 : 0;
   EXPECT_EQ(made, kDayRecords);
   EXPECT_EQ(day.count, kDayRecords);
+  EXPECT_EQ(u8(messages.take()), "1日の記録は32件までです\n");  // told once, not for each record
   // A full record takes no more fields; a key given twice is kept once.
   Record* r = &day.records[0];
   for (int k = 0; k < kRecordFields + 2; ++k) add_number_field(r, k % 2 == 0 ? "a" : "b", k);

@@ -11,6 +11,7 @@
 #include "calendar/sky/sky_table.h"
 #include "lunisolar/computed.h"
 #include "output_capture.h"
+#include "../support/message_capture.h"
 
 namespace output_test {
 namespace {
@@ -245,9 +246,12 @@ TEST_F(RekichuColumn, ColumnLines) {
   EXPECT_EQ(capture_.take_utf8(), "");
   rekichu_column('C', gregorian_day(2026, 2, 22));
   EXPECT_EQ(capture_.take_utf8(), "暦注          除\n");
+  MessageCapture messages;
   rekichu_column('C', gregorian_day(kAlmanacLastYear + 1, 1, 1));
   rekichu_column('c', gregorian_day(kAlmanacFirstYear - 1, 12, 31));
   EXPECT_EQ(capture_.take_utf8(), "");
+  // Days beyond its years are told once.
+  EXPECT_EQ(u8(messages.take()), "暦注は -999 年から 2999 年までです\n");
   RekichuOfDay r;
   EXPECT_FALSE(rekichu_of(gregorian_day(kAlmanacLastYear + 1, 1, 1), r));
   EXPECT_TRUE(rekichu_of(gregorian_day(kAlmanacLastYear, 12, 31), r));
