@@ -37,13 +37,21 @@ struct SkyPlace {
 // ascensions run on from node to node without jumps of a turn.
 constexpr int kSkyNodes = 6;
 constexpr int kSunNodeDays = 8;
+// The Moon's geocentric place on the equator at a node, which its rise,
+// transit and set read: the right ascension (radians, running on from
+// node to node), the sine of the declination and the sine of the
+// horizontal parallax (the Earth's radius over the distance).
+struct MoonEquator {
+  double ra, sin_dec, parallax;
+};
 struct SkyNodes {
   bool moon_valid, sun_valid;
-  bool moon_latitude[kSkyNodes];  // whether the Moon's node holds its latitude (else 0)
+  bool moon_latitude[kSkyNodes];  // whether the Moon's node holds its latitude (else 0) and moon_eq
   int32_t day;        // the day the Moon's nodes are centred on
   int32_t sun_first;  // the number of the Sun's first node
   MoonPlace moon[kSkyNodes];
   SunPlace sun[kSkyNodes];
+  MoonEquator moon_eq[kSkyNodes];
 };
 // Makes the nodes of day, keeping those already held: of both bodies
 // (with the Moon's latitudes, which its rise and set read, or without:
