@@ -226,10 +226,11 @@ Topocentric place_of(const SkyNodes* nodes, const Observer& o, SkyBody body, dou
 // The altitude (radians) the body's centre has at its rise and set: the
 // refraction, the dip of the horizon of the place's height and, for the
 // Sun, its semidiameter below the horizon and its parallax above it.
-double event_altitude(const SkyNodes* nodes, SkyBody body, double height, double t) {
+// sun is the Sun's place that day.
+double event_altitude(const SunPlace& sun, SkyBody body, double height) {
   double h0 = -kRefraction;
   if (height > 0) h0 -= 1.76 / 60.0 * kDeg * std::sqrt(height);  // the dip, with terrestrial refraction
-  if (body == SkyBody::sun) h0 += (kSunParallax - kSunSemidiameter) / sun_at(nodes, t).distance;
+  if (body == SkyBody::sun) h0 += (kSunParallax - kSunSemidiameter) / sun.distance;
   return h0;
 }
 
@@ -242,6 +243,9 @@ double hour_rate(SkyBody body) { return kTwoPi * (body == SkyBody::sun ? 1.0 : 0
 // shrink by the error of the rate (a few percent), so after a step below
 // three seconds the instant is within about a tenth of a second.
 constexpr double kEventTolerance = 3.0e-5;  // days
+// A secant step, whose rate the function's own change over the last step
+// gives to a part in 10^3 or better, ends the steps below 20 seconds.
+constexpr double kSecantTolerance = 2.3e-4;  // days
 // first, when given, is the place at start (of both bodies with the
 // declination), which the three events of a day all begin from.
 double solve_event(const SkyNodes* nodes, const Observer& o, SkyBody body, int kind, double start,
@@ -268,7 +272,7 @@ double solve_event(const SkyNodes* nodes, const Observer& o, SkyBody body, int k
     last_t = t;
     last_g = g;
     t += dt;
-    if (std::fabs(dt) < kEventTolerance) return t;
+    if (std::fabs(dt) < (i > 0 ? kSecantTolerance : kEventTolerance)) return t;
   }
   return kNaN;
 }
@@ -466,14 +470,18 @@ BodyEvents body_events(const SkyNodes* nodes, const SkyPlace& place, int32_t day
     o.cos_latitude = std::cos(o.latitude);
     o.sin_latitude = std::sin(o.latitude);
   }
-  const double h0 = event_altitude(nodes, body, place.height, from + 0.5);
+  // The Sun's place at mid-day: its distance for its own event's altitude
+  // (the Moon's does not read it); from the nodes, also the equation of
+  // the equinoxes and the Sun's declination.
+  const SunPlace sun = nodes != nullptr || body == SkyBody::sun ? sun_at(nodes, from + 0.5) : SunPlace{};
+  const double h0 = event_altitude(sun, body, place.height);
   small_sin_cos(h0, o.sin_h0, o.cos_h0);
   if (nodes != nullptr) {
     o.mid = from + 0.5;
-    o.sidereal_mid = mean_sidereal_time(o.mid) + sun_for(nodes, SkyBody::sun, o.mid).equation_of_equinoxes + o.longitude;
+    o.sidereal_mid = mean_sidereal_time(o.mid) + sun.equation_of_equinoxes + o.longitude;
     o.rho = std::sqrt(o.rho_sin * o.rho_sin + o.rho_cos * o.rho_cos);
     if (body == SkyBody::sun) {
-      o.dec = sun_at(nodes, o.mid).dec;
+      o.dec = sun.dec;
       o.cos_dec = std::cos(o.dec);
       o.sin_dec = std::sin(o.dec);
     }
