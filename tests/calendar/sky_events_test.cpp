@@ -210,7 +210,8 @@ TEST(SkyEvents, InterpolatedEventsOf1990To2030AreTheRootsOfTheFullPlaces) {
       EXPECT_LT(worst, far_north ? 15.0 : 1.0) << p.name;
       EXPECT_LT(sum / events, far_north ? 0.5 : 0.1) << p.name;
       EXPECT_LE(apart * 1000, events) << p.name;
-      std::printf("%s, the %s: %d events from the nodes at most %.2f s (mean %.3f s) from the roots in full, %d apart\n",
+      std::printf("%s, the %s: %d events from the nodes at most %.2f s (mean %.3f s) from the roots in full, "
+                  "%d apart\n",
                   p.name, body == SkyBody::sun ? "Sun" : "Moon", events, worst, sum / events, apart);
     }
   }

@@ -74,8 +74,9 @@ void quintic_weights(double x, double w[kSkyNodes]) {
   constexpr double kDenominator[kSkyNodes] = {-120, 24, -12, 12, -24, 120};
   for (int i = 0; i < kSkyNodes; ++i) w[i] = before[i] * after[i] / kDenominator[i];
 }
-#define SKY_QUINTIC(a, field) \
-  (w[0] * a[0].field + w[1] * a[1].field + w[2] * a[2].field + w[3] * a[3].field + w[4] * a[4].field + w[5] * a[5].field)
+#define SKY_QUINTIC(a, field)                                                                   \
+  (w[0] * a[0].field + w[1] * a[1].field + w[2] * a[2].field + w[3] * a[3].field + w[4] * a[4].field + \
+   w[5] * a[5].field)
 
 #define SKY_CUBIC(a, field) (w[0] * a[0].field + w[1] * a[1].field + w[2] * a[2].field + w[3] * a[3].field)
 
@@ -195,7 +196,7 @@ constexpr double kSiderealRate = kTwoPi * 1.00273790935;
 // meridian the displacement lies in the meridian's plane: the hour angle
 // 0 of the Earth's centre is that of the place.
 Topocentric node_place(const SkyNodes& nodes, const Observer& o, SkyBody body, double t, bool with_dec = true) {
-  double w[4];
+  double w[kSkyNodes];
   const double sidereal = o.sidereal_mid + kSiderealRate * (t - o.mid);
   if (body == SkyBody::sun) {
     const SunPlace* a = nodes.sun + cubic_weights((t - sun_node_time(nodes.sun_first)) / kSunNodeDays, w);
@@ -205,16 +206,12 @@ Topocentric node_place(const SkyNodes& nodes, const Observer& o, SkyBody body, d
     turn_near(SKY_CUBIC(a, dec), o.dec, o.cos_dec, o.sin_dec, c, s);
     return Topocentric{H, s, c, o.sin_h0};
   }
-  double q[kSkyNodes];
-  quintic_weights(t - moon_node_time(nodes.day, 0), q);
+  quintic_weights(t - moon_node_time(nodes.day, 0), w);
   const MoonEquator* a = nodes.moon_eq;
-  const double* const w6 = q;
-#define w w6
   const double H = wrap_pi(sidereal - SKY_QUINTIC(a, ra));
   if (!with_dec) return Topocentric{H, 0, 1, o.sin_h0};
   const double s = SKY_QUINTIC(a, sin_dec);
   const double sin_p = o.rho * o.cos_h0 * SKY_QUINTIC(a, parallax);
-#undef w
   return Topocentric{H, s, std::sqrt(1 - s * s), o.sin_h0 * std::sqrt(1 - sin_p * sin_p) + o.cos_h0 * sin_p};
 }
 
