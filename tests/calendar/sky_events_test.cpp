@@ -217,14 +217,21 @@ TEST(SkyEvents, InterpolatedEventsOf1990To2030AreTheRootsOfTheFullPlaces) {
   }
 }
 
-// Going backwards, and jumping, the nodes are those made afresh.
+// Going backwards, and jumping, the nodes are those made afresh; and so
+// when some were made without the Moon's latitude (for the phases alone)
+// and are made again with it: the Moon's rise, transit and set, which read
+// its places on the equator, come out the same.
 TEST(SkyEvents, NodesMovedAnyWayAreTheNodesOfTheDay) {
   astro::SkyNodes moved{};
   const int32_t start = gregorian_day(2026, 3, 1);
-  const int32_t steps[] = {0, -1, -1, -3, 2, 7, -6, 1, 1, 40, -9, -5, 3};
+  const int32_t steps[] = {0, -1, -1, -3, 2, 7, -6, 1, 1, 40, -9, -5, 3, 1, 2, -2};
   int32_t day = start;
+  int n = 0;
   for (const int32_t step : steps) {
     day += step;
+    // Every third move first makes the nodes of the next day without the
+    // latitude.
+    if (n++ % 3 == 2) astro::sky_nodes_for(moved, day + 1, false);
     astro::sky_nodes_for(moved, day);
     astro::SkyNodes fresh{};
     astro::sky_nodes_for(fresh, day);
@@ -237,6 +244,15 @@ TEST(SkyEvents, NodesMovedAnyWayAreTheNodesOfTheDay) {
       EXPECT_NEAR(std::remainder(sa.longitude - sb.longitude, 360.0), 0, 1e-9) << day;
     }
     EXPECT_EQ(astro::phase_of_jst_day(&moved, day).quarter, astro::phase_of_jst_day(&fresh, day).quarter) << day;
+    const astro::BodyEvents ea = astro::body_events(&moved, kTokyo, day, SkyBody::moon);
+    const astro::BodyEvents eb = astro::body_events(&fresh, kTokyo, day, SkyBody::moon);
+    const double ta[3] = {ea.rise, ea.transit, ea.set}, tb[3] = {eb.rise, eb.transit, eb.set};
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(std::isnan(ta[k]), std::isnan(tb[k])) << day << " " << k;
+      if (!std::isnan(ta[k])) {
+        EXPECT_NEAR(ta[k], tb[k], 1e-9) << day << " " << k;
+      }
+    }
   }
 }
 
