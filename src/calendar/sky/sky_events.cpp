@@ -114,9 +114,9 @@ Observer observer_of(const SkyPlace& place) {
                   0, 0, 1, 0, 0, 1, 0};
 }
 
-// The sine and cosine of an altitude of a few degrees at most (the
-// horizon's, below 3 degrees even at 10,000 m) by their series, to the
-// last bit.
+// The sine and cosine of the altitude of a rise or set (a few degrees at
+// most: 3.5 below the horizon at 10,000 m) by their series, to the last
+// bit.
 void small_sin_cos(double x, double& s, double& c) {
   const double x2 = x * x;
   s = x * (1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42 * (1 - x2 / 72))));
