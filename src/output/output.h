@@ -361,6 +361,9 @@ void sun_column(int letter, DayNumber day);
 LineModel moon_age_line(int age_tenths, const char* phase);
 LineModel moon_events_line(const char* rise, const char* transit, const char* set);
 LineModel sun_line(const char* rise, const char* transit, const char* set, const char* note);
+// The text of a time of day (minute 0 ... 1439) in a format of the setting
+// skyt (hour, minute) into out, as format_text writes it; its length.
+size_t sky_time_text(char* out, size_t cap, const char* format, int minute);
 
 // Day-count and difference columns. The day count from base to day: the
 // count, its position in each of the three cycles of bmod (by its name of

@@ -134,7 +134,7 @@ TimeText time_text(double instant, int32_t utc_offset_minutes) {
     memcpy(t.text, minute_texts.text[m], kMinuteText);
     return t;
   }
-  const size_t n = format_text(t.text, sizeof t.text, settings.skyt[kSkyTime], m / 60, m % 60);
+  const size_t n = sky_time_text(t.text, sizeof t.text, settings.skyt[kSkyTime], m);
   // Only a text that fits is kept (the format is the user's).
   if (n < kMinuteText) {
     memcpy(minute_texts.text[m], t.text, n + 1);

@@ -147,23 +147,91 @@ TEST(SkyEvents, NodesAgreeWithPositionsInFull) {
         EXPECT_NEAR(pa.instant, pb.instant, 0.01 / 86400) << day;
       }
     }
-    // The Moon's places interpolated within 5" of longitude and 4" of
-    // latitude: a few seconds of its rise and set far north, where the
-    // Sun's first rises after the polar night also move by seconds for a
-    // fraction of an arcsecond.
+    // The Moon's places on the equator interpolated within an arcsecond: a
+    // few seconds of its rise and set far north, where the Sun's first rises
+    // after the polar night also move by seconds for a fraction of an
+    // arcsecond.
     EXPECT_LT(worst, place.latitude < 60 ? 1.0 : 5.0) << place.latitude;
     std::printf("latitude %.2f: the events from the nodes at most %.2f s from those in full\n", place.latitude, worst);
   }
 }
 
-// Going backwards, and jumping, the nodes are those made afresh.
+// The rise, transit and set of a run of days, solved on the places
+// interpolated between the nodes (the Moon seen from the Earth's centre,
+// its parallax taken in the altitude of the event), against the roots of
+// the topocentric places computed in full at every step: every fifth day
+// of 1990 to 2030 at Tokyo, Sapporo, Naha and Tromsø. In Japan every event
+// is found by both and lies within a second of the root, a few
+// hundredths on average. Far north the Sun grazes the horizon around the
+// polar night (seconds for a fraction of an arcsecond) and so does the
+// Moon every month: there a grazing Moon may rise or set in a day by one
+// and not by the other, or rise twice in a day and be solved to the other
+// rise; such events are rare, and every other is within seconds.
+TEST(SkyEvents, InterpolatedEventsOf1990To2030AreTheRootsOfTheFullPlaces) {
+  struct Place {
+    const char* name;
+    astro::SkyPlace place;
+  };
+  const Place places[] = {{"Tokyo", kTokyo},
+                          {"Sapporo", {43.063968, 141.347899, 0, 540}},
+                          {"Naha", {26.212401, 127.680932, 0, 540}},
+                          {"Tromso", {69.65, 18.96, 0, 60}}};
+  for (const Place& p : places) {
+    const bool far_north = p.place.latitude > 60;
+    for (const SkyBody body : {SkyBody::sun, SkyBody::moon}) {
+      astro::SkyNodes nodes{};
+      double worst = 0, sum = 0, worst_transit = 0;
+      int events = 0, apart = 0;
+      for (int32_t day = gregorian_day(1990, 1, 1); day <= gregorian_day(2030, 12, 31); day += 5) {
+        astro::sky_nodes_for(nodes, day);
+        const astro::BodyEvents a = astro::body_events(&nodes, p.place, day, body);
+        const astro::BodyEvents b = astro::body_events(nullptr, p.place, day, body);
+        const double ta[3] = {a.rise, a.transit, a.set}, tb[3] = {b.rise, b.transit, b.set};
+        for (int k = 0; k < 3; ++k) {
+          const double s = std::fabs(ta[k] - tb[k]) * 86400;
+          if (std::isnan(ta[k]) != std::isnan(tb[k]) || s > 20) {
+            // Only a grazing Moon far north, never its transit.
+            EXPECT_TRUE(far_north && body == SkyBody::moon && k != 1) << p.name << " " << day << " " << k;
+            ++apart;
+            continue;
+          }
+          if (std::isnan(ta[k])) continue;
+          ++events;
+          sum += s;
+          worst = std::fmax(worst, s);
+          if (k == 1) worst_transit = std::fmax(worst_transit, s);
+        }
+        if (!far_north) {
+          EXPECT_EQ(a.up, b.up) << p.name << " " << day;
+        }
+      }
+      EXPECT_GT(events, 2000) << p.name;
+      EXPECT_LT(worst_transit, 1.0) << p.name;
+      EXPECT_LT(worst, far_north ? 15.0 : 1.0) << p.name;
+      EXPECT_LT(sum / events, far_north ? 0.5 : 0.1) << p.name;
+      EXPECT_LE(apart * 1000, events) << p.name;
+      std::printf("%s, the %s: %d events from the nodes at most %.2f s (mean %.3f s) from the roots in full, "
+                  "%d apart\n",
+                  p.name, body == SkyBody::sun ? "Sun" : "Moon", events, worst, sum / events, apart);
+    }
+  }
+}
+
+// Going backwards, and jumping, the nodes are those made afresh; and so
+// when some were made without the Moon's latitude (for the phases alone)
+// and are made again with it: the Moon's rise, transit and set, which read
+// its places on the equator, come out the same.
 TEST(SkyEvents, NodesMovedAnyWayAreTheNodesOfTheDay) {
   astro::SkyNodes moved{};
   const int32_t start = gregorian_day(2026, 3, 1);
-  const int32_t steps[] = {0, -1, -1, -3, 2, 7, -6, 1, 1, 40, -9, -5, 3};
+  const int32_t steps[] = {0, -1, -1, -3, 2, 7, -6, 1, 1, 40, -9, -5, 3, 1, 2, -2};
   int32_t day = start;
+  int n = 0;
   for (const int32_t step : steps) {
     day += step;
+    // Every third move first makes the nodes of the next day without the
+    // latitude.
+    if (n++ % 3 == 2) astro::sky_nodes_for(moved, day + 1, false);
     astro::sky_nodes_for(moved, day);
     astro::SkyNodes fresh{};
     astro::sky_nodes_for(fresh, day);
@@ -176,6 +244,15 @@ TEST(SkyEvents, NodesMovedAnyWayAreTheNodesOfTheDay) {
       EXPECT_NEAR(std::remainder(sa.longitude - sb.longitude, 360.0), 0, 1e-9) << day;
     }
     EXPECT_EQ(astro::phase_of_jst_day(&moved, day).quarter, astro::phase_of_jst_day(&fresh, day).quarter) << day;
+    const astro::BodyEvents ea = astro::body_events(&moved, kTokyo, day, SkyBody::moon);
+    const astro::BodyEvents eb = astro::body_events(&fresh, kTokyo, day, SkyBody::moon);
+    const double ta[3] = {ea.rise, ea.transit, ea.set}, tb[3] = {eb.rise, eb.transit, eb.set};
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(std::isnan(ta[k]), std::isnan(tb[k])) << day << " " << k;
+      if (!std::isnan(ta[k])) {
+        EXPECT_NEAR(ta[k], tb[k], 1e-9) << day << " " << k;
+      }
+    }
   }
 }
 

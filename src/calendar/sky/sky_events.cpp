@@ -59,6 +59,25 @@ int cubic_weights(double x, double w[4]) {
   return j - 1;
 }
 
+// The Lagrange weights of all six nodes at x (in node intervals from node
+// 0): the Moon's places on the equator, whose right ascension bends more
+// than its longitude, are read through them (within 1" between the nodes
+// that the events of a day read).
+void quintic_weights(double x, double w[kSkyNodes]) {
+  double d[kSkyNodes], before[kSkyNodes], after[kSkyNodes];
+  for (int j = 0; j < kSkyNodes; ++j) d[j] = x - j;
+  before[0] = 1;
+  for (int j = 1; j < kSkyNodes; ++j) before[j] = before[j - 1] * d[j - 1];
+  after[kSkyNodes - 1] = 1;
+  for (int j = kSkyNodes - 2; j >= 0; --j) after[j] = after[j + 1] * d[j + 1];
+  // The products of i - j over j other than i.
+  constexpr double kDenominator[kSkyNodes] = {-120, 24, -12, 12, -24, 120};
+  for (int i = 0; i < kSkyNodes; ++i) w[i] = before[i] * after[i] / kDenominator[i];
+}
+#define SKY_QUINTIC(a, field)                                                                   \
+  (w[0] * a[0].field + w[1] * a[1].field + w[2] * a[2].field + w[3] * a[3].field + w[4] * a[4].field + \
+   w[5] * a[5].field)
+
 #define SKY_CUBIC(a, field) (w[0] * a[0].field + w[1] * a[1].field + w[2] * a[2].field + w[3] * a[3].field)
 
 // The observer's place in the Earth's equatorial frame: rho sin phi' and
@@ -74,21 +93,45 @@ struct Observer {
   // The Moon's latitude (radians), its cosine and sine, from which those
   // at each instant of the day's events are turned (turn_near).
   double latitude, cos_latitude, sin_latitude;
+  // From the nodes: the local sidereal time (radians) at mid, which runs
+  // on at the sidereal rate over the day; the cosine of the altitude of
+  // the rise and set and the observer's distance from the Earth's centre
+  // (Earth radii), which the Moon's parallax reads; the Sun's declination
+  // at mid, its cosine and sine, from which those at each instant are
+  // turned.
+  double mid, sidereal_mid, cos_h0, rho;
+  double dec, cos_dec, sin_dec;
 };
+// The reduced latitude u has tan u = b/a tan phi: its cosine and sine
+// follow from those of phi.
 Observer observer_of(const SkyPlace& place) {
   const double phi = place.latitude * kDeg;
-  const double u = std::atan(kFlattening * std::tan(phi));
+  const double sp = std::sin(phi), cp = std::cos(phi);
+  const double n = std::sqrt(cp * cp + kFlattening * kFlattening * sp * sp);
+  const double cu = cp / n, su = kFlattening * sp / n;
   const double h = place.height / (kEarthRadius * 1000.0);
-  return Observer{std::sin(phi), std::cos(phi), kFlattening * std::sin(u) + h * std::sin(phi),
-                  std::cos(u) + h * std::cos(phi), place.longitude * kDeg, 0, 1, 0, 0, 0, 1, 0};
+  return Observer{sp, cp, kFlattening * su + h * sp, cu + h * cp, place.longitude * kDeg, 0, 1, 0, 0, 0, 1, 0,
+                  0, 0, 1, 0, 0, 1, 0};
+}
+
+// The sine and cosine of the altitude of a rise or set (a few degrees at
+// most: 3.5 below the horizon at 10,000 m) by their series, to the last
+// bit.
+void small_sin_cos(double x, double& s, double& c) {
+  const double x2 = x * x;
+  s = x * (1 - x2 / 6 * (1 - x2 / 20 * (1 - x2 / 42 * (1 - x2 / 72))));
+  c = 1 - x2 / 2 * (1 - x2 / 12 * (1 - x2 / 30 * (1 - x2 / 56)));
 }
 
 // The topocentric hour angle and the sine and cosine of the declination of
-// a body at an instant; for the Sun, whose parallax is below 9", they are
-// geocentric and its parallax is taken in the altitude of its event
-// (event_altitude).
+// a body at an instant, with the sine of the altitude its centre has at
+// its rise and set (sin_h0); for the Sun, whose parallax is below 9", they
+// are geocentric and its parallax is taken in the altitude of its event
+// (event_altitude). From the nodes (node_place) they are those of the
+// Earth's centre for both bodies, and sin_h is the altitude of the event
+// seen from there.
 struct Topocentric {
-  double hour_angle, sin_dec, cos_dec;
+  double hour_angle, sin_dec, cos_dec, sin_h;
 };
 // The fields of the Sun's place at t that the hour angle of a body reads
 // (of the nodes only those, the others left 0; every field in full).
@@ -114,7 +157,7 @@ Topocentric topocentric(const SkyNodes* nodes, const Observer& o, SkyBody body, 
   const double sidereal = mean_sidereal_time(t) + sun.equation_of_equinoxes + o.longitude;
   if (body == SkyBody::sun) {
     const double H = wrap_pi(sidereal - sun.ra);
-    return with_dec ? Topocentric{H, std::sin(sun.dec), std::cos(sun.dec)} : Topocentric{H, 0, 1};
+    return with_dec ? Topocentric{H, std::sin(sun.dec), std::cos(sun.dec), o.sin_h0} : Topocentric{H, 0, 1, o.sin_h0};
   }
   // The Moon as a vector from the Earth's centre, in Earth radii, on the
   // equator of date and turned to the place's meridian (x towards it, y
@@ -135,21 +178,57 @@ Topocentric topocentric(const SkyNodes* nodes, const Observer& o, SkyBody body, 
   const double y = xe * ss - ye * cs;
   const double zt = z - o.rho_sin;
   const double across = std::sqrt(x * x + y * y), length = std::sqrt(x * x + y * y + zt * zt);
-  return Topocentric{std::atan2(y, x), zt / length, across / length};
+  return Topocentric{std::atan2(y, x), zt / length, across / length, o.sin_h0};
+}
+
+// The sidereal rate (radians of sidereal time a day of UT).
+constexpr double kSiderealRate = kTwoPi * 1.00273790935;
+
+// The place of a body at t from the nodes, seen from the Earth's centre:
+// its hour angle from the sidereal time of the observer's mid-day run on
+// at the sidereal rate, its right ascension and declination interpolated.
+// The Moon's parallax moves its place down by the angle p whose sine is
+// rho / r times the sine of the zenith distance seen from the place; at
+// its rise and set that sine is cos h0, so its centre is then at h0 + p
+// seen from the Earth's centre (the direction of the displacement differs
+// from the vertical by the angle between the geocentric and the geodetic
+// zenith, below 12', which moves the altitude by a part in 10^5). At the
+// meridian the displacement lies in the meridian's plane: the hour angle
+// 0 of the Earth's centre is that of the place.
+Topocentric node_place(const SkyNodes& nodes, const Observer& o, SkyBody body, double t, bool with_dec = true) {
+  double w[kSkyNodes];
+  const double sidereal = o.sidereal_mid + kSiderealRate * (t - o.mid);
+  if (body == SkyBody::sun) {
+    const SunPlace* a = nodes.sun + cubic_weights((t - sun_node_time(nodes.sun_first)) / kSunNodeDays, w);
+    const double H = wrap_pi(sidereal - SKY_CUBIC(a, ra));
+    if (!with_dec) return Topocentric{H, 0, 1, o.sin_h0};
+    double c, s;
+    turn_near(SKY_CUBIC(a, dec), o.dec, o.cos_dec, o.sin_dec, c, s);
+    return Topocentric{H, s, c, o.sin_h0};
+  }
+  quintic_weights(t - moon_node_time(nodes.day, 0), w);
+  const MoonEquator* a = nodes.moon_eq;
+  const double H = wrap_pi(sidereal - SKY_QUINTIC(a, ra));
+  if (!with_dec) return Topocentric{H, 0, 1, o.sin_h0};
+  const double s = SKY_QUINTIC(a, sin_dec);
+  const double sin_p = o.rho * o.cos_h0 * SKY_QUINTIC(a, parallax);
+  return Topocentric{H, s, std::sqrt(1 - s * s), o.sin_h0 * std::sqrt(1 - sin_p * sin_p) + o.cos_h0 * sin_p};
+}
+
+// The place at t from the nodes, or in full without them.
+Topocentric place_of(const SkyNodes* nodes, const Observer& o, SkyBody body, double t, bool with_dec = true) {
+  return nodes != nullptr ? node_place(*nodes, o, body, t, with_dec) : topocentric(nullptr, o, body, t, with_dec);
 }
 
 // The altitude (radians) the body's centre has at its rise and set: the
 // refraction, the dip of the horizon of the place's height and, for the
 // Sun, its semidiameter below the horizon and its parallax above it.
-double event_altitude(const SkyNodes* nodes, SkyBody body, double height, double t) {
+// sun is the Sun's place that day.
+double event_altitude(const SunPlace& sun, SkyBody body, double height) {
   double h0 = -kRefraction;
   if (height > 0) h0 -= 1.76 / 60.0 * kDeg * std::sqrt(height);  // the dip, with terrestrial refraction
-  if (body == SkyBody::sun) h0 += (kSunParallax - kSunSemidiameter) / sun_at(nodes, t).distance;
+  if (body == SkyBody::sun) h0 += (kSunParallax - kSunSemidiameter) / sun.distance;
   return h0;
-}
-
-double altitude(const Observer& o, const Topocentric& tp) {
-  return std::asin(o.sin_lat * tp.sin_dec + o.cos_lat * tp.cos_dec * std::cos(tp.hour_angle));
 }
 
 // The hour angle's rate (radians a day): the Earth's turn less the body's
@@ -161,19 +240,21 @@ double hour_rate(SkyBody body) { return kTwoPi * (body == SkyBody::sun ? 1.0 : 0
 // shrink by the error of the rate (a few percent), so after a step below
 // three seconds the instant is within about a tenth of a second.
 constexpr double kEventTolerance = 3.0e-5;  // days
+// A secant step, whose rate the function's own change over the last step
+// gives to a part in 10^3 or better, ends the steps below 20 seconds.
+constexpr double kSecantTolerance = 2.3e-4;  // days
 // first, when given, is the place at start (of both bodies with the
 // declination), which the three events of a day all begin from.
 double solve_event(const SkyNodes* nodes, const Observer& o, SkyBody body, int kind, double start,
                    const Topocentric* first = nullptr) {
   double t = start;
-  const double sin_h0 = o.sin_h0;
   const double nominal = hour_rate(body);
   double rate = nominal, last_t = 0, last_g = 0;
   for (int i = 0; i < 12; ++i) {
-    const Topocentric tp = i == 0 && first != nullptr ? *first : topocentric(nodes, o, body, t, kind != 0);
+    const Topocentric tp = i == 0 && first != nullptr ? *first : place_of(nodes, o, body, t, kind != 0);
     double target = 0;
     if (kind != 0) {
-      const double c = (sin_h0 - o.sin_lat * tp.sin_dec) / (o.cos_lat * tp.cos_dec);
+      const double c = (tp.sin_h - o.sin_lat * tp.sin_dec) / (o.cos_lat * tp.cos_dec);
       if (c < -1.0 || c > 1.0) return kNaN;
       target = kind * std::acos(c);
     }
@@ -188,7 +269,7 @@ double solve_event(const SkyNodes* nodes, const Observer& o, SkyBody body, int k
     last_t = t;
     last_g = g;
     t += dt;
-    if (std::fabs(dt) < kEventTolerance) return t;
+    if (std::fabs(dt) < (i > 0 ? kSecantTolerance : kEventTolerance)) return t;
   }
   return kNaN;
 }
@@ -252,6 +333,16 @@ double phase_from_nodes(const SkyNodes& nodes, double degrees, double seed) {
 
 namespace {
 
+// The Moon's place on the equator at a node at t, from its ecliptic place
+// there and the nutation and obliquity of the Sun's nodes.
+MoonEquator moon_equator(const SkyNodes& nodes, const MoonPlace& m, double t) {
+  const SunPlace sun = sun_for(&nodes, SkyBody::moon, t);
+  const double lambda = (m.longitude + sun.nutation) * kDeg, beta = m.latitude * kDeg;
+  const double sl = std::sin(lambda), cl = std::cos(lambda), sb = std::sin(beta), cb = std::cos(beta);
+  const double se = std::sin(sun.obliquity), ce = std::cos(sun.obliquity);
+  return MoonEquator{std::atan2(sl * ce * cb - sb * se, cl * cb), sb * ce + cb * se * sl, kEarthRadius / m.distance};
+}
+
 // Node i of a new ring at shift from the old one: kept when the old ring
 // held it. Returns the first kept node, or -1.
 int keep_nodes(bool valid, int64_t shift, bool (&kept)[kSkyNodes]) {
@@ -299,11 +390,15 @@ void sky_nodes_for(SkyNodes& nodes, int32_t day, bool with_latitude) {
   // longitude comes out the same.
   bool all_kept = true;
   MoonPlace moon[kSkyNodes];
+  MoonEquator eq[kSkyNodes];
   bool latitude[kSkyNodes];
+  int eq_anchor = -1;  // a node whose place on the equator is kept
   for (int i = 0; i < kSkyNodes; ++i) {
     if (kept[i] && (nodes.moon_latitude[i + shift] || !with_latitude)) {
       moon[i] = nodes.moon[i + shift];
+      eq[i] = nodes.moon_eq[i + shift];
       latitude[i] = nodes.moon_latitude[i + shift];
+      if (latitude[i] && eq_anchor < 0) eq_anchor = i;
     } else {
       if (kept[i]) {
         moon[i] = moon_place(moon_node_time(day, i), true);
@@ -313,11 +408,20 @@ void sky_nodes_for(SkyNodes& nodes, int32_t day, bool with_latitude) {
         moon[i] = moon_place(moon_node_time(day, i), with_latitude);
       }
       latitude[i] = with_latitude;
+      eq[i] = with_latitude ? moon_equator(nodes, moon[i], moon_node_time(day, i)) : MoonEquator{0, 0, 0};
     }
+  }
+  // The right ascensions made anew run on from a kept one (all nodes hold
+  // one when they are made with the latitude).
+  if (with_latitude) {
+    const int a = eq_anchor < 0 ? 0 : eq_anchor;
+    for (int i = a - 1; i >= 0; --i) eq[i].ra = unwrap(eq[i].ra, eq[i + 1].ra - kMoonDegreesADay * kDeg, kTwoPi);
+    for (int i = a + 1; i < kSkyNodes; ++i) eq[i].ra = unwrap(eq[i].ra, eq[i - 1].ra + kMoonDegreesADay * kDeg, kTwoPi);
   }
   if (all_kept && shift == 0 && k == 0) {
     for (int i = 0; i < kSkyNodes; ++i) {
       nodes.moon[i] = moon[i];
+      nodes.moon_eq[i] = eq[i];
       nodes.moon_latitude[i] = latitude[i];
     }
     return;
@@ -329,6 +433,7 @@ void sky_nodes_for(SkyNodes& nodes, int32_t day, bool with_latitude) {
   }
   for (int i = 0; i < kSkyNodes; ++i) {
     nodes.moon[i] = moon[i];
+    nodes.moon_eq[i] = eq[i];
     nodes.moon_latitude[i] = latitude[i];
   }
   nodes.day = day;
@@ -354,7 +459,7 @@ MoonPlace moon_at(const SkyNodes* nodes, double jd_ut) {
 BodyEvents body_events(const SkyNodes* nodes, const SkyPlace& place, int32_t day, SkyBody body) {
   Observer o = observer_of(place);
   const double from = day - 0.5 - place.utc_offset_minutes / 1440.0;
-  if (body == SkyBody::moon) {
+  if (body == SkyBody::moon && nodes == nullptr) {
     o.obliquity = sun_for(nodes, body, from + 0.5).obliquity;
     o.cos_obliquity = std::cos(o.obliquity);
     o.sin_obliquity = std::sin(o.obliquity);
@@ -362,17 +467,32 @@ BodyEvents body_events(const SkyNodes* nodes, const SkyPlace& place, int32_t day
     o.cos_latitude = std::cos(o.latitude);
     o.sin_latitude = std::sin(o.latitude);
   }
-  const double h0 = event_altitude(nodes, body, place.height, from + 0.5);
-  o.sin_h0 = std::sin(h0);
+  // The Sun's place at mid-day: its distance for its own event's altitude
+  // (the Moon's does not read it); from the nodes, also the equation of
+  // the equinoxes and the Sun's declination.
+  const SunPlace sun = nodes != nullptr || body == SkyBody::sun ? sun_at(nodes, from + 0.5) : SunPlace{};
+  const double h0 = event_altitude(sun, body, place.height);
+  small_sin_cos(h0, o.sin_h0, o.cos_h0);
+  if (nodes != nullptr) {
+    o.mid = from + 0.5;
+    o.sidereal_mid = mean_sidereal_time(o.mid) + sun.equation_of_equinoxes + o.longitude;
+    o.rho = std::sqrt(o.rho_sin * o.rho_sin + o.rho_cos * o.rho_cos);
+    if (body == SkyBody::sun) {
+      o.dec = sun.dec;
+      o.cos_dec = std::cos(o.dec);
+      o.sin_dec = std::sin(o.dec);
+    }
+  }
   BodyEvents e;
-  const Topocentric midday = topocentric(nodes, o, body, from + 0.5);
+  const Topocentric midday = place_of(nodes, o, body, from + 0.5);
   e.rise = event_in_day(nodes, o, body, -1, from, midday);
   e.transit = event_in_day(nodes, o, body, 0, from, midday);
   e.set = event_in_day(nodes, o, body, 1, from, midday);
   e.up = false;
   if (std::isnan(e.rise) && std::isnan(e.set)) {
     const double t = std::isnan(e.transit) ? from + 0.5 : e.transit;
-    e.up = altitude(o, topocentric(nodes, o, body, t)) > h0;
+    const Topocentric tp = place_of(nodes, o, body, t);
+    e.up = o.sin_lat * tp.sin_dec + o.cos_lat * tp.cos_dec * std::cos(tp.hour_angle) > tp.sin_h;
   }
   return e;
 }

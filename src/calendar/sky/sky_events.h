@@ -11,11 +11,16 @@
 // SkyNodes, kept by the caller and moved on with the days: the Moon's
 // ecliptic places at 0h UT of six consecutive days (one new place a day)
 // and the Sun's every eight days, interpolated between (cubic: within 5"
-// for the Moon, 0.5" for the Sun). A null SkyNodes computes every place
+// for the Moon, 1.2" for the Sun). A null SkyNodes computes every place
 // in full: the reference that tests/calendar/sky_events_test.cpp compares
 // the interpolation with. A phase is found on the nodes and then refined
 // on the full places (with nodes, to the root within microseconds; without,
-// by the steps of phase_refined).
+// by the steps of phase_refined). The rise, transit and set of a run are
+// solved on the places seen from the Earth's centre: the Sun's from its
+// nodes, the Moon's on the equator, kept at its nodes beside its ecliptic
+// places and interpolated through all six (within 1"), with its parallax
+// taken in the altitude of the event; without nodes, on the topocentric
+// places in full. The two agree within half a second in Japan.
 // The functions keep no state of their own.
 #pragma once
 
@@ -37,13 +42,21 @@ struct SkyPlace {
 // ascensions run on from node to node without jumps of a turn.
 constexpr int kSkyNodes = 6;
 constexpr int kSunNodeDays = 8;
+// The Moon's geocentric place on the equator at a node, which its rise,
+// transit and set read: the right ascension (radians, running on from
+// node to node), the sine of the declination and the sine of the
+// horizontal parallax (the Earth's radius over the distance).
+struct MoonEquator {
+  double ra, sin_dec, parallax;
+};
 struct SkyNodes {
   bool moon_valid, sun_valid;
-  bool moon_latitude[kSkyNodes];  // whether the Moon's node holds its latitude (else 0)
+  bool moon_latitude[kSkyNodes];  // whether the Moon's node holds its latitude (else 0) and moon_eq
   int32_t day;        // the day the Moon's nodes are centred on
   int32_t sun_first;  // the number of the Sun's first node
   MoonPlace moon[kSkyNodes];
   SunPlace sun[kSkyNodes];
+  MoonEquator moon_eq[kSkyNodes];
 };
 // Makes the nodes of day, keeping those already held: of both bodies
 // (with the Moon's latitudes, which its rise and set read, or without:
