@@ -150,6 +150,32 @@ TEST_F(PlatformUtf8, EveryShiftJisCharacterShowsAsIconvShowsIt) {
   EXPECT_EQ(through_output(all_in), all_want);
 }
 
+// Runs of ASCII of every length before and after characters beyond it,
+// bytes that are no Shift-JIS and a lead byte before an ASCII byte, mixed
+// at every alignment: each piece shows as it shows alone.
+TEST_F(PlatformUtf8, MixedTextShowsPieceByPiece) {
+  const std::string pieces[] = {"\x8c\x8e", "\xb1", "\x93\xfa", "\x80", "\xa0", "\xfd", "\x81" "0", "\x88\x9f"};
+  const std::string forms[] = {iconv_form("\x8c\x8e"), iconv_form("\xb1"), iconv_form("\x93\xfa"), "?", "?", "?",
+                               "?0", iconv_form("\x88\x9f")};
+  uint32_t state = 12345;
+  auto next = [&state](uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % n;
+  };
+  for (int line = 0; line < 300; ++line) {
+    std::string in, want;
+    for (int k = 0; k < 12; ++k) {
+      const std::string ascii(next(14), static_cast<char>('a' + k));
+      in += ascii;
+      want += ascii;
+      const uint32_t p = next(8);
+      in += pieces[p];
+      want += forms[p];
+    }
+    ASSERT_EQ(through_output(in), want) << line;
+  }
+}
+
 TEST_F(PlatformUtf8, LongOutputCrossesTheBufferIntact) {
   std::string sjis, utf8;
   for (int k = 0; k < 9000; ++k) {
