@@ -29,6 +29,17 @@ QuotRem floor_divmod(int32_t dividend, int32_t divisor) {
   return {q, r};
 }
 
+QuotRem64 floor_divmod64(int64_t dividend, int32_t divisor) {
+  if (divisor < 1) bad_modulus();
+  int64_t q = dividend / divisor;
+  int64_t r = dividend - q * divisor;
+  if (r < 0) {
+    q -= 1;
+    r += divisor;
+  }
+  return {q, static_cast<int32_t>(r)};
+}
+
 // Period k of the cycle begins at floor(k * cycle_units / periods).
 QuotRem cycle_split(int32_t offset, int32_t cycle_units, int32_t periods) {
   const int32_t q = cal::trunc_div(cal::sub(cal::mul(periods, cal::add(offset, 1)), 1), cycle_units);

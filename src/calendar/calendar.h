@@ -38,6 +38,13 @@ struct QuotRem {
 
 // Floor division: 0 <= rem < divisor. A divisor below 1 is fatal.
 QuotRem floor_divmod(int32_t dividend, int32_t divisor);
+// The same of a 64-bit dividend, for counts that reach past 32 bits (the
+// days from an epoch, the steps of a long repeat).
+struct QuotRem64 {
+  int64_t quot;
+  int32_t rem;
+};
+QuotRem64 floor_divmod64(int64_t dividend, int32_t divisor);
 
 QuotRem cycle_split(int32_t offset, int32_t cycle_units, int32_t periods);
 int32_t ext_euclid(int32_t p, int32_t q, int32_t& x, int32_t& y);

@@ -118,26 +118,6 @@ constexpr int64_t kInt32Max = INT32_MAX;
 // one a day must stay a 32-bit number.
 inline int64_t room_above(int64_t v) { return kInt32Max - v; }
 
-// Floor division of a 64-bit count by a 32-bit divisor; a divisor below
-// 1 is refused as floor_divmod refuses it.
-struct Split64 {
-  int64_t quot;
-  int32_t rem;
-};
-Split64 floor_divmod64(int64_t dividend, int32_t divisor) {
-  if (divisor < 1) {
-    const QuotRem refused = floor_divmod(0, divisor);
-    return {refused.quot, refused.rem};
-  }
-  int64_t q = dividend / divisor;
-  int64_t r = dividend % divisor;
-  if (r < 0) {
-    r += divisor;
-    --q;
-  }
-  return {q, static_cast<int32_t>(r)};
-}
-
 // The full conversion. With slack non-null it also counts the days after
 // this one that fall in the same month, each one day of the month further
 // on, with no stage of the arithmetic taking another branch (a new period,
@@ -161,7 +141,7 @@ SolarDate convert(const SolarContext& ctx, DayNumber day, const SolarCalendar& r
   // The units from the epoch are counted in 64 bits up to the outermost
   // cycle: the days near the ends of the range lie further than 2^31 from
   // an epoch, and a wrapped count would name a year at the other end.
-  const Split64 nw = floor_divmod64(int64_t{d} - rec.epoch(), u);
+  const QuotRem64 nw = floor_divmod64(int64_t{d} - rec.epoch(), u);
   int64_t n = nw.quot;
   const int16_t weekday = static_cast<int16_t>(nw.rem + 1);
   if constexpr (kCount) s = std::min(s, room_above(n));
@@ -170,12 +150,12 @@ SolarDate convert(const SolarContext& ctx, DayNumber day, const SolarCalendar& r
   const int32_t period = rec.cycle_units(levels);
   if (period > 0) {
     const int32_t inserted = rec.cycle_years(levels);
-    const Split64 pk = floor_divmod64(n, add(period, inserted));
+    const QuotRem64 pk = floor_divmod64(n, add(period, inserted));
     if constexpr (kCount) s = std::min(s, int64_t{add(period, inserted)} - 1 - pk.rem);
     n -= pk.quot * inserted;
     if constexpr (kCount) s = std::min(s, room_above(n));
   }
-  const Split64 outer = floor_divmod64(n, rec.cycle_units(0));
+  const QuotRem64 outer = floor_divmod64(n, rec.cycle_units(0));
   int32_t y = cal::wrap(outer.quot);
   int32_t r = outer.rem;
   if constexpr (kCount) s = std::min(s, int64_t{rec.cycle_units(0)} - 1 - r);

@@ -20,16 +20,12 @@ inline DayNumber day_in_range(int64_t day) {
   return static_cast<DayNumber>(day);
 }
 
-inline int64_t floor_div64(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
 // Day i of a repeat by days from base: i steps of the repeat's count of
-// days, divided by its divisor (*3/2 steps by one and a half days).
+// days, divided by its divisor (*3/2 steps by one and a half days; a
+// divisor below 1 ends the run with the modulus message).
 inline DayNumber repeat_day(DayNumber base, int32_t i) {
   if (repeat_state.divisor != 1) {
-    return day_in_range(int64_t{base} + floor_div64(int64_t{i} * repeat_state.count, repeat_state.divisor));
+    return day_in_range(int64_t{base} + floor_divmod64(int64_t{i} * repeat_state.count, repeat_state.divisor).quot);
   }
   int32_t steps;
   DayNumber day;
