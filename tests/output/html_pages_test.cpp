@@ -6,27 +6,14 @@
 
 #include "output/records.h"
 #include "output_capture.h"
+#include "record_output.h"
 #include "../support/message_capture.h"
 
 namespace output_test {
 namespace {
 
-std::string written;
-void catch_bytes(const char* bytes, size_t len) { written.append(bytes, len); }
-
-class HtmlPages : public OutputTest {
+class HtmlPages : public RecordOutputTest {
  protected:
-  void SetUp() override {
-    OutputTest::SetUp();
-    record_format_reset();
-    record_output = catch_bytes;
-    written.clear();
-  }
-  void TearDown() override {
-    record_format_reset();
-    record_output = out_write_encoded;
-    OutputTest::TearDown();
-  }
   // The page of one day (2027-02-11) with notes of these names (Shift-JIS).
   std::string page(RecordFormat format, std::initializer_list<std::string> notes) {
     static DayRecords day;

@@ -6,27 +6,14 @@
 
 #include "output/records.h"
 #include "output_capture.h"
+#include "record_output.h"
 #include "../support/message_capture.h"
 
 namespace output_test {
 namespace {
 
-std::string written;
-void catch_bytes(const char* bytes, size_t len) { written.append(bytes, len); }
-
-class Records : public OutputTest {
+class Records : public RecordOutputTest {
  protected:
-  void SetUp() override {
-    OutputTest::SetUp();
-    record_format_reset();
-    record_output = catch_bytes;
-    written.clear();
-  }
-  void TearDown() override {
-    record_format_reset();
-    record_output = out_write_encoded;
-    OutputTest::TearDown();
-  }
   // The document of one day with one record of the kind and name (Shift-JIS).
   std::string one_day(RecordFormat format, const std::string& name, const char* const* keys = nullptr) {
     static DayRecords day;
