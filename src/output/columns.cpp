@@ -43,6 +43,16 @@ SolarMemo unix_memo;
 
 const char* unix_zone() { return time_zone(); }
 
+UnixDate unix_date(DayNumber day) {
+  // The first western calendar of the list valid on the day.
+  const SolarCalendar& rec = western_record(western_list(), day);
+  const SolarDate date = day_to_solar(day, rec, time_of_day.hour, unix_memo);
+  const int32_t year = cal::wrap(int64_t{date.year} - before_new_year(rec, date.month, date.mday));
+  // An hour never set counts as midnight.
+  const int hour = time_of_day.hour == 255 ? 0 : time_of_day.hour;
+  return {&rec, date, year, hour};
+}
+
 SolarDate solar_day(int index, DayNumber day, SolarMemo& memo, int32_t& year) {
   const SolarDate date = day_to_solar(day, settings.calendars[index], time_of_day.hour, memo);
   year = solar_shown_year(index, date);
@@ -103,25 +113,19 @@ void day_number_letter(int letter, DayNumber day) {
   if (column_modes.per_line) outc('\n');
 }
 
-LineModel unix_line(const SolarCalendar& rec, DayNumber day, const SolarDate& date, int32_t year) {
+LineModel unix_line(DayNumber day, const UnixDate& u) {
+  const SolarCalendar& rec = *u.rec;
   const int32_t w = cycles::kWeekday.position(cal::wrap(int64_t{day} + day_start_shift(rec, time_of_day.hour)));
-  const char* month_text = date.month >= 0 && date.month < 15 ? rec.names[date.month] : "";
-  // An hour never set counts as midnight.
-  const int hour = time_of_day.hour == 255 ? 0 : time_of_day.hour;
-  return line_model_with_fields({2, 7}, settings.ufmt[kUnixStamp], settings.dow + 4 * w, month_text, date.mday, hour,
-                                time_of_day.minute, time_of_day.second, time_zone(), year);
+  const char* month_text = u.date.month >= 0 && u.date.month < 15 ? rec.names[u.date.month] : "";
+  return line_model_with_fields({2, 7}, settings.ufmt[kUnixStamp], settings.dow + 4 * w, month_text, u.date.mday,
+                                u.hour, time_of_day.minute, time_of_day.second, time_zone(), u.year);
 }
 
 int32_t unix_column(DayNumber day, RepeatStep step) {
-  // The first western calendar of the list valid on the day.
-  const SolarCalendar* rec = &western_record(western_list(), day);
-
-  const SolarDate date = day_to_solar(day, *rec, time_of_day.hour, unix_memo);
-  const int32_t repeat_step = solar_step(*rec, day, date, step, time_of_day.hour);
-  const int16_t month = date.month, mday = date.mday;
-  const int32_t year = cal::wrap(int64_t{date.year} - before_new_year(*rec, month, mday));
-  track_page(year, month, mday);
-  print_line_model(unix_line(*rec, day, date, year));
+  const UnixDate u = unix_date(day);
+  const int32_t repeat_step = solar_step(*u.rec, day, u.date, step, time_of_day.hour);
+  track_page(u.year, u.date.month, u.date.mday);
+  print_line_model(unix_line(day, u));
   if (column_modes.per_line) outc('\n');
   return repeat_step;
 }

@@ -201,10 +201,19 @@ void day_number_letter(int letter, DayNumber day);
 int32_t unix_column(DayNumber day, RepeatStep step);
 // The zone the Unix-style column names: TZ, shown, or the system's zone.
 const char* unix_zone();
-// The Unix-style column's line for a date of the western calendar rec
-// shown in year: weekday, month, day of the month (a number field), the
-// time of day, the zone and the year (the other).
-LineModel unix_line(const SolarCalendar& rec, DayNumber day, const SolarDate& date, int32_t year);
+// What the Unix-style column shows of a day: the date in the first western
+// calendar of the list valid on it (rec), the year it is shown in, and the
+// hour (one never set counts as midnight). Its records give the same.
+struct UnixDate {
+  const SolarCalendar* rec;
+  SolarDate date;
+  int32_t year;
+  int hour;
+};
+UnixDate unix_date(DayNumber day);
+// The column's line of that date: weekday, month, day of the month (a
+// number field), the time of day, the zone and the year (the other).
+LineModel unix_line(DayNumber day, const UnixDate& u);
 void maya_column(DayNumber day);
 // What the Maya column shows on a day: the date, with its numerals (of
 // mnsym) for the places of the long count, the tzolkin and the haab; the

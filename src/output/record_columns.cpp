@@ -8,14 +8,12 @@
 
 #include "calendar/almanac/almanac.h"
 #include "calendar/calendar.h"
-#include "calendar/wrap.h"
 #include "input/input.h"
 #include "lunisolar/computed.h"
 #include "output/output.h"
 #include "output/records.h"
 #include "text/format.h"
 #include "text/sjis.h"
-#include "settings/solar_views.h"
 
 namespace {
 
@@ -231,13 +229,10 @@ void daisho_fields(int, DayNumber day, DayRecords& out) {
 // with the time of day (midnight when none was given), and the zone it
 // names.
 void unix_fields(int, DayNumber day, DayRecords& out) {
-  const SolarCalendar& rec = western_record(western_list(), day);
-  const SolarDate date = day_to_solar(day, rec, time_of_day.hour);
-  const int32_t year = cal::wrap(int64_t{date.year} - before_new_year(rec, date.month, date.mday));
-  const int hour = time_of_day.hour == 255 ? 0 : time_of_day.hour;
+  const UnixDate u = unix_date(day);
   char text[kRecordText];
-  snprintf(text, sizeof text, "%ld-%02d-%02dT%02d:%02d:%02d", static_cast<long>(year), date.month, date.mday, hour,
-           time_of_day.minute, time_of_day.second);
+  snprintf(text, sizeof text, "%ld-%02d-%02dT%02d:%02d:%02d", static_cast<long>(u.year), u.date.month, u.date.mday,
+           u.hour, time_of_day.minute, time_of_day.second);
   add_date_text(out, "unix_time", text);
   add_date_text(out, "zone", unix_zone());
 }

@@ -23,7 +23,7 @@ TEST_F(WalkOnlyFields, SplitTheLinesTheyNumber) {
     SCOPED_TRACE(day);
     // The Unix-style line: the day of the month and the year.
     const SolarDate date = day_to_solar(day, rec, kNoHour);
-    const LineModel unix = unix_line(rec, day, date, date.year);
+    const LineModel unix = unix_line(day, UnixDate{&rec, date, date.year, 0});
     ASSERT_EQ(unix.fields, 2u);
     EXPECT_EQ(unix.args[unix.field[0]].i, date.mday);
     EXPECT_EQ(unix.args[unix.field[1]].i, date.year);
