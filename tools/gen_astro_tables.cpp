@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "gen_support.h"
+
 namespace {
 
 constexpr double kTauRange = 0.13;
@@ -34,35 +36,7 @@ struct Vsop {
   double a, b, c;
 };
 
-[[noreturn]] void fail(const std::string& file, int line, const std::string& why) {
-  std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, why.c_str());
-  std::exit(1);
-}
-
-// The data rows of a file: comment lines (#) and the header row are skipped.
-std::vector<std::pair<int, std::vector<std::string>>> rows(const std::string& path, size_t columns) {
-  std::ifstream in(path);
-  if (!in) fail(path, 0, "cannot be read");
-  std::vector<std::pair<int, std::vector<std::string>>> out;
-  std::string line;
-  int number = 0;
-  bool header = true;
-  while (std::getline(in, line)) {
-    ++number;
-    if (line.empty() || line[0] == '#') continue;
-    if (header) {
-      header = false;
-      continue;
-    }
-    std::vector<std::string> cells;
-    std::stringstream s(line);
-    std::string cell;
-    while (std::getline(s, cell, '\t')) cells.push_back(cell);
-    if (cells.size() != columns) fail(path, number, "wrong number of columns");
-    out.emplace_back(number, cells);
-  }
-  return out;
-}
+using gen::fail;
 
 double number_of(const std::string& path, int line, const std::string& text) {
   char* end = nullptr;
@@ -91,7 +65,7 @@ int main(int argc, char** argv) {
 
   // VSOP87D: L and R, powers 0 to 5.
   std::vector<Vsop> series[2][6];
-  for (const auto& [line, cells] : rows(argv[1], 5)) {
+  for (const auto& [line, cells] : gen::data_rows(argv[1], 5)) {
     const std::string& var = cells[0];
     const double power = number_of(argv[1], line, cells[1]);
     if (var == "B") continue;
@@ -126,7 +100,7 @@ int main(int argc, char** argv) {
     double s0, s1;
   };
   std::vector<Nut> nut;
-  for (const auto& [line, cells] : rows(argv[2], 9)) {
+  for (const auto& [line, cells] : gen::data_rows(argv[2], 9)) {
     Nut n{};
     for (int i = 0; i < 5; ++i) n.arg[i] = static_cast<int>(number_of(argv[2], line, cells[static_cast<size_t>(i)]));
     n.s0 = number_of(argv[2], line, cells[5]);
@@ -146,7 +120,7 @@ int main(int argc, char** argv) {
   // The Moon's longitude terms (the distance column is not used).
   size_t moon_count = 0;
   c << "const MoonTerm kMoonLongitude[kMoonTerms] = {\n";
-  for (const auto& [line, cells] : rows(argv[3], 6)) {
+  for (const auto& [line, cells] : gen::data_rows(argv[3], 6)) {
     int arg[4];
     for (int i = 0; i < 4; ++i) arg[i] = static_cast<int>(number_of(argv[3], line, cells[static_cast<size_t>(i)]));
     const double l = number_of(argv[3], line, cells[4]);
@@ -160,7 +134,7 @@ int main(int argc, char** argv) {
   // together (47.A), latitude (47.B); every row, none left out.
   size_t moon_lr = 0, moon_b = 0;
   c << "const MoonTermLR kMoonLongitudeDistance[kMoonTermsLR] = {\n";
-  for (const auto& [line, cells] : rows(argv[3], 6)) {
+  for (const auto& [line, cells] : gen::data_rows(argv[3], 6)) {
     int arg[4];
     for (int i = 0; i < 4; ++i) arg[i] = static_cast<int>(number_of(argv[3], line, cells[static_cast<size_t>(i)]));
     c << "    {{" << arg[0] << ", " << arg[1] << ", " << arg[2] << ", " << arg[3] << "}, "
@@ -169,7 +143,7 @@ int main(int argc, char** argv) {
   }
   c << "};\nstatic_assert(kMoonTermsLR == " << moon_lr << ");\n\n";
   c << "const MoonTermB kMoonLatitude[kMoonTermsB] = {\n";
-  for (const auto& [line, cells] : rows(argv[6], 5)) {
+  for (const auto& [line, cells] : gen::data_rows(argv[6], 5)) {
     int arg[4];
     for (int i = 0; i < 4; ++i) arg[i] = static_cast<int>(number_of(argv[6], line, cells[static_cast<size_t>(i)]));
     c << "    {{" << arg[0] << ", " << arg[1] << ", " << arg[2] << ", " << arg[3] << "}, "
@@ -182,7 +156,7 @@ int main(int argc, char** argv) {
   // then the monthly series; the predictions are not used.
   std::vector<std::pair<double, double>> dt;
   double first_monthly = 1e9;
-  const auto dt_rows = rows(argv[4], 3);
+  const auto dt_rows = gen::data_rows(argv[4], 3);
   for (const auto& [line, cells] : dt_rows)
     if (cells[2] == "monthly") first_monthly = std::min(first_monthly, number_of(argv[4], line, cells[0]));
   for (const auto& [line, cells] : dt_rows) {

@@ -49,10 +49,7 @@ struct Rule {
   std::string text;  // the row, for the comment
 };
 
-[[noreturn]] void fail(const std::string& file, int line, const std::string& why) {
-  std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, why.c_str());
-  std::exit(1);
-}
+using gen::fail;
 
 bool read_int(const std::string& text, int low, int high, int& value) {
   if (text.empty()) return false;

@@ -41,10 +41,7 @@ struct EraRow {
   std::string sjis_name;  // the bytes the program holds
 };
 
-[[noreturn]] void fail(const std::string& file, int line, const std::string& why) {
-  std::fprintf(stderr, "%s:%d: %s\n", file.c_str(), line, why.c_str());
-  std::exit(1);
-}
+using gen::fail;
 
 bool read_long(const std::string& text, long& value) {
   if (text.empty()) return false;
