@@ -17,8 +17,8 @@ struct RecordLetter {
 };
 const RecordLetter* record_letter(int letter);
 
-// Calls visit for each letter (A to Z, a to z) of a day's text, read as the
-// walk of the day loop reads it.
+// Calls visit for each column letter (A to Z, a to z, and @ of the month
+// pattern) of a day's text, read as the walk of the day loop reads it.
 void for_each_layout_letter(const char* text, void (*visit)(int letter, void* data), void* data);
 
 // Before the day loop: the format, the keys and kinds the day's text can
