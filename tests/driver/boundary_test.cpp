@@ -176,10 +176,18 @@ TEST(Boundary, SignalsDuringAPauseLeaveTheTerminalAsItWas) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.sig) + " " + strsignal(row.sig));
+    // The program starts when the terminal's modes have been read: a fast
+    // one would otherwise be in its first pause already.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
     int master = -1;
     const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      close(go[1]);
+      char c;
+      if (read(go[0], &c, 1) != 1) _exit(95);
+      close(go[0]);
       setenv("LANG", "C.UTF-8", 1);
       // A sanitizer build would take the fault signals sent for its own
       // report; here they are to end the program as they do in a plain one.
@@ -192,10 +200,13 @@ TEST(Boundary, SignalsDuringAPauseLeaveTheTerminalAsItWas) {
       execl(ZARNLT_BINARY, ZARNLT_BINARY, "*)5(3)", "2000", "1", "1", static_cast<char*>(nullptr));
       _exit(127);
     }
+    close(go[0]);
     struct termios before;
     ASSERT_EQ(tcgetattr(master, &before), 0);
     ASSERT_NE(before.c_lflag & ICANON, 0u);
     ASSERT_NE(before.c_lflag & ECHO, 0u);
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    close(go[1]);
     std::string text;
     ASSERT_TRUE(read_until(master, text, "January", 5.0)) << text;
     // The first pause: the program has taken the terminal out of its modes.
